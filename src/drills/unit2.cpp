@@ -1,0 +1,8 @@
+#include "unit2.h"
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent)
+{
+    setupUi(this);
+}

@@ -1,0 +1,8 @@
+#include "unit3.h"
+
+TForm3* Form3 = nullptr;
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent)
+{
+    setupUi(this);
+}

@@ -1,0 +1,8 @@
+#include "unit4.h"
+
+TForm4* Form4 = nullptr;
+
+TForm4::TForm4(QWidget* parent) : QDialog(parent)
+{
+    setupUi(this);
+}

@@ -1,0 +1,44 @@
+#include "forms.h"
+
+#include "ausw.h"
+#include "unit1.h"
+#include "unit2.h"
+#include "unit3.h"
+#include "unit4.h"
+#include "unit5.h"
+#include "unit6.h"
+
+namespace quimbel {
+
+void createForms()
+{
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form4 = new TForm4;
+    Form5 = new TForm5;
+    ergebnis = new Tergebnis;
+    Form6 = new TForm6;
+}
+
+namespace {
+template <typename Window>
+void destroy(Window*& window)
+{
+    delete window;
+    window = nullptr;
+}
+} // namespace
+
+void destroyForms()
+{
+    destroy(Form6);
+    destroy(ergebnis);
+    destroy(Form5);
+    destroy(Form4);
+    destroy(Form3);
+    destroy(Form2);
+    destroy(Form1);
+}
+
+} // namespace quimbel

@@ -1,0 +1,12 @@
+#pragma once
+
+class QDialog;
+
+namespace quimbel {
+
+// Shows an exercise window modally, centred on the screen; returns when it is closed.
+void showModalCentred(QDialog* window);
+// Shows a window modally where its design puts it.
+void showModalAtDesignPosition(QDialog* window);
+
+} // namespace quimbel

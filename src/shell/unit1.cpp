@@ -1,0 +1,146 @@
+#include "unit1.h"
+
+#include "ausw.h"
+#include "errordialog.h"
+#include "generator.h"
+#include "labelcaption.h"
+#include "modalshow.h"
+#include "unit2.h"
+#include "unit3.h"
+#include "unit4.h"
+#include "unit5.h"
+#include "unit6.h"
+
+#include <QAction>
+
+using quimbel::guarded;
+using quimbel::setCaption;
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setupUi(this);
+    const auto bind = [this](QAction* item, void (TForm1::*handler)(QObject*)) {
+        connect(item, &QAction::triggered, this, guarded([this, item, handler] { (this->*handler)(item); }));
+    };
+    bind(MenuItem4, &TForm1::MenuItem4Click);
+    bind(MenuItem5, &TForm1::MenuItem5Click);
+    bind(MenuItem8, &TForm1::MenuItem8Click);
+    bind(MenuItem10, &TForm1::MenuItem10Click);
+    bind(MenuItem11, &TForm1::MenuItem11Click);
+    bind(MenuItem12, &TForm1::MenuItem12Click);
+    bind(MenuItem13, &TForm1::MenuItem13Click);
+    bind(MenuItem16, &TForm1::MenuItem16Click);
+    bind(MenuItem18, &TForm1::MenuItem18Click);
+    bind(MenuItem20, &TForm1::MenuItem20Click);
+    // "&Voreinstellungen", "&Proportionale Funktionen" and "&Additionsverfahren" are
+    // offered but not built yet: they stay enabled and do nothing.
+}
+
+void TForm1::MenuItem3Click(QObject*) {}
+
+void TForm1::MenuItem4Click(QObject*)
+{
+    quimbel::showModalCentred(Form2);
+}
+
+void TForm1::MenuItem5Click(QObject*)
+{
+    quimbel::seedSharedGenerator();
+    quimbel::showModalAtDesignPosition(Form3);
+}
+
+void TForm1::MenuItem11Click(QObject*)
+{
+    Form4->setWindowTitle(QStringLiteral("Graph einer lineare Funktion zeichnen"));
+    Form4->Button3->setText(QStringLiteral("Neue &Funktion"));
+    Form4->Edit1->setVisible(false);
+    Form4->Edit2->setVisible(false);
+    Form4->Button2->setVisible(false);
+    setCaption(Form4->Label1, QString());
+    setCaption(Form4->Label2, QString());
+    Form4->ANZ = 0;
+    quimbel::showModalCentred(Form4);
+}
+
+void TForm1::MenuItem10Click(QObject*)
+{
+    Form4->setWindowTitle(QStringLiteral("Funktionsgleichung linearer Funktionen"));
+    Form4->Button3->setText(QStringLiteral("Neuer &Graph"));
+    Form4->Edit1->setVisible(true);
+    Form4->Edit2->setVisible(true);
+    Form4->Button2->setVisible(false);
+    setCaption(Form4->Label1, QString());
+    setCaption(Form4->Label2, QString());
+    setCaption(Form4->Label3, QStringLiteral("y(x)=                 x +"));
+    Form4->ANZ = 0;
+    quimbel::showModalCentred(Form4);
+}
+
+void TForm1::MenuItem13Click(QObject*)
+{
+    Form4->setWindowTitle(QStringLiteral("Von zwei Punkten zu linearen Funktionen"));
+    Form4->Button3->setText(QStringLiteral("&Neue Punkte"));
+    Form4->Button2->setVisible(false);
+    Form4->ANZ = 0;
+    quimbel::showModalCentred(Form4);
+}
+
+void TForm1::MenuItem12Click(QObject*)
+{
+    Form5->setWindowTitle(QStringLiteral("Steigung berechnen"));
+    Form5->Button3->setText(QStringLiteral("&Neue Punkte"));
+    setCaption(Form5->Label4, QStringLiteral("m="));
+    Form5->Panel2->setVisible(true);
+    Form5->Panel3->setVisible(false);
+    Form5->Button2->setVisible(false);
+    Form5->Image1->setVisible(false);
+    Form5->Edit1->move(48, 15);
+    quimbel::showModalCentred(Form5);
+}
+
+void TForm1::MenuItem8Click(QObject*)
+{
+    Form5->setWindowTitle(QStringLiteral("y-Achsenabschnitt berechnen"));
+    Form5->Button3->setText(QStringLiteral("&Neue Punkte"));
+    setCaption(Form5->Label4, QStringLiteral("y(x)="));
+    Form5->Panel2->setVisible(false);
+    Form5->Panel3->setVisible(true);
+    Form5->Button2->setVisible(false);
+    Form5->Edit1->move(88, 15);
+    quimbel::showModalCentred(Form5);
+}
+
+void TForm1::MenuItem16Click(QObject*)
+{
+    quimbel::showModalCentred(ergebnis);
+}
+
+void TForm1::MenuItem18Click(QObject*)
+{
+    Form6->setWindowTitle(QStringLiteral("Gleichsetzungsverfahren"));
+    Form6->Button3->setText(QStringLiteral("&Neue Gleichungen"));
+    setCaption(Form6->Label1, QStringLiteral("y(x) ="));
+    setCaption(Form6->Label2, QStringLiteral("y(x) ="));
+    Form6->Button2->setVisible(false);
+    Form6->Edit13->setVisible(false);
+    Form6->Edit14->setVisible(false);
+    Form6->Label12->setVisible(false);
+    Form6->editclear();
+    quimbel::showModalCentred(Form6);
+}
+
+void TForm1::MenuItem20Click(QObject*)
+{
+    Form6->setWindowTitle(QStringLiteral("Einsetzungsverfahren"));
+    Form6->Button3->setText(QStringLiteral("&Neue Gleichungen"));
+    setCaption(Form6->Label1, QStringLiteral("y(x) ="));
+    setCaption(Form6->Label2, QString());
+    Form6->Button2->setVisible(false);
+    Form6->Edit13->setVisible(true);
+    Form6->Edit14->setVisible(true);
+    Form6->Label12->setVisible(true);
+    Form6->editclear();
+    quimbel::showModalCentred(Form6);
+}

@@ -1,0 +1,14 @@
+#include "labelcaption.h"
+
+#include <QLabel>
+
+namespace quimbel {
+
+void setCaption(QLabel* label, const QString& caption)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
+    label->adjustSize();
+}
+
+} // namespace quimbel

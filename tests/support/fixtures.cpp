@@ -1,0 +1,29 @@
+#include "fixtures.h"
+
+namespace quimbel::test {
+
+ErrorRecorder::ErrorRecorder(ErrorChoice choice)
+{
+    previous_ = setErrorReporter([this, choice](const QString& title, const QString& text) {
+        titles << title;
+        texts << text;
+        return choice;
+    });
+}
+
+ErrorRecorder::~ErrorRecorder()
+{
+    setErrorReporter(previous_);
+}
+
+FixedTick::FixedTick(quint32 tick) : tick_(tick)
+{
+    previous_ = setTickSource([this] { return tick_; });
+}
+
+FixedTick::~FixedTick()
+{
+    setTickSource(previous_);
+}
+
+} // namespace quimbel::test

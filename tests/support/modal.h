@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+namespace quimbel::test {
+
+// Calls `open` (a menu trigger, a button click) that shows a modal dialog with exec();
+// once the dialog is up, runs `steps` inside it and closes it. Returns the dialog the
+// steps ran in, or nullptr when no modal dialog appeared.
+QDialog* runInModal(const std::function<void()>& open, const std::function<void(QDialog*)>& steps);
+
+} // namespace quimbel::test
