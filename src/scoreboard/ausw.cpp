@@ -6,3 +6,7 @@ Tergebnis::Tergebnis(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
 }
+
+void Tergebnis::cinc(qint32, qint32) {}
+
+void Tergebnis::cdec(qint32, qint32) {}
