@@ -2,14 +2,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QTimer>
 
 namespace quimbel::test {
 
-QDialog* runInModal(const std::function<void()>& open, const std::function<void(QDialog*)>& steps)
+bool runInModal(const std::function<void()>& open, const std::function<void(QDialog*)>& steps)
 {
-    QPointer<QDialog> seen;
+    bool seen = false;
     QElapsedTimer waited;
     waited.start();
     QTimer poll;
@@ -18,7 +17,7 @@ QDialog* runInModal(const std::function<void()>& open, const std::function<void(
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog && dialog->isVisible()) {
             poll.stop();
-            seen = dialog;
+            seen = true;
             steps(dialog);
             if (dialog->isVisible())
                 dialog->close();
@@ -29,7 +28,7 @@ QDialog* runInModal(const std::function<void()>& open, const std::function<void(
     poll.start();
     open();
     poll.stop();
-    return seen.data();
+    return seen;
 }
 
 } // namespace quimbel::test

@@ -7,8 +7,8 @@
 namespace quimbel::test {
 
 // Calls `open` (a menu trigger, a button click) that shows a modal dialog with exec();
-// once the dialog is up, runs `steps` inside it and closes it. Returns the dialog the
-// steps ran in, or nullptr when no modal dialog appeared.
-QDialog* runInModal(const std::function<void()>& open, const std::function<void(QDialog*)>& steps);
+// once the dialog is up, runs `steps` inside it and closes it. Returns whether a modal
+// dialog appeared (and so the steps ran).
+bool runInModal(const std::function<void()>& open, const std::function<void(QDialog*)>& steps);
 
 } // namespace quimbel::test
