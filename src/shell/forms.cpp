@@ -21,6 +21,11 @@ void createForms()
     Form6 = new TForm6;
 }
 
+void showMainWindow()
+{
+    Form1->showMaximized();
+}
+
 namespace {
 template <typename Window>
 void destroy(Window*& window)

@@ -1,5 +1,4 @@
 #include "forms.h"
-#include "unit1.h"
 
 #include <QApplication>
 
@@ -7,7 +6,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     quimbel::createForms();
-    Form1->showMaximized();
+    quimbel::showMainWindow();
     const int exitCode = QApplication::exec();
     quimbel::destroyForms();
     return exitCode;

@@ -12,6 +12,7 @@
 #include "unit6.h"
 
 #include <QAction>
+#include <QMenu>
 
 using quimbel::guarded;
 using quimbel::setCaption;
@@ -21,6 +22,9 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setupUi(this);
+    // A submenu's item is its menu action: give it the item's design name as well.
+    for (QMenu* submenu : findChildren<QMenu*>())
+        submenu->menuAction()->setObjectName(submenu->objectName());
     const auto bind = [this](QAction* item, void (TForm1::*handler)(QObject*)) {
         connect(item, &QAction::triggered, this, guarded([this, item, handler] { (this->*handler)(item); }));
     };
