@@ -1,12 +1,170 @@
 #include "ausw.h"
 
+#include "errordialog.h"
+#include "grade.h"
+#include "labelcaption.h"
+#include "notice.h"
+#include "numtext.h"
+#include "resultfile.h"
+
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTableWidgetItem>
+
+#include <array>
+
 Tergebnis* ergebnis = nullptr;
+
+using namespace quimbel::scoreboard;
+
+namespace {
+
+constexpr int tableSize = 5;
+constexpr int scoreRows = 4;
+constexpr int panelHeight = 44;
+constexpr std::array<int, tableSize> columnWidths{195, 99, 105, 115, 101};
+
+constexpr qint32 rightColumn = 1;
+constexpr qint32 wrongColumn = 2;
+constexpr qint32 pointsColumn = 4;
+
+// Counts wrap at 32 bits instead of overflowing; unsigned arithmetic keeps that defined.
+qint32 stepped(qint32 count, qint32 delta)
+{
+    return static_cast<qint32>(static_cast<quint32>(count) + static_cast<quint32>(delta));
+}
+
+} // namespace
 
 Tergebnis::Tergebnis(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    placePanel();
+
+    // Every cell is a fixed cell: read-only and in the button-face colour.
+    const QBrush buttonFace = palette().brush(QPalette::Button);
+    for (int column = 0; column < tableSize; ++column) {
+        StringGrid1->setColumnWidth(column, columnWidths[column]);
+        for (int row = 0; row < tableSize; ++row) {
+            auto* item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setBackground(buttonFace);
+            StringGrid1->setItem(row, column, item);
+        }
+    }
+    StringGrid1->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this, quimbel::guarded([this] { Button1Click(Button1); }));
+    connect(Button2, &QPushButton::clicked, this, quimbel::guarded([this] { Button2Click(Button2); }));
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
+
+    quimbel::runGuarded([this] { FormCreate(this); });
 }
 
-void Tergebnis::cinc(qint32, qint32) {}
+QTableWidgetItem* Tergebnis::cell(qint32 column, qint32 row) const
+{
+    return StringGrid1->item(row, column);
+}
 
-void Tergebnis::cdec(qint32, qint32) {}
+void Tergebnis::FormCreate(QObject*)
+{
+    cell(0, 0)->setText(QStringLiteral("Aufgabe"));
+    cell(0, 1)->setText(QStringLiteral("Graph zeichnen"));
+    cell(0, 2)->setText(QStringLiteral("Funktionsgleichung"));
+    cell(0, 3)->setText(QStringLiteral("Steigung"));
+    cell(0, 4)->setText(QStringLiteral("y-Achsenabschnitt"));
+    cell(1, 0)->setText(QStringLiteral("Richtig"));
+    cell(2, 0)->setText(QStringLiteral("Falsch"));
+    cell(3, 0)->setText(QStringLiteral("Zeit/Aufgabe"));
+    cell(4, 0)->setText(QStringLiteral("Punkte"));
+    for (int row = 1; row <= scoreRows; ++row) {
+        for (int column = 1; column <= 4; ++column)
+            cell(column, row)->setText(quimbel::integerText(0));
+    }
+    quimbel::setCaption(Label3, quimbel::integerText(0));
+}
+
+void Tergebnis::changeCount(qint32 I, qint32 J, qint32 delta)
+{
+    QTableWidgetItem* counted = cell(I, J);
+    counted->setText(quimbel::integerText(stepped(quimbel::strictIntegerReading(counted->text()), delta)));
+    if (I != rightColumn)
+        return;
+    quimbel::setCaption(Label3, quimbel::integerText(stepped(quimbel::strictIntegerReading(Label3->text()), delta)));
+    QTableWidgetItem* points = cell(pointsColumn, J);
+    points->setText(quimbel::integerText(stepped(quimbel::strictIntegerReading(points->text()), delta)));
+}
+
+void Tergebnis::cinc(qint32 I, qint32 J)
+{
+    changeCount(I, J, 1);
+}
+
+void Tergebnis::cdec(qint32 I, qint32 J)
+{
+    changeCount(I, J, -1);
+}
+
+void Tergebnis::Button1Click(QObject*)
+{
+    const qint32 correct = quimbel::strictIntegerReading(Label3->text());
+    std::array<qint32, scoreRows> wrong{};
+    for (int row = 1; row <= scoreRows; ++row)
+        wrong[row - 1] = quimbel::strictIntegerReading(cell(wrongColumn, row)->text());
+    const qint32 answers = answerCount(correct, wrong);
+    quimbel::setCaption(Label4, gradeText(scorePercentage(correct, answers)));
+    speichern();
+}
+
+void Tergebnis::Button2Click(QObject*)
+{
+    laden();
+}
+
+void Tergebnis::speichern()
+{
+    for (qint32 column : {rightColumn, wrongColumn}) {
+        for (int row = 1; row <= scoreRows; ++row) {
+            D.A[column - 1][row - 1] = lowSixteenBits(quimbel::strictIntegerReading(cell(column, row)->text()));
+        }
+    }
+    D.P = lowSixteenBits(quimbel::strictIntegerReading(Label3->text()));
+    recordGradeText(D, Label4->text());
+
+    const ResultFileStatus status = saveResultFile(resultFileName(), D);
+    if (status != ResultFileStatus::Done)
+        showNotice(this, NoticeKind::Warning, windowTitle(), resultFileProblemText(status, resultFileName()));
+}
+
+void Tergebnis::laden()
+{
+    // A failed load leaves the window and the record as they were.
+    const LoadedResult loaded = loadResultFile(resultFileName());
+    if (loaded.status != ResultFileStatus::Done) {
+        const NoticeKind kind =
+            loaded.status == ResultFileStatus::Missing ? NoticeKind::Information : NoticeKind::Warning;
+        showNotice(this, kind, windowTitle(), resultFileProblemText(loaded.status, resultFileName()));
+        return;
+    }
+    D = loaded.record;
+    for (qint32 column : {rightColumn, wrongColumn}) {
+        for (int row = 1; row <= scoreRows; ++row) {
+            cell(column, row)->setText(quimbel::integerText(D.A[column - 1][row - 1]));
+        }
+    }
+    quimbel::setCaption(Label3, quimbel::integerText(D.P));
+    quimbel::setCaption(Label4, recordedGradeText(D));
+}
+
+void Tergebnis::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    quimbel::runGuarded([this] { placePanel(); });
+}
+
+void Tergebnis::placePanel()
+{
+    // The button panel sits on the bottom edge across the whole width.
+    Panel1->setGeometry(0, height() - panelHeight, width(), panelHeight);
+}

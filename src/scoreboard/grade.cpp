@@ -1,0 +1,67 @@
+#include "grade.h"
+
+#include <array>
+
+namespace quimbel::scoreboard {
+namespace {
+
+struct GradeStep {
+    double threshold;
+    const char* text;
+};
+
+const char* const lowestGrade = "ungenügend";
+
+// Ascending; the steps are deliberately uneven below 45 per cent.
+constexpr std::array<GradeStep, 14> gradeSteps{{
+    {20.0, "mangelhaft-"},
+    {28.0, "mangelhaft"},
+    {36.0, "mangelhaft+"},
+    {45.0, "ausreichend-"},
+    {50.0, "ausreichend"},
+    {55.0, "ausreichend+"},
+    {60.0, "befriedigend-"},
+    {65.0, "befriedigend"},
+    {70.0, "befriedigend+"},
+    {75.0, "gut-"},
+    {80.0, "gut"},
+    {85.0, "gut+"},
+    {90.0, "sehr gut-"},
+    {95.0, "sehr gut"},
+}};
+
+// Counts wrap at 32 bits instead of overflowing; unsigned arithmetic keeps that defined.
+qint32 wrapped(quint32 value)
+{
+    return static_cast<qint32>(value);
+}
+
+} // namespace
+
+qint32 answerCount(qint32 correct, std::span<const qint32> wrongCounts)
+{
+    quint32 sum = static_cast<quint32>(correct);
+    for (const qint32 wrong : wrongCounts)
+        sum += static_cast<quint32>(wrong);
+    return wrapped(sum);
+}
+
+double scorePercentage(qint32 correct, qint32 answers)
+{
+    if (answers == 0)
+        return 0.0;
+    const qint32 hundredfold = wrapped(static_cast<quint32>(correct) * 100u);
+    return static_cast<double>(hundredfold) / static_cast<double>(answers);
+}
+
+QString gradeText(double percentage)
+{
+    const char* grade = lowestGrade;
+    for (const GradeStep& step : gradeSteps) {
+        if (percentage >= step.threshold)
+            grade = step.text;
+    }
+    return QString::fromUtf8(grade);
+}
+
+} // namespace quimbel::scoreboard

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <span>
+
+// Turning the counts of the score table into a school grade.
+namespace quimbel::scoreboard {
+
+// The right answers (the total of points) plus every wrong count, summed in 32 bits
+// with wrap-around like every other count of the table.
+qint32 answerCount(qint32 correct, std::span<const qint32> wrongCounts);
+
+// 100 * correct / answers, the product taken in 32 bits (wrapping) and the division in
+// reals; 0 when there are no answers.
+double scorePercentage(qint32 correct, qint32 answers);
+
+// The grade of the fifteen-step scale: a percentage equal to a threshold gets that
+// threshold's grade, anything below the lowest threshold the lowest grade.
+QString gradeText(double percentage);
+
+} // namespace quimbel::scoreboard

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "resultrecord.h"
+
+#include <QString>
+
+// The one result the trainer keeps on disk: the first 58 bytes of a file. An existing
+// file is only ever overwritten in those bytes, never cut or made anew, so bytes after
+// the record and the file itself survive every save.
+namespace quimbel::scoreboard {
+
+// The file name, relative: the file lies in the working directory.
+QString resultFileName();
+
+enum class ResultFileStatus {
+    Done,
+    Missing,    // nothing saved yet
+    Damaged,    // too short, or a text length beyond the room for it
+    Unreadable, // exists but cannot be opened or read
+    Unwritable, // cannot be opened, created or written
+};
+
+struct LoadedResult {
+    ResultFileStatus status = ResultFileStatus::Done;
+    ResultRecord record; // meaningful only when status is Done
+};
+
+// Reads without creating or changing anything.
+LoadedResult loadResultFile(const QString& path);
+
+// Writes the record over the first 58 bytes; creates the file only when it is missing.
+ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record);
+
+// What the pupil is told when a load or save did not work; empty for Done.
+QString resultFileProblemText(ResultFileStatus status, const QString& path);
+
+} // namespace quimbel::scoreboard
