@@ -1,8 +1,241 @@
 #include "unit4.h"
 
+#include "ausw.h"
+#include "coordinatesystem.h"
+#include "errordialog.h"
+#include "generator.h"
+#include "graphframe.h"
+#include "graphtasks.h"
+#include "labelcaption.h"
+#include "numtext.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShowEvent>
+#include <QStyle>
+
+#include <array>
+
+using quimbel::setCaption;
+
 TForm4* Form4 = nullptr;
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent)
+namespace {
+
+// The task of the graph-drawing mode and of the equation mode, and the two clicked points
+// that the graph-drawing check judges; they outlive the window's openings.
+qint32 M = 0;
+qint32 X1 = 0;
+std::array<QPoint, 2> P{};
+
+// Button3's caption tells the task and click handlers which mode the menu chose; the check
+// reads the window caption instead.
+const QString graphDrawingTask = QStringLiteral("Neue &Funktion");
+const QString equationTask = QStringLiteral("Neuer &Graph");
+const QString graphDrawingCheck = QStringLiteral("Graph einer lineare Funktion zeichnen");
+const QString equationCheck = QStringLiteral("Funktionsgleichung linearer Funktionen");
+
+const QColor white(255, 255, 255);
+const QColor black(0, 0, 0);
+const QColor green(0, 128, 0);
+
+// Score cells of the scoreboard.
+constexpr qint32 rightColumn = 1;
+constexpr qint32 wrongColumn = 2;
+constexpr qint32 graphDrawingRow = 1;
+constexpr qint32 functionEquationRow = 2;
+
+constexpr QPoint drawingAreaTopLeft(0, 0);
+constexpr QPoint drawingAreaBottomRight(600, 550);
+
+QPoint pixelPoint(qint64 column, qint64 row)
+{
+    return QPoint(static_cast<int>(column), static_cast<int>(row));
+}
+
+} // namespace
+
+TForm4::TForm4(QWidget* parent) : QDialog(parent), canvas_(QSize(), white)
 {
     setupUi(this);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // Presses on the panel belong to its controls, never to the drawing.
+    Panel1->setAttribute(Qt::WA_NoMousePropagation);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StaticContents);
+    for (QLabel* label : {Label1, Label2, Label3})
+        setCaption(label, label->text());
+
+    canvas_.setBrushColor(buttonFace());
+    canvas_.resize(size());
+    canvas_.setFont(font());
+    canvas_.setChangeNotifier([this] { update(); });
+
+    connect(Button1, &QPushButton::clicked, this, quimbel::guarded([this] { Button1Click(Button1); }));
+    connect(Button2, &QPushButton::clicked, this, quimbel::guarded([this] { Button2Click(Button2); }));
+    connect(Button3, &QPushButton::clicked, this, quimbel::guarded([this] { Button3Click(Button3); }));
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
+    Button1->setFocus();
+
+    quimbel::runGuarded([this] { FormCreate(this); });
+}
+
+QColor TForm4::buttonFace() const
+{
+    return palette().color(QPalette::Button);
+}
+
+void TForm4::FormCreate(QObject*)
+{
+    quimbel::seedSharedGenerator();
+}
+
+void TForm4::koordinatensystem(qint32 UGX, qint32 OGX, qint32 UGY, qint32 OGY, qint32 AB)
+{
+    quimbel::koordinatensystem(canvas_, UGX, OGX, UGY, OGY, AB);
+}
+
+void TForm4::Button3Click(QObject*)
+{
+    using namespace quimbel;
+    const QString mode = Button3->text();
+    const GraphFrame frame = GraphFrame::graphWindow();
+    const auto drawEmptyCoordinateSystem = [this] {
+        canvas_.setBrushColor(white);
+        canvas_.rectangle(drawingAreaTopLeft, drawingAreaBottomRight);
+        koordinatensystem(-5, 5, -5, 5, 50);
+    };
+
+    Button2->setVisible(true);
+    canvas_.clear();
+
+    if (mode == graphDrawingTask) {
+        M = randomBelow(10) - 5;
+        C = randomBelow(10) - 5;
+        setCaption(Label3, functionTermCaption(M, C));
+        drawEmptyCoordinateSystem();
+        canvas_.setBrushColor(buttonFace());
+        canvas_.setPenColor(black);
+        setCaption(Label1, QStringLiteral("Klicke zwei Punkte auf der Geraden an"));
+    }
+
+    if (mode != equationTask) {
+        seedSharedGenerator();
+        X1 = randomBelow(9) + 1;
+        Edit1->setText(integerText(X1));
+    }
+
+    if (mode == equationTask) {
+        setCaption(Label1, QStringLiteral("Gebe die Zuordnungsvorschrift der Funktion an"));
+        setCaption(Label3, QStringLiteral("y(x)=                 x +"));
+        Edit1->clear();
+        Edit2->clear();
+
+        const auto ZUFALL = [this] {
+            seedSharedGenerator();
+            X1 = randomBelow(11) - 5;
+            YA = randomBelow(11) - 5;
+        };
+        const auto GERADENZEICHNEN = [&] {
+            drawEmptyCoordinateSystem();
+            canvas_.setPenColor(black);
+            canvas_.line(pixelPoint(frame.column(-5), graphRowAt(frame, X1, YA, -5)),
+                         pixelPoint(frame.column(5), graphRowAt(frame, X1, YA, 5)));
+            canvas_.setBrushColor(buttonFace());
+        };
+        ZUFALL();
+        GERADENZEICHNEN();
+    }
+}
+
+void TForm4::FormMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, qint32 X, qint32 Y)
+{
+    ANZ = ANZ + 1;
+    // Only the first two clicks of a pair have a place; later ones (possible outside the
+    // graph-drawing mode, which never pairs) are only marked.
+    if (ANZ == 1 || ANZ == 2)
+        P[static_cast<std::size_t>(ANZ - 1)] = QPoint(X, Y);
+
+    if (Button3->text() == graphDrawingTask && ANZ == 2) {
+        const qint32 AALT = A;
+        const qint32 BALT = B;
+        A = X;
+        B = Y;
+        canvas_.line(QPoint(AALT, BALT - 1), QPoint(X, Y - 1));
+        ANZ = 0;
+    }
+
+    A = X;
+    B = Y;
+    canvas_.textOut(QPoint(X - 2, Y - 7), QStringLiteral("x"));
+}
+
+void TForm4::Button1Click(QObject*)
+{
+    canvas_.clear();
+}
+
+void TForm4::Button2Click(QObject*)
+{
+    Button2->setVisible(false);
+    pruefen();
+}
+
+void TForm4::pruefen()
+{
+    using namespace quimbel;
+    const QString mode = windowTitle();
+    const GraphFrame frame = GraphFrame::graphWindow();
+
+    if (mode == graphDrawingCheck) {
+        const bool firstRight = pointLiesOnGraph(frame, M, C, P[0]);
+        setCaption(Label1, firstPointVerdict(firstRight));
+        ergebnis->cinc(firstRight ? rightColumn : wrongColumn, graphDrawingRow);
+
+        const bool secondRight = pointLiesOnGraph(frame, M, C, P[1]);
+        setCaption(Label1, Label1->text() + secondPointVerdict(secondRight));
+        ergebnis->cinc(secondRight ? rightColumn : wrongColumn, graphDrawingRow);
+
+        canvas_.setPenColor(green);
+        canvas_.line(pixelPoint(frame.column(-5), graphRowAt(frame, M, C, -5)),
+                     pixelPoint(frame.column(5), graphRowAt(frame, M, C, 5)));
+        canvas_.setPenColor(black);
+    }
+
+    if (mode == equationCheck) {
+        const bool slopeRight = typedIntegerMatches(Edit1->text(), X1);
+        const bool interceptRight = typedIntegerMatches(Edit2->text(), YA);
+        setCaption(Label1, slopeVerdict(slopeRight));
+        setCaption(Label1, Label1->text() + interceptVerdict(interceptRight));
+        ergebnis->cinc(slopeRight ? rightColumn : wrongColumn, functionEquationRow);
+        ergebnis->cinc(interceptRight ? rightColumn : wrongColumn, functionEquationRow);
+    }
+}
+
+void TForm4::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), canvas_.image(), event->rect());
+}
+
+void TForm4::resizeEvent(QResizeEvent* event)
+{
+    canvas_.resize(event->size());
+    QDialog::resizeEvent(event);
+}
+
+void TForm4::showEvent(QShowEvent* event)
+{
+    // Each opening from the menu starts on the plain background; a window-system show
+    // (after being minimised) keeps the drawing.
+    if (!event->spontaneous())
+        canvas_.clear();
+    QDialog::showEvent(event);
+}
+
+void TForm4::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    quimbel::runGuarded([&] { FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y()); });
+    event->accept();
 }

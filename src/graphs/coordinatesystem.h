@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace quimbel {
+
+class FormCanvas;
+
+// Draws the labelled coordinate system for whole x values UGX..OGX and y values UGY..OGY,
+// AB pixels per unit, 50 pixels of left and 20 of top margin: red grid at whole units,
+// dotted red grid at half units, black axes with arrows, marks and labels. Empty ranges
+// draw no grid and no marks in their direction. Leaves the pen black and solid and does
+// not touch the brush.
+void koordinatensystem(FormCanvas& canvas, qint32 UGX, qint32 OGX, qint32 UGY, qint32 OGY, qint32 AB);
+
+} // namespace quimbel

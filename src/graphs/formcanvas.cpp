@@ -1,0 +1,140 @@
+#include "formcanvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <utility>
+
+namespace quimbel {
+namespace {
+
+struct Segment {
+    QPoint from;
+    QPoint to;
+};
+
+// The part of a line that crosses `bounds`, cut at the whole-pixel points of the line
+// nearest outside the edges. The painter would cut far-off lines itself at fractional
+// points and shift steep ones by a pixel; cut at points of the line, the visible part
+// keeps its course. Lines inside are left as they are, so a dotted pen keeps its rhythm.
+std::optional<Segment> clippedTo(const QRect& bounds, Segment line)
+{
+    if (bounds.contains(line.from) && bounds.contains(line.to))
+        return line;
+    const qint64 dx = qint64{line.to.x()} - line.from.x();
+    const qint64 dy = qint64{line.to.y()} - line.from.y();
+    const double x0 = line.from.x();
+    const double y0 = line.from.y();
+    double enter = 0.0;
+    double leave = 1.0;
+    // Keeps the parameters t with direction * t <= room (Liang-Barsky).
+    const auto within = [&](double direction, double room) {
+        if (direction == 0.0)
+            return room >= 0.0;
+        const double t = room / direction;
+        if (direction < 0.0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        return enter <= leave;
+    };
+    if (!within(-double(dx), x0 - bounds.left()) || !within(double(dx), bounds.right() - x0)
+        || !within(-double(dy), y0 - bounds.top()) || !within(double(dy), bounds.bottom() - y0))
+        return std::nullopt;
+    // The line meets whole pixels every (dx, dy) / steps.
+    const qint64 steps = std::gcd(dx, dy);
+    const auto point = [&](qint64 step) {
+        return QPoint(static_cast<int>(line.from.x() + dx / steps * step),
+                      static_cast<int>(line.from.y() + dy / steps * step));
+    };
+    const auto first = static_cast<qint64>(std::floor(enter * double(steps)));
+    const auto last = static_cast<qint64>(std::ceil(leave * double(steps)));
+    return Segment{point(std::max<qint64>(first, 0)), point(std::min(last, steps))};
+}
+
+} // namespace
+
+FormCanvas::FormCanvas(QSize size, const QColor& brushColor)
+    : image_(size, QImage::Format_RGB32), brushColor_(brushColor)
+{
+    image_.fill(brushColor_);
+}
+
+void FormCanvas::resize(QSize size)
+{
+    if (size == image_.size())
+        return;
+    QImage resized(size, QImage::Format_RGB32);
+    resized.fill(brushColor_);
+    {
+        QPainter painter(&resized);
+        painter.drawImage(QPoint(0, 0), image_);
+    }
+    image_ = std::move(resized);
+}
+
+void FormCanvas::setFont(const QFont& font)
+{
+    font_ = font;
+    // Marks and labels are single pixels wide; smoothing would blur them into grey.
+    font_.setStyleStrategy(QFont::NoAntialias);
+}
+
+template <typename Drawing>
+void FormCanvas::draw(Drawing drawing)
+{
+    {
+        QPainter painter(&image_);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        QPen pen(penColor_, 1, penStyle_);
+        painter.setPen(pen);
+        painter.setBrush(brushColor_);
+        painter.setFont(font_);
+        drawing(painter);
+    }
+    if (changed_)
+        changed_();
+}
+
+void FormCanvas::lineTo(QPoint point)
+{
+    const QPoint from = std::exchange(penPosition_, point);
+    const std::optional<Segment> visible = clippedTo(image_.rect(), Segment{from, point});
+    if (visible)
+        draw([&](QPainter& painter) { painter.drawLine(visible->from, visible->to); });
+}
+
+void FormCanvas::line(QPoint from, QPoint to)
+{
+    moveTo(from);
+    lineTo(to);
+}
+
+void FormCanvas::rectangle(QPoint topLeft, QPoint bottomRight)
+{
+    // A one-pixel outline of QRect(x, y, w, h) covers w + 1 columns and h + 1 rows.
+    const QRect outline(topLeft, QSize(bottomRight.x() - topLeft.x() - 1, bottomRight.y() - topLeft.y() - 1));
+    draw([&](QPainter& painter) { painter.drawRect(outline); });
+}
+
+void FormCanvas::textOut(QPoint topLeft, const QString& text)
+{
+    draw([&](QPainter& painter) {
+        painter.drawText(topLeft + QPoint(0, QFontMetrics(font_).ascent()), text);
+    });
+}
+
+void FormCanvas::clear()
+{
+    image_.fill(brushColor_);
+    if (changed_)
+        changed_();
+}
+
+} // namespace quimbel

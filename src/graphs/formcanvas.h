@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+namespace quimbel {
+
+// A window's drawing surface: an image the size of the client area that the window only
+// copies when it paints, so a drawing stays until it is cleared or drawn over. Pen, brush,
+// the pen position and the font persist between operations. Pixels are exact: no
+// antialiasing, lines include both end points.
+class FormCanvas {
+public:
+    FormCanvas(QSize size, const QColor& brushColor);
+
+    // Keeps the drawing at the top left; new area gets the brush colour.
+    void resize(QSize size);
+    QSize size() const { return image_.size(); }
+    const QImage& image() const { return image_; }
+
+    // Called after every drawing operation, so the window can schedule a repaint.
+    void setChangeNotifier(std::function<void()> notifier) { changed_ = std::move(notifier); }
+
+    void setFont(const QFont& font);
+    void setPenColor(const QColor& color) { penColor_ = color; }
+    QColor penColor() const { return penColor_; }
+    // Qt::SolidLine or Qt::DotLine.
+    void setPenStyle(Qt::PenStyle style) { penStyle_ = style; }
+    Qt::PenStyle penStyle() const { return penStyle_; }
+    void setBrushColor(const QColor& color) { brushColor_ = color; }
+    QColor brushColor() const { return brushColor_; }
+
+    void moveTo(QPoint point) { penPosition_ = point; }
+    // Draws from the pen position to `point` and leaves the pen there.
+    void lineTo(QPoint point);
+    void line(QPoint from, QPoint to);
+    // Filled with the brush and outlined with the pen; covers the columns left..right-1
+    // and the rows top..bottom-1.
+    void rectangle(QPoint topLeft, QPoint bottomRight);
+    // In the pen colour on a transparent background, the text's top left corner at `topLeft`.
+    void textOut(QPoint topLeft, const QString& text);
+    // Fills everything with the brush colour.
+    void clear();
+
+private:
+    template <typename Drawing>
+    void draw(Drawing drawing);
+
+    QImage image_;
+    QFont font_;
+    QColor penColor_{Qt::black};
+    Qt::PenStyle penStyle_ = Qt::SolidLine;
+    QColor brushColor_;
+    QPoint penPosition_;
+    std::function<void()> changed_;
+};
+
+} // namespace quimbel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "graphframe.h"
+
+#include <QPoint>
+#include <QString>
+#include <QtGlobal>
+
+// The maths and the German texts of the graph exercises, free of widgets.
+namespace quimbel {
+
+// "-x", "", "x" for -1, 0, 1, otherwise the slope followed by "x" ("-3x", "2x").
+QString slopeTerm(qint32 slope);
+// The function term shown to the pupil, e.g. "y(x) = -3x + 4", "y(x) = x", "y(x) =  - 2".
+QString functionTermCaption(qint32 slope, qint32 intercept);
+
+// How many pixels the clicked pixel lies above or below the graph of
+// y = slope * x + intercept at the clicked column. Exact: the graph passes through whole
+// pixel rows because the slope is whole.
+qint64 verticalDistanceInPixels(const GraphFrame& frame, qint32 slope, qint32 intercept, QPoint pixel);
+// Right when the vertical distance is less than 0.2 units (10 pixels in the graph window);
+// a distance of exactly 0.2 units is wrong.
+bool pointLiesOnGraph(const GraphFrame& frame, qint32 slope, qint32 intercept, QPoint pixel);
+
+// The row where the graph crosses the column of whole value x, rounded to the nearest pixel.
+qint64 graphRowAt(const GraphFrame& frame, qint32 slope, qint32 intercept, qint32 x);
+
+QString firstPointVerdict(bool right);
+// Appended to the first verdict; begins with a blank.
+QString secondPointVerdict(bool right);
+
+// A typed answer is right only when it is exactly the integer text of the expected value:
+// no blanks, no "+", no leading zeros.
+bool typedIntegerMatches(const QString& typed, qint32 expected);
+QString slopeVerdict(bool right);
+// Appended to the slope verdict; begins with a blank.
+QString interceptVerdict(bool right);
+
+} // namespace quimbel

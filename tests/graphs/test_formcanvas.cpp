@@ -1,0 +1,178 @@
+#include "formcanvas.h"
+
+#include <QApplication>
+#include <QTest>
+
+using quimbel::FormCanvas;
+
+namespace {
+
+const QColor background(212, 208, 200);
+const QColor red(255, 0, 0);
+const QColor black(0, 0, 0);
+const QColor white(255, 255, 255);
+
+} // namespace
+
+class FormCanvasTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsAndClearsInTheBrushColour();
+    void linesIncludeBothEndsAndMoveThePen();
+    void linesFarOutsideKeepTheirCourse_data();
+    void linesFarOutsideKeepTheirCourse();
+    void dottedLinesLeaveGaps();
+    void rectangleCoversLeftTopUpToRightBottomExclusive();
+    void textIsDrawnInThePenColourBelowItsTopLeftCorner();
+    void resizingKeepsTheDrawing();
+    void everyOperationNotifies();
+};
+
+void FormCanvasTest::startsAndClearsInTheBrushColour()
+{
+    FormCanvas canvas(QSize(40, 30), background);
+    QCOMPARE(canvas.size(), QSize(40, 30));
+    QCOMPARE(canvas.image().pixelColor(0, 0), background);
+    QCOMPARE(canvas.image().pixelColor(39, 29), background);
+
+    canvas.setPenColor(red);
+    canvas.line(QPoint(0, 5), QPoint(39, 5));
+    canvas.setBrushColor(white);
+    canvas.clear();
+    for (int x = 0; x < 40; ++x)
+        QCOMPARE(canvas.image().pixelColor(x, 5), white);
+}
+
+void FormCanvasTest::linesIncludeBothEndsAndMoveThePen()
+{
+    FormCanvas canvas(QSize(40, 30), white);
+    QCOMPARE(canvas.penColor(), black);
+    QCOMPARE(canvas.penStyle(), Qt::SolidLine);
+    canvas.moveTo(QPoint(5, 10));
+    canvas.lineTo(QPoint(20, 10));
+    canvas.lineTo(QPoint(20, 25));
+    const QImage& image = canvas.image();
+    QCOMPARE(image.pixelColor(4, 10), white);
+    for (int x = 5; x <= 20; ++x)
+        QCOMPARE(image.pixelColor(x, 10), black);
+    QCOMPARE(image.pixelColor(21, 10), white);
+    for (int y = 10; y <= 25; ++y)
+        QCOMPARE(image.pixelColor(20, y), black);
+    QCOMPARE(image.pixelColor(20, 26), white);
+    // No smoothing: a diagonal leaves no grey pixels.
+    canvas.line(QPoint(0, 0), QPoint(30, 7));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QVERIFY(image.pixelColor(x, y) == black || image.pixelColor(x, y) == white);
+}
+
+void FormCanvasTest::linesFarOutsideKeepTheirCourse_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    // Five rows per column: y = 5x + 5 and y = -5x + 5 of a 50-pixel frame at 300/270.
+    QTest::addRow("rising, row 220") << QPoint(50, 1270) << QPoint(550, -1230) << 220 << 260;
+    QTest::addRow("rising, top row") << QPoint(50, 1270) << QPoint(550, -1230) << 0 << 304;
+    QTest::addRow("rising, bottom row") << QPoint(50, 1270) << QPoint(550, -1230) << 634 << 177;
+    QTest::addRow("falling, row 220") << QPoint(50, -1230) << QPoint(550, 1270) << 220 << 340;
+    QTest::addRow("falling, top row") << QPoint(50, -1230) << QPoint(550, 1270) << 0 << 296;
+    QTest::addRow("drawn backwards") << QPoint(550, -1230) << QPoint(50, 1270) << 220 << 260;
+    QTest::addRow("horizontal from far left") << QPoint(-100000, 300) << QPoint(500, 300) << 300 << 0;
+}
+
+void FormCanvasTest::linesFarOutsideKeepTheirCourse()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    FormCanvas canvas(QSize(980, 635), white);
+    canvas.line(from, to);
+    QList<int> inked;
+    for (int x = 0; x < 980; ++x)
+        if (canvas.image().pixelColor(x, row) == black)
+            inked << x;
+    QVERIFY(!inked.isEmpty());
+    QCOMPARE(inked.first(), column);
+}
+
+void FormCanvasTest::dottedLinesLeaveGaps()
+{
+    FormCanvas canvas(QSize(60, 10), white);
+    canvas.setPenColor(red);
+    canvas.setPenStyle(Qt::DotLine);
+    canvas.line(QPoint(0, 4), QPoint(59, 4));
+    int inked = 0;
+    int gaps = 0;
+    for (int x = 0; x < 60; ++x)
+        (canvas.image().pixelColor(x, 4) == red ? inked : gaps) += 1;
+    QVERIFY2(inked >= 15, qPrintable(QString::number(inked)));
+    QVERIFY2(gaps >= 15, qPrintable(QString::number(gaps)));
+    QCOMPARE(canvas.image().pixelColor(0, 4), red);
+}
+
+void FormCanvasTest::rectangleCoversLeftTopUpToRightBottomExclusive()
+{
+    FormCanvas canvas(QSize(20, 20), background);
+    canvas.setBrushColor(white);
+    canvas.rectangle(QPoint(2, 3), QPoint(12, 9));
+    const QImage& image = canvas.image();
+    QCOMPARE(image.pixelColor(2, 3), black);
+    QCOMPARE(image.pixelColor(11, 8), black);
+    QCOMPARE(image.pixelColor(11, 3), black);
+    QCOMPARE(image.pixelColor(2, 8), black);
+    QCOMPARE(image.pixelColor(5, 5), white);
+    QCOMPARE(image.pixelColor(12, 5), background);
+    QCOMPARE(image.pixelColor(5, 9), background);
+    QCOMPARE(image.pixelColor(1, 5), background);
+}
+
+void FormCanvasTest::textIsDrawnInThePenColourBelowItsTopLeftCorner()
+{
+    FormCanvas canvas(QSize(60, 40), white);
+    canvas.setFont(QApplication::font());
+    canvas.setPenColor(red);
+    canvas.textOut(QPoint(20, 10), QStringLiteral("x"));
+    const QImage& image = canvas.image();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            QVERIFY(colour == red || colour == white);
+            if (colour == red) {
+                ++inked;
+                QVERIFY(x >= 20 && y >= 10);
+            }
+        }
+    }
+    QVERIFY(inked > 3);
+}
+
+void FormCanvasTest::resizingKeepsTheDrawing()
+{
+    FormCanvas canvas(QSize(20, 20), background);
+    canvas.line(QPoint(0, 0), QPoint(19, 0));
+    canvas.resize(QSize(40, 30));
+    QCOMPARE(canvas.size(), QSize(40, 30));
+    QCOMPARE(canvas.image().pixelColor(19, 0), black);
+    QCOMPARE(canvas.image().pixelColor(20, 0), background);
+    QCOMPARE(canvas.image().pixelColor(39, 29), background);
+}
+
+void FormCanvasTest::everyOperationNotifies()
+{
+    FormCanvas canvas(QSize(20, 20), background);
+    int notified = 0;
+    canvas.setChangeNotifier([&notified] { ++notified; });
+    canvas.line(QPoint(0, 0), QPoint(5, 5));
+    canvas.rectangle(QPoint(1, 1), QPoint(4, 4));
+    canvas.textOut(QPoint(1, 1), QStringLiteral("1"));
+    canvas.clear();
+    QCOMPARE(notified, 4);
+}
+
+QTEST_MAIN(FormCanvasTest)
+#include "test_formcanvas.moc"
