@@ -1,8 +1,72 @@
 #include "unit3.h"
 
+#include "columnborderdrag.h"
+#include "drilltexts.h"
+#include "errordialog.h"
+#include "numtext.h"
+
+#include <QHeaderView>
+
 TForm3* Form3 = nullptr;
+
+namespace {
+
+// The terms A·x³ + B·(y+2) and D − x + C·y² of the last "&Neu"; 0 before the first.
+qint32 A = 0;
+qint32 B = 0;
+qint32 C = 0;
+qint32 D = 0;
+
+// Headings and the x and y values; the pupil's cells lie right of and below them.
+constexpr int fixedColumns = 2;
+constexpr int fixedRows = 1;
+
+void setCellText(QTableWidget* grid, int column, int row, const QString& text)
+{
+    grid->item(row, column)->setText(text);
+}
+
+} // namespace
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    // No centring for this window: it opens where it was designed.
+    move(290, 200);
+
+    StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 7);
+    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+        for (int column = 0; column < StringGrid1->columnCount(); ++column) {
+            auto* item = new QTableWidgetItem;
+            if (row < fixedRows || column < fixedColumns) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(palette().button());
+            } else {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            }
+            StringGrid1->setItem(row, column, item);
+        }
+    }
+    StringGrid1->setCurrentCell(fixedRows, fixedColumns);
+    new quimbel::ColumnBorderDrag(StringGrid1, fixedRows);
+    StringGrid1->setFocus();
+
+    connect(Button2, &QPushButton::clicked, this, quimbel::guarded([this] { Button2Click(Button2); }));
+}
+
+void TForm3::Button2Click(QObject*)
+{
+    setCellText(StringGrid1, 0, 0, quimbel::substitutionXHeading());
+    setCellText(StringGrid1, 1, 0, quimbel::substitutionYHeading());
+    const quimbel::SubstitutionTask task = quimbel::drawSubstitutionTask();
+    for (int row = 1; row <= 3; ++row) {
+        setCellText(StringGrid1, 0, row, quimbel::integerText(task.xValues[row - 1]));
+        setCellText(StringGrid1, 1, row, quimbel::integerText(task.yValues[row - 1]));
+    }
+    A = task.A;
+    B = task.B;
+    C = task.C;
+    D = task.D;
+    setCellText(StringGrid1, 2, 0, quimbel::cubeTermText(A, B));
+    setCellText(StringGrid1, 3, 0, quimbel::squareTermText(C, D));
 }

@@ -1,0 +1,333 @@
+#include "drilltexts.h"
+#include "fixtures.h"
+#include "generator.h"
+#include "modal.h"
+#include "numtext.h"
+#include "unit3.h"
+
+#include <QtTest>
+
+using namespace quimbel;
+
+namespace {
+
+// Cells are addressed (column, row) like the worksheet's own handler does.
+QString cellText(const TForm3& form, int column, int row)
+{
+    return form.StringGrid1->item(row, column)->text();
+}
+
+void setCellText(TForm3& form, int column, int row, const QString& text)
+{
+    form.StringGrid1->item(row, column)->setText(text);
+}
+
+bool isPupilCell(int column, int row)
+{
+    return column >= 2 && row >= 1;
+}
+
+QStringList allCellTexts(const TForm3& form)
+{
+    QStringList texts;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            texts << cellText(form, column, row);
+    return texts;
+}
+
+// Writes a distinct text into every pupil cell and into the three fixed cells that the
+// table leaves empty.
+void markUnusedAndPupilCells(TForm3& form)
+{
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            if (isPupilCell(column, row) || (column == 4 && row == 0) || (column < 2 && row == 4))
+                setCellText(form, column, row, QStringLiteral("%1/%2").arg(column).arg(row));
+}
+
+void expectTask(const TForm3& form, const SubstitutionTask& task)
+{
+    QCOMPARE(cellText(form, 0, 0), QStringLiteral("x"));
+    QCOMPARE(cellText(form, 1, 0), QStringLiteral("y"));
+    for (int row = 1; row <= 3; ++row) {
+        QCOMPARE(cellText(form, 0, row), integerText(task.xValues[row - 1]));
+        QCOMPARE(cellText(form, 1, row), integerText(task.yValues[row - 1]));
+    }
+    QCOMPARE(cellText(form, 2, 0), cubeTermText(task.A, task.B));
+    QCOMPARE(cellText(form, 3, 0), squareTermText(task.C, task.D));
+}
+
+} // namespace
+
+class Unit3Test : public QObject {
+    Q_OBJECT
+private slots:
+    void window();
+    void gridShape();
+    void cells_data();
+    void cells();
+    void creationDoesNotSeed();
+    void newWritesTheTaskInDrawOrder();
+    void newLeavesPupilAndUnusedCells();
+    void pupilTypesIntoItsCellsOnly();
+    void checkChangesNothing();
+    void superscriptsAreStoredAndShown();
+    void columnsResizeByDraggingTheirBorderInTheHeadingRow();
+    void opensAtItsDesignPositionAndKeepsTheTable();
+};
+
+void Unit3Test::window()
+{
+    TForm3 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Einsetzungsgleichheit"));
+    QCOMPARE(form.size(), QSize(525, 300));
+    QCOMPARE(form.StringGrid1->geometry(), QRect(24, 24, 408, 106));
+    QCOMPARE(form.Button1->geometry(), QRect(32, 256, 75, 25));
+    QCOMPARE(form.Button2->geometry(), QRect(160, 256, 75, 25));
+    QCOMPARE(form.Button1->text(), QString::fromUtf8("&Prüfen"));
+    QCOMPARE(form.Button2->text(), QStringLiteral("&Neu"));
+    for (QPushButton* button : {form.Button1, form.Button2}) {
+        QVERIFY(!button->autoDefault());
+        QVERIFY(!button->isDefault());
+    }
+    QCOMPARE(form.focusWidget(), form.StringGrid1);
+    QList<QWidget*> tabOrder;
+    QWidget* widget = form.StringGrid1;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            tabOrder << widget;
+        widget = widget->nextInFocusChain();
+    } while (widget != form.StringGrid1);
+    QCOMPARE(tabOrder, (QList<QWidget*>{form.StringGrid1, form.Button1, form.Button2}));
+    QVERIFY(!form.StringGrid1->tabKeyNavigation());
+}
+
+void Unit3Test::gridShape()
+{
+    TForm3 form;
+    QTableWidget* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+    QVERIFY(grid);
+    QCOMPARE(grid->columnCount(), 5);
+    QCOMPARE(grid->rowCount(), 5);
+    QVERIFY(grid->horizontalHeader()->isHidden());
+    QVERIFY(grid->verticalHeader()->isHidden());
+    QVERIFY(grid->showGrid());
+    for (int column = 0; column < 5; ++column)
+        QCOMPARE(grid->columnWidth(column), 80);
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(grid->rowHeight(row), grid->fontMetrics().height() + 7);
+    QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
+    QCOMPARE(grid->horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
+    QCOMPARE(grid->verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
+    QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(grid->currentColumn(), 2);
+}
+
+void Unit3Test::cells_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            QTest::addRow("(%d, %d)", column, row) << column << row;
+}
+
+void Unit3Test::cells()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    TForm3 form;
+    const QTableWidgetItem* item = form.StringGrid1->item(row, column);
+    QVERIFY(item);
+    QCOMPARE(item->text(), QString());
+    QCOMPARE(bool(item->flags() & Qt::ItemIsEditable), isPupilCell(column, row));
+    if (isPupilCell(column, row))
+        QCOMPARE(item->background().style(), Qt::NoBrush);
+    else
+        QCOMPARE(item->background().color(), form.palette().button().color());
+}
+
+void Unit3Test::creationDoesNotSeed()
+{
+    test::FixedTick tick(5);
+    seedSharedGeneratorWith(77);
+    const qint32 expected = randomBelow(1000000);
+    seedSharedGeneratorWith(77);
+    TForm3 form;
+    QCOMPARE(randomBelow(1000000), expected);
+}
+
+void Unit3Test::newWritesTheTaskInDrawOrder()
+{
+    test::ErrorRecorder errors;
+    TForm3 form;
+    seedSharedGeneratorWith(2024);
+    const SubstitutionTask first = drawSubstitutionTask();
+    const SubstitutionTask second = drawSubstitutionTask();
+    seedSharedGeneratorWith(2024);
+
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    expectTask(form, first);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    expectTask(form, second);
+    QVERIFY(errors.texts.isEmpty());
+}
+
+void Unit3Test::newLeavesPupilAndUnusedCells()
+{
+    test::ErrorRecorder errors;
+    TForm3 form;
+    seedSharedGeneratorWith(3);
+    markUnusedAndPupilCells(form);
+    const QStringList marked = allCellTexts(form);
+
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const QStringList afterFirst = allCellTexts(form);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const QStringList afterSecond = allCellTexts(form);
+    QVERIFY(afterFirst != afterSecond);
+    for (qsizetype cell = 0; cell < marked.size(); ++cell) {
+        if (!marked.at(cell).isEmpty())
+            QCOMPARE(afterSecond.at(cell), marked.at(cell));
+    }
+    QVERIFY(errors.texts.isEmpty());
+}
+
+void Unit3Test::pupilTypesIntoItsCellsOnly()
+{
+    TForm3 form;
+    seedSharedGeneratorWith(4);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTableWidget* grid = form.StringGrid1;
+    // Typing starts the editor; the keys after the first go to the editor, which has the
+    // focus by then.
+    const auto type = [](const QString& keys) {
+        for (QChar key : keys)
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The editor hands its text to the cell from the event loop.
+        QCoreApplication::processEvents();
+    };
+
+    grid->setFocus();
+    grid->setCurrentCell(2, 3);
+    type(QStringLiteral("-12"));
+    QCOMPARE(cellText(form, 3, 2), QStringLiteral("-12"));
+
+    const QStringList before = allCellTexts(form);
+    for (const QPoint& fixed : {QPoint(2, 0), QPoint(0, 2), QPoint(4, 0), QPoint(1, 4)}) {
+        grid->setFocus();
+        grid->setCurrentCell(fixed.y(), fixed.x());
+        type(QStringLiteral("7"));
+    }
+    QCOMPARE(allCellTexts(form), before);
+}
+
+void Unit3Test::checkChangesNothing()
+{
+    test::ErrorRecorder errors;
+    TForm3 form;
+    seedSharedGeneratorWith(8);
+    const SubstitutionTask first = drawSubstitutionTask();
+    const SubstitutionTask second = drawSubstitutionTask();
+    seedSharedGeneratorWith(8);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    expectTask(form, first);
+    markUnusedAndPupilCells(form);
+    const QStringList before = allCellTexts(form);
+
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(allCellTexts(form), before);
+    // Nothing was drawn either.
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    expectTask(form, second);
+    QVERIFY(errors.texts.isEmpty());
+}
+
+void Unit3Test::superscriptsAreStoredAndShown()
+{
+    TForm3 form;
+    seedSharedGeneratorWith(11);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const QString first = form.StringGrid1->item(0, 2)->data(Qt::DisplayRole).toString();
+    const QString second = form.StringGrid1->item(0, 3)->data(Qt::DisplayRole).toString();
+    QCOMPARE(first.count(QChar(0x00B3)), 1);
+    QCOMPARE(first.at(first.indexOf(QLatin1Char('x')) + 1), QChar(0x00B3));
+    QVERIFY(second.endsWith(QStringLiteral("y\u00B2")));
+    QVERIFY(second.toUtf8().endsWith("y\xC2\xB2"));
+    // The grid's font can draw both characters instead of a replacement box.
+    const QFontMetrics metrics(form.StringGrid1->font());
+    QVERIFY(metrics.inFont(QChar(0x00B3)));
+    QVERIFY(metrics.inFont(QChar(0x00B2)));
+}
+
+void Unit3Test::columnsResizeByDraggingTheirBorderInTheHeadingRow()
+{
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTableWidget* grid = form.StringGrid1;
+    QWidget* viewport = grid->viewport();
+    const int headingY = grid->rowViewportPosition(0) + grid->rowHeight(0) / 2;
+    const int border = grid->columnViewportPosition(2) + grid->columnWidth(2);
+
+    QTest::mouseMove(viewport, QPoint(border - 30, headingY));
+    QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(viewport, QPoint(border, headingY));
+    QCOMPARE(viewport->cursor().shape(), Qt::SplitHCursor);
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(border, headingY));
+    QTest::mouseMove(viewport, QPoint(border + 30, headingY));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(border + 30, headingY));
+    QCOMPARE(grid->columnWidth(2), 110);
+    QCOMPARE(grid->columnWidth(3), 80);
+
+    // Below the heading row a drag selects cells and leaves the widths alone.
+    const int pupilY = grid->rowViewportPosition(2) + grid->rowHeight(2) / 2;
+    const int nextBorder = grid->columnViewportPosition(3) + grid->columnWidth(3);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(nextBorder, pupilY));
+    QTest::mouseMove(viewport, QPoint(nextBorder + 30, pupilY));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(nextBorder + 30, pupilY));
+    QCOMPARE(grid->columnWidth(3), 80);
+}
+
+void Unit3Test::opensAtItsDesignPositionAndKeepsTheTable()
+{
+    test::ErrorRecorder errors;
+    TForm3 form;
+    seedSharedGeneratorWith(1);
+    QStringList afterFirst;
+    QPoint openedAt;
+    QDialog* shown = nullptr;
+    const bool opened = test::runInModal([&] { form.exec(); }, [&](QDialog* dialog) {
+        shown = dialog;
+        openedAt = form.pos();
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        setCellText(form, 4, 3, QStringLiteral("-17"));
+        afterFirst = allCellTexts(form);
+    });
+    QVERIFY(opened);
+    QCOMPARE(shown, &form);
+    QCOMPARE(openedAt, QPoint(290, 200));
+    QVERIFY(!form.isVisible());
+
+    QStringList atSecond;
+    const bool reopened = test::runInModal([&] { form.exec(); }, [&](QDialog*) {
+        openedAt = form.pos();
+        atSecond = allCellTexts(form);
+    });
+    QVERIFY(reopened);
+    QCOMPARE(openedAt, QPoint(290, 200));
+    QCOMPARE(atSecond, afterFirst);
+    QCOMPARE(cellText(form, 4, 3), QStringLiteral("-17"));
+    QVERIFY(errors.texts.isEmpty());
+}
+
+QTEST_MAIN(Unit3Test)
+#include "test_unit3.moc"
