@@ -1,8 +1,117 @@
 #include "unit5.h"
 
+#include "ausw.h"
+#include "errordialog.h"
+#include "generator.h"
+#include "helppicture.h"
+#include "labelcaption.h"
+#include "numtext.h"
+#include "slopejudging.h"
+
+#include <QPixmap>
+#include <QStyle>
+
+using quimbel::guarded;
+using quimbel::setCaption;
+
 TForm5* Form5 = nullptr;
+
+namespace {
+
+// The menu selects the mode through the window caption.
+const QString slopeMode = QStringLiteral("Steigung berechnen");
+const QString interceptMode = QStringLiteral("y-Achsenabschnitt berechnen");
+
+const QString slopeInstruction = QStringLiteral("Rechne den Wert m aus! In den Berechnungsfeldern den Zaehler- und Nennerwert eintragen! (Bruch als 0.25 oder 1/4)");
+// The blanks in front move the sentence clear of the answer field, which sits further right in this mode.
+const QString interceptInstruction = QStringLiteral("              Berechne den Wert des y-Achsenabschnittes! Ansatz und Rechnung werden nicht geprueft.");
+
+} // namespace
 
 TForm5::TForm5(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    // Labels fit their captions from the start, as they do whenever a caption changes.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label != Image1)
+            label->adjustSize();
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    Image1->setPixmap(QPixmap::fromImage(quimbel::slopeHelpPicture(devicePixelRatioF())));
+    Button1->setFocus();
+
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
+    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(Button1); }));
+    connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(Button2); }));
+    connect(Button3, &QPushButton::clicked, this, guarded([this] { Button3Click(Button3); }));
+    connect(Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(Button4); }));
+    quimbel::runGuarded([this] { FormCreate(this); });
+}
+
+void TForm5::Button4Click(QObject*)
+{
+    Image1->setVisible(true);
+}
+
+void TForm5::reset()
+{
+    Edit2->clear();
+    Edit3->clear();
+    Edit4->clear();
+    Edit5->clear();
+    Edit6->clear();
+    Edit7->clear();
+    Edit8->clear();
+}
+
+void TForm5::Button1Click(QObject*)
+{
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+}
+
+void TForm5::Button2Click(QObject*)
+{
+    Button2->setVisible(false);
+    if (quimbel::exactTextEqual(windowTitle(), slopeMode)) {
+        const quimbel::SlopeJudgment judgment =
+            quimbel::judgeSlopeAnswer(P, Q, Edit1->text(), Edit2->text(), Edit3->text());
+        setCaption(Label5, judgment.verdict);
+        for (const quimbel::ScoreCall& call : judgment.scoreCalls) {
+            if (call.change == quimbel::ScoreCall::Change::Increase)
+                ergebnis->cinc(call.column, call.row);
+            else
+                ergebnis->cdec(call.column, call.row);
+        }
+    }
+    if (quimbel::exactTextEqual(windowTitle(), interceptMode))
+        setCaption(Label5, quimbel::interceptVerdict(P, Q));
+}
+
+void TForm5::Button3Click(QObject*)
+{
+    Button2->setVisible(true);
+    reset();
+    Edit1->clear();
+    const auto newPoints = [this] {
+        const quimbel::PointPair pair = quimbel::drawPointPair(quimbel::randomBelow);
+        P = pair.P;
+        Q = pair.Q;
+        setCaption(Label1, quimbel::pointCaption(QStringLiteral("P( "), P));
+        setCaption(Label2, quimbel::pointCaption(QStringLiteral("Q( "), Q));
+    };
+    if (quimbel::exactTextEqual(windowTitle(), slopeMode)) {
+        setCaption(Label5, slopeInstruction);
+        newPoints();
+    }
+    if (quimbel::exactTextEqual(windowTitle(), interceptMode)) {
+        setCaption(Label5, interceptInstruction);
+        newPoints();
+        setCaption(Label4, QStringLiteral("y(x) = ") + quimbel::slopeText(P, Q) + QStringLiteral(" x +"));
+    }
+}
+
+void TForm5::FormCreate(QObject*)
+{
+    quimbel::seedSharedGenerator();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "slopetask.h"
 #include "ui_unit5.h"
 
 #include <QDialog>
@@ -8,6 +9,17 @@ class TForm5 : public QDialog, public Ui::TForm5 {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);
+
+    void Button4Click(QObject* Sender);
+    void reset();
+    void Button1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void Button3Click(QObject* Sender);
+    void FormCreate(QObject* Sender);
+
+    // The task: both points stay zero until the first "&Neue Punkte".
+    quimbel::TaskPoint P;
+    quimbel::TaskPoint Q;
 };
 
 extern TForm5* Form5;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "slopetask.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// Judging the slope mode: the difference quotient typed as numerator and denominator,
+// and the slope typed as a decimal number or a fraction.
+namespace quimbel {
+
+// The value of a slope entry: a decimal number (0.25, -.5, 1e-1) or a fraction of
+// single digits whose middle character is not looked at (1/4, -3/2, 1:4); failing
+// that, a fraction of whole numbers (10/4). No value when the entry is none of these
+// or its denominator is 0.
+std::optional<double> slopeEntryValue(const QString& entry);
+
+// One change of a score cell on the scoreboard, made in the order of the list.
+struct ScoreCall {
+    enum class Change { Increase, Decrease };
+    Change change = Change::Increase;
+    qint32 column = 0;
+    qint32 row = 0;
+
+    friend bool operator==(const ScoreCall&, const ScoreCall&) = default;
+};
+
+struct SlopeJudgment {
+    QString verdict;
+    QList<ScoreCall> scoreCalls;
+};
+
+// Numerator and denominator are judged by absolute value and counted on row 3; a
+// fraction that is exactly the negative of the slope replaces both verdicts and takes
+// one right answer away; the slope value is judged by exact equality and not counted.
+SlopeJudgment judgeSlopeAnswer(TaskPoint P, TaskPoint Q, const QString& slopeEntry,
+                               const QString& numeratorEntry, const QString& denominatorEntry);
+
+} // namespace quimbel
