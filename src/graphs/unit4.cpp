@@ -20,6 +20,14 @@ using quimbel::setCaption;
 
 TForm4* Form4 = nullptr;
 
+namespace quimbel::graphmodes {
+const QString graphDrawingCheck = QStringLiteral("Graph einer lineare Funktion zeichnen");
+const QString equationCheck = QStringLiteral("Funktionsgleichung linearer Funktionen");
+const QString graphDrawingTask = QStringLiteral("Neue &Funktion");
+const QString equationTask = QStringLiteral("Neuer &Graph");
+const QString equationTermFrame = QStringLiteral("y(x)=                 x +");
+} // namespace quimbel::graphmodes
+
 namespace {
 
 // The task of the graph-drawing mode and of the equation mode, and the two clicked points
@@ -28,12 +36,7 @@ qint32 M = 0;
 qint32 X1 = 0;
 std::array<QPoint, 2> P{};
 
-// Button3's caption tells the task and click handlers which mode the menu chose; the check
-// reads the window caption instead.
-const QString graphDrawingTask = QStringLiteral("Neue &Funktion");
-const QString equationTask = QStringLiteral("Neuer &Graph");
-const QString graphDrawingCheck = QStringLiteral("Graph einer lineare Funktion zeichnen");
-const QString equationCheck = QStringLiteral("Funktionsgleichung linearer Funktionen");
+using namespace quimbel::graphmodes;
 
 const QColor white(255, 255, 255);
 const QColor black(0, 0, 0);
@@ -127,7 +130,7 @@ void TForm4::Button3Click(QObject*)
 
     if (mode == equationTask) {
         setCaption(Label1, QStringLiteral("Gebe die Zuordnungsvorschrift der Funktion an"));
-        setCaption(Label3, QStringLiteral("y(x)=                 x +"));
+        setCaption(Label3, equationTermFrame);
         Edit1->clear();
         Edit2->clear();
 

@@ -5,6 +5,7 @@
 #include "generator.h"
 #include "labelcaption.h"
 #include "modalshow.h"
+#include "systemtasks.h"
 #include "unit2.h"
 #include "unit3.h"
 #include "unit4.h"
@@ -18,6 +19,12 @@ using quimbel::guarded;
 using quimbel::setCaption;
 
 TForm1* Form1 = nullptr;
+
+namespace {
+const QString newPointsButton = QStringLiteral("&Neue Punkte");
+const QString newEquationsButton = QStringLiteral("&Neue Gleichungen");
+const QString functionHeading = QStringLiteral("y(x) =");
+} // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
@@ -57,8 +64,8 @@ void TForm1::MenuItem5Click(QObject*)
 
 void TForm1::MenuItem11Click(QObject*)
 {
-    Form4->setWindowTitle(QStringLiteral("Graph einer lineare Funktion zeichnen"));
-    Form4->Button3->setText(QStringLiteral("Neue &Funktion"));
+    Form4->setWindowTitle(quimbel::graphmodes::graphDrawingCheck);
+    Form4->Button3->setText(quimbel::graphmodes::graphDrawingTask);
     Form4->Edit1->setVisible(false);
     Form4->Edit2->setVisible(false);
     Form4->Button2->setVisible(false);
@@ -70,14 +77,14 @@ void TForm1::MenuItem11Click(QObject*)
 
 void TForm1::MenuItem10Click(QObject*)
 {
-    Form4->setWindowTitle(QStringLiteral("Funktionsgleichung linearer Funktionen"));
-    Form4->Button3->setText(QStringLiteral("Neuer &Graph"));
+    Form4->setWindowTitle(quimbel::graphmodes::equationCheck);
+    Form4->Button3->setText(quimbel::graphmodes::equationTask);
     Form4->Edit1->setVisible(true);
     Form4->Edit2->setVisible(true);
     Form4->Button2->setVisible(false);
     setCaption(Form4->Label1, QString());
     setCaption(Form4->Label2, QString());
-    setCaption(Form4->Label3, QStringLiteral("y(x)=                 x +"));
+    setCaption(Form4->Label3, quimbel::graphmodes::equationTermFrame);
     Form4->ANZ = 0;
     quimbel::showModalCentred(Form4);
 }
@@ -85,7 +92,7 @@ void TForm1::MenuItem10Click(QObject*)
 void TForm1::MenuItem13Click(QObject*)
 {
     Form4->setWindowTitle(QStringLiteral("Von zwei Punkten zu linearen Funktionen"));
-    Form4->Button3->setText(QStringLiteral("&Neue Punkte"));
+    Form4->Button3->setText(newPointsButton);
     Form4->Button2->setVisible(false);
     Form4->ANZ = 0;
     quimbel::showModalCentred(Form4);
@@ -93,8 +100,8 @@ void TForm1::MenuItem13Click(QObject*)
 
 void TForm1::MenuItem12Click(QObject*)
 {
-    Form5->setWindowTitle(QStringLiteral("Steigung berechnen"));
-    Form5->Button3->setText(QStringLiteral("&Neue Punkte"));
+    Form5->setWindowTitle(quimbel::slopemodes::slopeMode);
+    Form5->Button3->setText(newPointsButton);
     setCaption(Form5->Label4, QStringLiteral("m="));
     Form5->Panel2->setVisible(true);
     Form5->Panel3->setVisible(false);
@@ -106,8 +113,8 @@ void TForm1::MenuItem12Click(QObject*)
 
 void TForm1::MenuItem8Click(QObject*)
 {
-    Form5->setWindowTitle(QStringLiteral("y-Achsenabschnitt berechnen"));
-    Form5->Button3->setText(QStringLiteral("&Neue Punkte"));
+    Form5->setWindowTitle(quimbel::slopemodes::interceptMode);
+    Form5->Button3->setText(newPointsButton);
     setCaption(Form5->Label4, QStringLiteral("y(x)="));
     Form5->Panel2->setVisible(false);
     Form5->Panel3->setVisible(true);
@@ -123,10 +130,10 @@ void TForm1::MenuItem16Click(QObject*)
 
 void TForm1::MenuItem18Click(QObject*)
 {
-    Form6->setWindowTitle(QStringLiteral("Gleichsetzungsverfahren"));
-    Form6->Button3->setText(QStringLiteral("&Neue Gleichungen"));
-    setCaption(Form6->Label1, QStringLiteral("y(x) ="));
-    setCaption(Form6->Label2, QStringLiteral("y(x) ="));
+    Form6->setWindowTitle(quimbel::systems::equalizationCaption);
+    Form6->Button3->setText(newEquationsButton);
+    setCaption(Form6->Label1, functionHeading);
+    setCaption(Form6->Label2, functionHeading);
     Form6->Button2->setVisible(false);
     Form6->Edit13->setVisible(false);
     Form6->Edit14->setVisible(false);
@@ -137,9 +144,9 @@ void TForm1::MenuItem18Click(QObject*)
 
 void TForm1::MenuItem20Click(QObject*)
 {
-    Form6->setWindowTitle(QStringLiteral("Einsetzungsverfahren"));
-    Form6->Button3->setText(QStringLiteral("&Neue Gleichungen"));
-    setCaption(Form6->Label1, QStringLiteral("y(x) ="));
+    Form6->setWindowTitle(quimbel::systems::substitutionCaption);
+    Form6->Button3->setText(newEquationsButton);
+    setCaption(Form6->Label1, functionHeading);
     setCaption(Form6->Label2, QString());
     Form6->Button2->setVisible(false);
     Form6->Edit13->setVisible(true);

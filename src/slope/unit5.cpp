@@ -16,11 +16,14 @@ using quimbel::setCaption;
 
 TForm5* Form5 = nullptr;
 
-namespace {
-
-// The menu selects the mode through the window caption.
+namespace quimbel::slopemodes {
 const QString slopeMode = QStringLiteral("Steigung berechnen");
 const QString interceptMode = QStringLiteral("y-Achsenabschnitt berechnen");
+} // namespace quimbel::slopemodes
+
+namespace {
+
+using namespace quimbel::slopemodes;
 
 const QString slopeInstruction = QStringLiteral("Rechne den Wert m aus! In den Berechnungsfeldern den Zaehler- und Nennerwert eintragen! (Bruch als 0.25 oder 1/4)");
 // The blanks in front move the sentence clear of the answer field, which sits further right in this mode.
