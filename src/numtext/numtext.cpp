@@ -80,6 +80,18 @@ bool isDecimalDigit(QChar character)
     return character >= QLatin1Char('0') && character <= QLatin1Char('9');
 }
 
+// Both readings start alike: blanks and tabs, then an optional sign. Advances `i` past
+// them and tells whether the sign was a minus.
+bool skipBlanksAndSign(const QString& text, int& i)
+{
+    const int length = static_cast<int>(text.size());
+    while (i < length && isBlank(text[i]))
+        ++i;
+    if (i < length && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        return text[i++] == QLatin1Char('-');
+    return false;
+}
+
 IntegerReading failedAt(int position)
 {
     return IntegerReading{0, position};
@@ -109,13 +121,7 @@ IntegerReading tolerantIntegerReading(const QString& text)
         return failedAt(longestReadableText + 1);
 
     int i = 0;
-    while (i < length && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < length && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
     int base = 10;
     if (i < length) {
         const QChar c = text[i];
@@ -170,13 +176,7 @@ RealReading tolerantRealReading(const QString& text)
         return failedAt(longestReadableText + 1);
 
     int i = 0;
-    while (i < length && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < length && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
     const int numberStart = i;
     int mantissaDigits = 0;
     while (i < length && isDecimalDigit(text[i])) {
