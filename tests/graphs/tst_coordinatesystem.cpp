@@ -282,4 +282,4 @@ void CoordinateSystemTest::emptyRangesDrawNoGrid()
 }
 
 QTEST_MAIN(CoordinateSystemTest)
-#include "test_coordinatesystem.moc"
+#include "tst_coordinatesystem.moc"

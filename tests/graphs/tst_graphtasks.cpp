@@ -222,4 +222,4 @@ void GraphTasksTest::verdictTexts()
 }
 
 QTEST_MAIN(GraphTasksTest)
-#include "test_graphtasks.moc"
+#include "tst_graphtasks.moc"

@@ -269,4 +269,4 @@ void DrillTextsTest::substitutionRanges()
 }
 
 QTEST_MAIN(DrillTextsTest)
-#include "test_drilltexts.moc"
+#include "tst_drilltexts.moc"

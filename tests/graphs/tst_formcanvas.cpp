@@ -175,4 +175,4 @@ void FormCanvasTest::everyOperationNotifies()
 }
 
 QTEST_MAIN(FormCanvasTest)
-#include "test_formcanvas.moc"
+#include "tst_formcanvas.moc"

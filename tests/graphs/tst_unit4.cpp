@@ -668,4 +668,4 @@ void Unit4Test::fullRoundInAModalShowing()
 }
 
 QTEST_MAIN(Unit4Test)
-#include "test_unit4.moc"
+#include "tst_unit4.moc"

@@ -330,4 +330,4 @@ void Unit3Test::opensAtItsDesignPositionAndKeepsTheTable()
 }
 
 QTEST_MAIN(Unit3Test)
-#include "test_unit3.moc"
+#include "tst_unit3.moc"

@@ -244,4 +244,4 @@ void Unit2Test::reopeningShowsTheSameWorksheet()
 }
 
 QTEST_MAIN(Unit2Test)
-#include "test_unit2.moc"
+#include "tst_unit2.moc"
