@@ -69,4 +69,12 @@ void TForm3::Button2Click(QObject*)
     D = task.D;
     setCellText(StringGrid1, 2, 0, quimbel::cubeTermText(A, B));
     setCellText(StringGrid1, 3, 0, quimbel::squareTermText(C, D));
+
+    // A term cut off by its column cannot be worked out: widen the column to show it whole.
+    for (int column : {2, 3}) {
+        const int widthBefore = StringGrid1->columnWidth(column);
+        StringGrid1->resizeColumnToContents(column);
+        if (StringGrid1->columnWidth(column) < widthBefore)
+            StringGrid1->setColumnWidth(column, widthBefore);
+    }
 }

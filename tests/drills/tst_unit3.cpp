@@ -73,9 +73,26 @@ private slots:
     void pupilTypesIntoItsCellsOnly();
     void checkChangesNothing();
     void superscriptsAreStoredAndShown();
+    void termsAreShownWhole();
     void columnsResizeByDraggingTheirBorderInTheHeadingRow();
     void opensAtItsDesignPositionAndKeepsTheTable();
 };
+
+void Unit3Test::termsAreShownWhole()
+{
+    // The longest terms of all: "-2x³ -10(y+2)" and "-10-x-2y²".
+    TForm3 form;
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        quimbel::seedSharedGeneratorWith(seed);
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        for (int column : {2, 3}) {
+            const QString term = form.StringGrid1->item(0, column)->text();
+            const int textWidth = form.StringGrid1->fontMetrics().horizontalAdvance(term);
+            QVERIFY2(textWidth < form.StringGrid1->columnWidth(column), qPrintable(term));
+            QVERIFY(form.StringGrid1->columnWidth(column) >= 80);
+        }
+    }
+}
 
 void Unit3Test::window()
 {
