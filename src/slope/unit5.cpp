@@ -111,6 +111,11 @@ void TForm5::Button3Click(QObject*)
         setCaption(Label5, interceptInstruction);
         newPoints();
         setCaption(Label4, QStringLiteral("y(x) = ") + quimbel::slopeText(P, Q) + QStringLiteral(" x +"));
+        // Our font may set a slope such as -2/9 wider than the design did: keep the answer
+        // field clear of the caption instead of hiding its "x +".
+        const int clearOfSlope = Label4->geometry().right() + 6;
+        if (Edit1->x() < clearOfSlope)
+            Edit1->move(clearOfSlope, Edit1->y());
     }
 }
 

@@ -56,6 +56,7 @@ private slots:
     void newPointsInInterceptModeShowsReducedSlope();
     void newPointsInInterceptModeShowsNegativeZero();
     void newPointsStayInTheirRanges();
+    void answerFieldStaysClearOfTheSlope();
     void newPointsWithAnotherCaptionDrawsNothing();
     void clearingAnswersLeavesWorkingRows();
     void helpShowsThePicture();
@@ -281,6 +282,20 @@ void TestUnit5::newPointsInInterceptModeShowsNegativeZero()
     window->FormCreate(window);
     QTest::mouseClick(window->Button3, Qt::LeftButton);
     QCOMPARE(window->Label4->text(), QStringLiteral("y(x) = -0 x +"));
+}
+
+void TestUnit5::answerFieldStaysClearOfTheSlope()
+{
+    prepareInterceptMode(window);
+    bool sawLongSlope = false;
+    for (int i = 0; i < 200; ++i) {
+        window->Button3Click(window->Button3);
+        sawLongSlope = sawLongSlope || window->Label4->text().contains(QLatin1Char('/'));
+        QVERIFY2(window->Edit1->x() > window->Label4->geometry().right(), qPrintable(window->Label4->text()));
+        QVERIFY(window->Edit1->x() >= 88);
+        QCOMPARE(window->Edit1->y(), 15);
+    }
+    QVERIFY(sawLongSlope);
 }
 
 void TestUnit5::newPointsStayInTheirRanges()
