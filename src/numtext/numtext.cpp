@@ -2,9 +2,9 @@
 
 #include "errors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace quimbel {
@@ -28,11 +28,14 @@ QString formatFixed(long double value, int width, int decimals, long double corr
 
     const long double magnitude = std::fabs(value) + correction;
     // Far more digits than the decision needs: the digit after the last kept one then
-    // tells exactly whether the value lies at or above the half.
+    // tells exactly whether the value lies at or above the half. to_chars, unlike printf,
+    // writes "." whatever the user's locale.
     constexpr int guardDigits = 30;
-    char buffer[6000];
-    std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals + guardDigits, magnitude);
-    std::string digits(buffer);
+    decimals = std::clamp(decimals, 0, 60);
+    std::string digits(6000, '\0');
+    const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude,
+                                                       std::chars_format::fixed, decimals + guardDigits);
+    digits.resize(static_cast<std::size_t>(written.ptr - digits.data()));
     const std::size_t point = digits.find('.');
     std::string integerPart = digits.substr(0, point);
     std::string fraction = digits.substr(point + 1);

@@ -3,7 +3,9 @@
 
 #include <QTest>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 #include <limits>
 
 using namespace quimbel;
@@ -17,6 +19,7 @@ private slots:
     void realTextRoundsHalvesUp();
     void realTextOfUnstoredIntermediate_data();
     void realTextOfUnstoredIntermediate();
+    void numberTextsIgnoreTheUserLocale();
     void strictReadingAccepts_data();
     void strictReadingAccepts();
     void strictReadingRejectsWithMessage_data();
@@ -115,6 +118,30 @@ void NumTextTest::realTextOfUnstoredIntermediate()
     QFETCH(QString, text);
     const long double quotient = static_cast<long double>(numerator) / denominator;
     QCOMPARE(realTextExtended(quotient, 4, 2), text);
+}
+
+void NumTextTest::numberTextsIgnoreTheUserLocale()
+{
+    // The program runs under the pupil's locale (QApplication adopts it); a German one
+    // writes a decimal comma in the C library's number formatting.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the German locale de_DE.UTF-8 is not installed (scripts/install-deps installs it)");
+    const bool commaLocale = std::string(std::localeconv()->decimal_point) == ",";
+    const QString quarter = realText(0.25, 2, 1);
+    const QString two = realText(2.0, 4, 2);
+    const QString eighth = realTextExtended(1.0L / 8, 4, 2);
+    const RealReading reading = quimbel::tolerantRealReading(QStringLiteral("0.25"));
+    const RealReading comma = quimbel::tolerantRealReading(QStringLiteral("0,25"));
+    std::setlocale(LC_ALL, previous.c_str());
+
+    QVERIFY(commaLocale);
+    QCOMPARE(quarter, QStringLiteral("0.3"));
+    QCOMPARE(two, QStringLiteral("2.00"));
+    QCOMPARE(eighth, QStringLiteral("0.13"));
+    QCOMPARE(reading.value, 0.25);
+    QCOMPARE(reading.errorPosition, 0);
+    QCOMPARE(comma.errorPosition, 2);
 }
 
 void NumTextTest::strictReadingAccepts_data()
