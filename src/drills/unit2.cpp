@@ -22,6 +22,7 @@ qint32 D = 0;
 TForm2::TForm2(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    quimbel::keepLabelsBeneathControls(this);
 
     // A design file can give a font only in points; the worksheet is laid out for
     // characters 14 pixels high.

@@ -39,6 +39,7 @@ qint32 stepped(qint32 count, qint32 delta)
 Tergebnis::Tergebnis(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    quimbel::keepLabelsBeneathControls(this);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     placePanel();
 

@@ -34,6 +34,7 @@ const QString interceptInstruction = QStringLiteral("              Berechne den 
 TForm5::TForm5(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    quimbel::keepLabelsBeneathControls(this);
     // Labels fit their captions from the start, as they do whenever a caption changes.
     for (QLabel* label : findChildren<QLabel*>())
         if (label != Image1)

@@ -36,6 +36,7 @@ void setBlackFont(QWidget* control, const QFont& font)
 TForm6::TForm6(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    quimbel::keepLabelsBeneathControls(this);
     // The design gives character heights in pixels, which a .ui font cannot hold.
     const QFont equationFont = arialOfPixelSize(27);
     for (QWidget* label : {Label1, Label2})

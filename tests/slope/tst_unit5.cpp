@@ -57,6 +57,7 @@ private slots:
     void newPointsInInterceptModeShowsNegativeZero();
     void newPointsStayInTheirRanges();
     void answerFieldStaysClearOfTheSlope();
+    void answerFieldTakesClicksWhereTheInstructionRunsUnderIt();
     void newPointsWithAnotherCaptionDrawsNothing();
     void clearingAnswersLeavesWorkingRows();
     void helpShowsThePicture();
@@ -296,6 +297,16 @@ void TestUnit5::answerFieldStaysClearOfTheSlope()
         QCOMPARE(window->Edit1->y(), 15);
     }
     QVERIFY(sawLongSlope);
+}
+
+void TestUnit5::answerFieldTakesClicksWhereTheInstructionRunsUnderIt()
+{
+    // Label5 starts at column 135, inside the answer field moved to 88 (88..147).
+    prepareInterceptMode(window);
+    window->Button3Click(window->Button3);
+    const QRect field = window->Edit1->geometry();
+    QVERIFY(field.intersects(window->Label5->geometry()));
+    QCOMPARE(window->Panel1->childAt(QPoint(field.right() - 2, field.center().y())), window->Edit1);
 }
 
 void TestUnit5::newPointsStayInTheirRanges()

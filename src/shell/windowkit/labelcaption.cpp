@@ -11,4 +11,10 @@ void setCaption(QLabel* label, const QString& caption)
     label->adjustSize();
 }
 
+void keepLabelsBeneathControls(QWidget* window)
+{
+    for (QLabel* label : window->findChildren<QLabel*>())
+        label->lower();
+}
+
 } // namespace quimbel

@@ -2,10 +2,15 @@
 
 class QLabel;
 class QString;
+class QWidget;
 
 namespace quimbel {
 
 // Labels size themselves to their text: set the caption and fit the label to it.
 void setCaption(QLabel* label, const QString& caption);
+
+// A label belongs beneath every control of its window, like a caption printed on the
+// form: where a label's text runs under an edit, the edit still takes the clicks.
+void keepLabelsBeneathControls(QWidget* window);
 
 } // namespace quimbel
