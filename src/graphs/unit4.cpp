@@ -61,6 +61,7 @@ QPoint pixelPoint(qint64 column, qint64 row)
 TForm4::TForm4(QWidget* parent) : QDialog(parent), canvas_(QSize(), white)
 {
     setupUi(this);
+    quimbel::keepLabelsBeneathControls(this);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     // Presses on the panel belong to its controls, never to the drawing.
     Panel1->setAttribute(Qt::WA_NoMousePropagation);
@@ -68,6 +69,12 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), canvas_(QSize(), white)
     setAttribute(Qt::WA_StaticContents);
     for (QLabel* label : {Label1, Label2, Label3})
         setCaption(label, label->text());
+    // Our font may set the equation frame wider than the design did: Edit2 belongs right
+    // of its "+", so that the line reads y(x)= [slope] x + [intercept].
+    const int afterPlus =
+        Label3->x() + Label3->fontMetrics().horizontalAdvance(quimbel::graphmodes::equationTermFrame) + 3;
+    if (Edit2->x() < afterPlus)
+        Edit2->move(afterPlus, Edit2->y());
 
     canvas_.setBrushColor(buttonFace());
     canvas_.resize(size());

@@ -154,6 +154,7 @@ private slots:
     void layout_data();
     void layout();
     void windowDesign();
+    void equationFrameReadsAroundTheFields();
     void backgroundIsPlainAtEveryOpening();
     void graphTaskShowsTermAndEmptyCoordinateSystem_data();
     void graphTaskShowsTermAndEmptyCoordinateSystem();
@@ -224,7 +225,6 @@ void Unit4Test::layout_data()
     QTest::addRow("Label3") << "Label3" << QRect(11, 19, 0, 0)
                             << QStringLiteral("y(x)=                   x +");
     QTest::addRow("Edit1") << "Edit1" << QRect(48, 15, 37, 23) << QString();
-    QTest::addRow("Edit2") << "Edit2" << QRect(120, 16, 43, 23) << QString();
     QTest::addRow("Label1") << "Label1" << QRect(240, 19, 0, 0) << QString();
     QTest::addRow("Label2") << "Label2" << QRect(440, 50, 0, 0) << QString();
     QTest::addRow("Button1") << "Button1" << QRect(8, 48, 223, 25) << QStringLiteral("Koordinatensystem &löschen");
@@ -250,6 +250,27 @@ void Unit4Test::layout()
         QVERIFY(!button->autoDefault());
         QVERIFY(!button->isDefault());
     }
+}
+
+void Unit4Test::equationFrameReadsAroundTheFields()
+{
+    // y(x)= [slope] x + [intercept]: Edit1 in the gap before "x", Edit2 right of the "+",
+    // at its designed place unless the font sets the "+" further right.
+    openInEquationMode();
+    const QFontMetrics metrics = Form4->Label3->fontMetrics();
+    const int textLeft = Form4->Label3->x();
+    const int prefixEnd = textLeft + metrics.horizontalAdvance(QStringLiteral("y(x)="));
+    const int xStart = textLeft + metrics.horizontalAdvance(equationFrame.left(22));
+    const int plusEnd = textLeft + metrics.horizontalAdvance(equationFrame);
+    QCOMPARE(Form4->Edit1->geometry(), QRect(48, 15, 37, 23));
+    QVERIFY(Form4->Edit1->x() >= prefixEnd);
+    QVERIFY(Form4->Edit1->geometry().right() < xStart);
+    QVERIFY2(Form4->Edit2->x() >= plusEnd, qPrintable(QStringLiteral("%1 < %2").arg(Form4->Edit2->x()).arg(plusEnd)));
+    QVERIFY(Form4->Edit2->x() >= 120);
+    QCOMPARE(Form4->Edit2->y(), 16);
+    QCOMPARE(Form4->Edit2->size(), QSize(43, 23));
+    // The frame label lies beneath the fields.
+    QCOMPARE(Form4->Panel1->childAt(Form4->Edit2->geometry().center()), Form4->Edit2);
 }
 
 void Unit4Test::windowDesign()
