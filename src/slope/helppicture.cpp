@@ -93,7 +93,7 @@ void drawAxes(QPainter& painter)
         const QString label = QString::number(x).replace(QLatin1Char('-'), QChar(0x2212));
         painter.drawText(tick + QPointF(-metrics.horizontalAdvance(label) / 2, 16), label);
     }
-    for (int y = static_cast<int>(std::ceil(gridBottom)); y < gridTop - 0.5; ++y) {
+    for (int y = static_cast<int>(std::ceil(gridBottom)); y <= gridTop - 0.5; ++y) {
         if (y == 0)
             continue;
         const QPointF tick = toPicture(0, y);
