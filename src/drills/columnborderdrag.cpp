@@ -3,16 +3,16 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <cstdlib>
 
 namespace quimbel {
 
-ColumnBorderDrag::ColumnBorderDrag(QTableWidget* table, int headingRows)
-    : QObject(table), table_(table), viewport_(table->viewport()), headingRows_(headingRows)
+ColumnBorderDrag::ColumnBorderDrag(QTableView* view, QHeaderView* columns, int headingRows)
+    : QObject(view), table_(view), columns_(columns), viewport_(view->viewport()), headingRows_(headingRows)
 {
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    columns_->setSectionResizeMode(QHeaderView::Interactive);
     // Needed to show the resize cursor before any button is pressed.
     viewport_->setMouseTracking(true);
     viewport_->installEventFilter(this);
@@ -24,7 +24,7 @@ int ColumnBorderDrag::columnWithBorderAt(const QPoint& position) const
     if (row < 0 || row >= headingRows_)
         return -1;
     const int grip = table_->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, table_);
-    for (int column = table_->columnCount() - 1; column >= 0; --column) {
+    for (int column = table_->model()->columnCount() - 1; column >= 0; --column) {
         if (table_->isColumnHidden(column))
             continue;
         const int border = table_->columnViewportPosition(column) + table_->columnWidth(column);
@@ -58,9 +58,8 @@ bool ColumnBorderDrag::eventFilter(QObject* watched, QEvent* event)
                 viewport_->unsetCursor();
             return false;
         }
-        QHeaderView* header = table_->horizontalHeader();
         const int width = position.x() - table_->columnViewportPosition(draggedColumn_);
-        header->resizeSection(draggedColumn_, qMax(width, header->minimumSectionSize()));
+        columns_->resizeSection(draggedColumn_, qMax(width, columns_->minimumSectionSize()));
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -2,10 +2,12 @@
 
 #include "columnborderdrag.h"
 #include "drilltexts.h"
+#include "frozencells.h"
 #include "errordialog.h"
 #include "numtext.h"
 
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 
 TForm3* Form3 = nullptr;
 
@@ -48,7 +50,10 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
         }
     }
     StringGrid1->setCurrentCell(fixedRows, fixedColumns);
-    new quimbel::ColumnBorderDrag(StringGrid1, fixedRows);
+    // The heading row and the x and y columns stay in view while the pupil's cells scroll.
+    auto* frozen = new quimbel::FrozenCells(StringGrid1, fixedRows, fixedColumns);
+    for (QTableView* view : {static_cast<QTableView*>(StringGrid1), frozen->topEdge(), frozen->corner()})
+        new quimbel::ColumnBorderDrag(view, StringGrid1->horizontalHeader(), fixedRows);
     StringGrid1->setFocus();
 
     connect(Button2, &QPushButton::clicked, this, quimbel::guarded([this] { Button2Click(Button2); }));
@@ -71,10 +76,16 @@ void TForm3::Button2Click(QObject*)
     setCellText(StringGrid1, 3, 0, quimbel::squareTermText(C, D));
 
     // A term cut off by its column cannot be worked out: widen the column to show it whole.
+    // Only the term decides, measured as the grid itself measures a cell; what the pupil
+    // typed below it does not.
+    QStyleOptionViewItem option;
+    option.initFrom(StringGrid1);
+    option.widget = StringGrid1;
+    const int gridLine = StringGrid1->showGrid() ? 1 : 0;
     for (int column : {2, 3}) {
-        const int widthBefore = StringGrid1->columnWidth(column);
-        StringGrid1->resizeColumnToContents(column);
-        if (StringGrid1->columnWidth(column) < widthBefore)
-            StringGrid1->setColumnWidth(column, widthBefore);
+        const QModelIndex term = StringGrid1->model()->index(0, column);
+        const int needed = StringGrid1->itemDelegate()->sizeHint(option, term).width() + gridLine;
+        if (needed > StringGrid1->columnWidth(column))
+            StringGrid1->setColumnWidth(column, needed);
     }
 }

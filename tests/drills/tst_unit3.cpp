@@ -5,6 +5,7 @@
 #include "numtext.h"
 #include "unit3.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace quimbel;
@@ -74,24 +75,92 @@ private slots:
     void checkChangesNothing();
     void superscriptsAreStoredAndShown();
     void termsAreShownWhole();
+    void pupilEntriesDoNotWidenTheTermColumns();
+    void fixedCellsStayInPlaceWhileScrolling();
     void columnsResizeByDraggingTheirBorderInTheHeadingRow();
     void opensAtItsDesignPositionAndKeepsTheTable();
 };
 
 void Unit3Test::termsAreShownWhole()
 {
-    // The longest terms of all: "-2x³ -10(y+2)" and "-10-x-2y²".
+    // Among them the longest terms of all, such as "-2x³ -10(y+2)" and "-10-x-2y²".
     TForm3 form;
     for (quint32 seed = 1; seed <= 40; ++seed) {
         quimbel::seedSharedGeneratorWith(seed);
         QTest::mouseClick(form.Button2, Qt::LeftButton);
         for (int column : {2, 3}) {
             const QString term = form.StringGrid1->item(0, column)->text();
-            const int textWidth = form.StringGrid1->fontMetrics().horizontalAdvance(term);
-            QVERIFY2(textWidth < form.StringGrid1->columnWidth(column), qPrintable(term));
-            QVERIFY(form.StringGrid1->columnWidth(column) >= 80);
+            const int shown = form.StringGrid1->columnWidth(column);
+            QVERIFY(shown >= 80);
+            // The grid's own measure of its widest cell; the pupil's cells are empty here.
+            form.StringGrid1->resizeColumnToContents(column);
+            QVERIFY2(shown >= form.StringGrid1->columnWidth(column), qPrintable(term));
+            form.StringGrid1->setColumnWidth(column, shown);
         }
     }
+}
+
+void Unit3Test::pupilEntriesDoNotWidenTheTermColumns()
+{
+    TForm3 form;
+    setCellText(form, 2, 1, QStringLiteral("123456789012345678901234567890"));
+    seedSharedGeneratorWith(3);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    const QString term = form.StringGrid1->item(0, 2)->text();
+    QVERIFY(form.StringGrid1->columnWidth(2) < form.StringGrid1->fontMetrics().horizontalAdvance(term) + 30);
+}
+
+void Unit3Test::fixedCellsStayInPlaceWhileScrolling()
+{
+    TForm3 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    seedSharedGeneratorWith(1);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTableWidget* grid = form.StringGrid1;
+    grid->setColumnWidth(4, 400);
+    grid->setRowHeight(4, 150);
+    QCoreApplication::processEvents();
+    QScrollBar* across = grid->horizontalScrollBar();
+    QScrollBar* down = grid->verticalScrollBar();
+    QVERIFY(across->maximum() > 0);
+    QVERIFY(down->maximum() > 0);
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    QCoreApplication::processEvents();
+    // Scrolled so far that the table's own cell at the top left is a pupil's cell.
+    QVERIFY(grid->indexAt(QPoint(3, 3)).column() >= 2);
+    QVERIFY(grid->indexAt(QPoint(3, 3)).row() >= 1);
+
+    // What the pupil sees at a point of the grid: the cell of the view on top there.
+    const auto cellSeenAt = [grid](QPoint inViewport) {
+        const QPoint inGrid = grid->viewport()->mapTo(grid, inViewport);
+        QWidget* shown = grid->childAt(inGrid);
+        auto* view = shown ? qobject_cast<QTableView*>(shown->parentWidget()) : nullptr;
+        if (!view)
+            return QModelIndex();
+        return view->indexAt(view->viewport()->mapFrom(grid, inGrid));
+    };
+    const QModelIndex corner = cellSeenAt(QPoint(3, 3));
+    QCOMPARE(corner.row(), 0);
+    QCOMPARE(corner.column(), 0);
+    QCOMPARE(corner.data().toString(), QStringLiteral("x"));
+
+    const int rightX = grid->viewport()->width() - 5;
+    const QModelIndex heading = cellSeenAt(QPoint(rightX, 3));
+    QCOMPARE(heading.row(), 0);
+    QCOMPARE(heading.column(), grid->columnAt(rightX));
+
+    const int lowY = grid->viewport()->height() - 3;
+    const QModelIndex value = cellSeenAt(QPoint(grid->columnWidth(0) + 5, lowY));
+    QCOMPARE(value.column(), 1);
+    QCOMPARE(value.row(), grid->rowAt(lowY));
+    QCOMPARE(value.data().toString(), grid->item(value.row(), 1)->text());
+
+    // A pupil's cell scrolls as usual and can still be reached.
+    const QModelIndex pupil = cellSeenAt(QPoint(rightX, lowY));
+    QCOMPARE(pupil.column(), grid->columnAt(rightX));
+    QVERIFY(pupil.flags() & Qt::ItemIsEditable);
 }
 
 void Unit3Test::window()

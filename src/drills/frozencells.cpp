@@ -1,0 +1,115 @@
+#include "frozencells.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace quimbel {
+
+FrozenCells::FrozenCells(QTableView* table, int frozenRows, int frozenColumns)
+    : QObject(table), table_(table), frozenRows_(frozenRows), frozenColumns_(frozenColumns)
+{
+    top_ = makeEdgeView();
+    left_ = makeEdgeView();
+    corner_ = makeEdgeView();
+
+    const int rows = table_->model()->rowCount();
+    const int columns = table_->model()->columnCount();
+    for (int row = frozenRows_; row < rows; ++row) {
+        top_->setRowHidden(row, true);
+        corner_->setRowHidden(row, true);
+    }
+    for (int column = frozenColumns_; column < columns; ++column) {
+        left_->setColumnHidden(column, true);
+        corner_->setColumnHidden(column, true);
+    }
+
+    for (QTableView* edge : {top_, left_, corner_}) {
+        connect(table_->horizontalHeader(), &QHeaderView::sectionResized, edge,
+                [this, edge](int column, int, int width) {
+                    edge->setColumnWidth(column, width);
+                    placeEdgeViews();
+                });
+        connect(table_->verticalHeader(), &QHeaderView::sectionResized, edge,
+                [this, edge](int row, int, int height) {
+                    edge->setRowHeight(row, height);
+                    placeEdgeViews();
+                });
+    }
+    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, top_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(),
+            &QScrollBar::setValue);
+
+    // The viewport shrinks when a scroll bar appears; the edges follow it.
+    table_->viewport()->installEventFilter(this);
+    placeEdgeViews();
+}
+
+QTableView* FrozenCells::makeEdgeView()
+{
+    auto* edge = new QTableView(table_);
+    edge->setModel(table_->model());
+    edge->setSelectionModel(table_->selectionModel());
+    edge->setFocusPolicy(Qt::NoFocus);
+    edge->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    edge->setFrameShape(QFrame::NoFrame);
+    edge->setShowGrid(table_->showGrid());
+    edge->setGridStyle(table_->gridStyle());
+    edge->horizontalHeader()->hide();
+    edge->verticalHeader()->hide();
+    edge->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edge->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edge->setHorizontalScrollMode(table_->horizontalScrollMode());
+    edge->setVerticalScrollMode(table_->verticalScrollMode());
+    edge->verticalHeader()->setDefaultSectionSize(table_->verticalHeader()->defaultSectionSize());
+    for (int column = 0; column < table_->model()->columnCount(); ++column)
+        edge->setColumnWidth(column, table_->columnWidth(column));
+    for (int row = 0; row < table_->model()->rowCount(); ++row)
+        edge->setRowHeight(row, table_->rowHeight(row));
+    // Only the table itself scrolls: the wheel over an edge scrolls the table, and the
+    // edge follows it.
+    edge->viewport()->installEventFilter(this);
+    edge->show();
+    return edge;
+}
+
+void FrozenCells::placeEdgeViews()
+{
+    const QRect viewport = table_->viewport()->geometry();
+    int frozenWidth = 0;
+    for (int column = 0; column < frozenColumns_; ++column)
+        frozenWidth += table_->columnWidth(column);
+    int frozenHeight = 0;
+    for (int row = 0; row < frozenRows_; ++row)
+        frozenHeight += table_->rowHeight(row);
+    frozenWidth = qMin(frozenWidth, viewport.width());
+    frozenHeight = qMin(frozenHeight, viewport.height());
+
+    top_->setGeometry(viewport.x(), viewport.y(), viewport.width(), frozenHeight);
+    left_->setGeometry(viewport.x(), viewport.y(), frozenWidth, viewport.height());
+    corner_->setGeometry(viewport.x(), viewport.y(), frozenWidth, frozenHeight);
+    top_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value());
+    left_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+    top_->raise();
+    left_->raise();
+    corner_->raise();
+}
+
+bool FrozenCells::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_->viewport()) {
+        if (event->type() == QEvent::Resize)
+            placeEdgeViews();
+        return false;
+    }
+    if (event->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(table_->viewport(), event);
+        return true;
+    }
+    return false;
+}
+
+} // namespace quimbel
