@@ -125,16 +125,21 @@ void Tergebnis::Button2Click(QObject*)
 
 void Tergebnis::speichern()
 {
+    // The record takes the new result only once it has reached the file, so a failed
+    // save leaves nothing of itself in the bytes the next save carries over.
+    ResultRecord record = D;
     for (qint32 column : {rightColumn, wrongColumn}) {
         for (int row = 1; row <= scoreRows; ++row) {
-            D.A[column - 1][row - 1] = lowSixteenBits(quimbel::strictIntegerReading(cell(column, row)->text()));
+            record.A[column - 1][row - 1] = lowSixteenBits(quimbel::strictIntegerReading(cell(column, row)->text()));
         }
     }
-    D.P = lowSixteenBits(quimbel::strictIntegerReading(Label3->text()));
-    recordGradeText(D, Label4->text());
+    record.P = lowSixteenBits(quimbel::strictIntegerReading(Label3->text()));
+    recordGradeText(record, Label4->text());
 
-    const ResultFileStatus status = saveResultFile(resultFileName(), D);
-    if (status != ResultFileStatus::Done)
+    const ResultFileStatus status = saveResultFile(resultFileName(), record);
+    if (status == ResultFileStatus::Done)
+        D = record;
+    else
         showNotice(this, NoticeKind::Warning, windowTitle(), resultFileProblemText(status, resultFileName()));
 }
 

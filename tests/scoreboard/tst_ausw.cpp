@@ -567,6 +567,18 @@ void ScoreboardWindowTest::unwritableFileKeepsGradeAndCounts()
         QVERIFY(notices_->texts.last().contains(QStringLiteral("lässt sich nicht lesen")));
         QCOMPARE(snapshot(), before);
         QVERIFY(QFileInfo(fileName).isDir());
+
+        // Once the file can be written again, the failed grade leaves no tail behind.
+        QVERIFY(QDir().rmdir(fileName));
+        ergebnis->cinc(1, 1);
+        ergebnis->cinc(1, 1);
+        click("Button1");
+        QCOMPARE(label("Label4")->text(), QStringLiteral("gut"));
+        const QByteArray saved = readFile();
+        QCOMPARE(saved.size(), 58);
+        QCOMPARE(int(saved[42]), 3);
+        QCOMPARE(saved.mid(43, 3), QByteArray("gut"));
+        QCOMPARE(saved.mid(46, 12), QByteArray(12, '\0'));
     }
 }
 
