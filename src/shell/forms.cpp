@@ -8,6 +8,9 @@
 #include "unit5.h"
 #include "unit6.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace quimbel {
 
 void createForms()
@@ -23,6 +26,12 @@ void createForms()
 
 void showMainWindow()
 {
+    // Restored from maximized, the window stands in the middle of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect restored = Form1->geometry();
+        restored.moveCenter(screen->availableGeometry().center());
+        Form1->move(restored.topLeft());
+    }
     Form1->showMaximized();
 }
 

@@ -19,6 +19,7 @@ private slots:
     void titleIsTheProgramNameWithoutExtension();
     void failingHandlerStopsAtTheFailingStep();
     void handlerWithoutFailureReportsNothing();
+    void anythingThrownIsReported();
     void guardedSlotRunsInsideTheGuard();
     void messageBoxHasErrorIconOkAndCancel();
     void cancelEndsTheProgramWithExitCodeZero();
@@ -72,6 +73,14 @@ void ErrorDialogTest::handlerWithoutFailureReportsNothing()
     runGuarded([&] { ++runs; });
     QCOMPARE(runs, 1);
     QVERIFY(recorder.texts.isEmpty());
+}
+
+void ErrorDialogTest::anythingThrownIsReported()
+{
+    test::ErrorRecorder recorder;
+    runGuarded([] { throw 42; });
+    QCOMPARE(recorder.texts.size(), 1);
+    QVERIFY(recorder.texts.first().startsWith("Unknown error.\n\n"));
 }
 
 void ErrorDialogTest::guardedSlotRunsInsideTheGuard()

@@ -127,6 +127,9 @@ void MenuTest::mainWindowOpensMaximized()
     QVERIFY(Form1->isVisible());
     Form1->showNormal();
     QCOMPARE(Form1->size(), QSize(648, 447));
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // QRect::center rounds down on both rectangles: allow those pixels.
+    QVERIFY((Form1->geometry().center() - screenCentre).manhattanLength() <= 4);
     Form1->hide();
 }
 

@@ -68,6 +68,9 @@ void runGuarded(const std::function<void()>& handler)
         report(error.message());
     } catch (const std::exception& error) {
         report(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        // Nothing may escape into Qt's event loop, whatever was thrown.
+        report(QStringLiteral("Unknown error"));
     }
 }
 
