@@ -9,7 +9,8 @@
 namespace quimbel {
 
 FrozenCells::FrozenCells(QTableView* table, int frozenRows, int frozenColumns)
-    : QObject(table), table_(table), frozenRows_(frozenRows), frozenColumns_(frozenColumns)
+    : QObject(table), table_(table), tableViewport_(table->viewport()), frozenRows_(frozenRows),
+      frozenColumns_(frozenColumns)
 {
     top_ = makeEdgeView();
     left_ = makeEdgeView();
@@ -44,7 +45,7 @@ FrozenCells::FrozenCells(QTableView* table, int frozenRows, int frozenColumns)
             &QScrollBar::setValue);
 
     // The viewport shrinks when a scroll bar appears; the edges follow it.
-    table_->viewport()->installEventFilter(this);
+    tableViewport_->installEventFilter(this);
     placeEdgeViews();
 }
 
@@ -100,13 +101,15 @@ void FrozenCells::placeEdgeViews()
 
 bool FrozenCells::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == table_->viewport()) {
+    // Only the pointers kept from the start are compared: while the table is being
+    // destroyed, its viewports still send events and the table must not be asked.
+    if (watched == tableViewport_) {
         if (event->type() == QEvent::Resize)
             placeEdgeViews();
         return false;
     }
     if (event->type() == QEvent::Wheel) {
-        QCoreApplication::sendEvent(table_->viewport(), event);
+        QCoreApplication::sendEvent(tableViewport_, event);
         return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QTableView;
+class QWidget;
 
 namespace quimbel {
 
@@ -26,6 +27,7 @@ private:
     void placeEdgeViews();
 
     QTableView* table_;
+    QWidget* tableViewport_;
     int frozenRows_;
     int frozenColumns_;
     QTableView* top_;
