@@ -1,6 +1,8 @@
 #include "generator.h"
 #include "systemtasks.h"
 
+#include "systemstestdata.h"
+
 #include <QtTest>
 
 #include <optional>
@@ -9,13 +11,10 @@ using namespace quimbel::systems;
 
 Q_DECLARE_METATYPE(quimbel::systems::SystemMode)
 
+using namespace quimbel::test;
+
 namespace {
 
-const QString allRight = QStringLiteral(
-    " Der Ansatz ist richtig. Die Umformungen sind richtig. X ist richtig. Y ist richtig."
-    " Die Koordinaten sind richtig.");
-const QString allRightWithoutTransformation =
-    QStringLiteral(" Der Ansatz ist richtig. X ist richtig. Y ist richtig. Die Koordinaten sind richtig.");
 
 // Linear terms as the window writes them: an optional coefficient before x ("" is 1,
 // "-" is -1) and a signed constant.

@@ -1,5 +1,7 @@
 #include "systemtasks.h"
 
+#include "systemstestdata.h"
+
 #include <QtTest>
 
 using namespace quimbel::systems;
@@ -7,13 +9,10 @@ using namespace quimbel::systems;
 Q_DECLARE_METATYPE(quimbel::systems::SystemMode)
 Q_DECLARE_METATYPE(quimbel::systems::SystemTask)
 
+using namespace quimbel::test;
+
 namespace {
 
-const QString allRight = QStringLiteral(
-    " Der Ansatz ist richtig. Die Umformungen sind richtig. X ist richtig. Y ist richtig."
-    " Die Koordinaten sind richtig.");
-const QString allRightWithoutTransformation =
-    QStringLiteral(" Der Ansatz ist richtig. X ist richtig. Y ist richtig. Die Koordinaten sind richtig.");
 
 SystemTask task(qint32 XW, qint32 YW, qint32 M1, qint32 M2, qint32 C1, qint32 C2, qint32 MY = 0)
 {

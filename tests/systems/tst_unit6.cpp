@@ -2,6 +2,8 @@
 #include "systemtasks.h"
 #include "unit6.h"
 
+#include "systemstestdata.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -9,6 +11,8 @@
 using namespace quimbel::systems;
 
 Q_DECLARE_METATYPE(quimbel::systems::SystemMode)
+
+using namespace quimbel::test;
 
 namespace {
 
@@ -28,8 +32,6 @@ const Entries equalizationAnswer{{"Edit2", "-x+3"}, {"Edit3", "2x-6"}, {"Edit5",
 const Entries substitutionAnswer{{"Edit13", "-4x-2(3x-7)"}, {"Edit14", "-6"}, {"Edit8", "x"}, {"Edit9", "2"},
                                  {"Edit11", "-1"},          {"Edit1", "2"},   {"Edit12", "-1"}};
 
-const QStringList allEdits{"Edit1", "Edit2",  "Edit3",  "Edit4",  "Edit5",  "Edit6",  "Edit7",
-                           "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13", "Edit14"};
 
 } // namespace
 

@@ -1,15 +1,12 @@
 #include "unit6.h"
 
+#include "systemstestdata.h"
+
 #include <QtTest>
 
 #include <memory>
 
-namespace {
-
-const QStringList allEdits{"Edit1", "Edit2",  "Edit3",  "Edit4",  "Edit5",  "Edit6",  "Edit7",
-                           "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13", "Edit14"};
-
-} // namespace
+using namespace quimbel::test;
 
 // The window as designed: where each control sits, its caption and font, the tab order.
 class TestUnit6Design : public QObject {
