@@ -8,6 +8,21 @@
 
 namespace quimbel::test {
 
+TForm5* createSlopeWindows()
+{
+    ergebnis = new Tergebnis;
+    Form5 = new TForm5;
+    return Form5;
+}
+
+void destroySlopeWindows()
+{
+    delete Form5;
+    Form5 = nullptr;
+    delete ergebnis;
+    ergebnis = nullptr;
+}
+
 void prepareSlopeMode(TForm5* window)
 {
     window->setWindowTitle(QStringLiteral("Steigung berechnen"));

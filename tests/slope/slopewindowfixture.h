@@ -38,6 +38,11 @@ private:
     std::mt19937 engine_;
 };
 
+// Creates the scoreboard and the slope window as the program has them (the globals
+// ergebnis and Form5), and deletes both again.
+TForm5* createSlopeWindows();
+void destroySlopeWindows();
+
 // Puts the window into a mode the way the main menu does, and shows it (not modally).
 void prepareSlopeMode(TForm5* window);
 void prepareInterceptMode(TForm5* window);

@@ -68,16 +68,13 @@ private:
 
 void TestUnit5::init()
 {
-    ergebnis = new Tergebnis;
-    Form5 = window = new TForm5;
+    window = quimbel::test::createSlopeWindows();
 }
 
 void TestUnit5::cleanup()
 {
-    delete window;
-    Form5 = window = nullptr;
-    delete ergebnis;
-    ergebnis = nullptr;
+    quimbel::test::destroySlopeWindows();
+    window = nullptr;
 }
 
 void TestUnit5::layoutAsDesigned_data()

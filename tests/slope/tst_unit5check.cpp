@@ -35,16 +35,13 @@ private:
 
 void TestUnit5Check::init()
 {
-    ergebnis = new Tergebnis;
-    Form5 = window = new TForm5;
+    window = quimbel::test::createSlopeWindows();
 }
 
 void TestUnit5Check::cleanup()
 {
-    delete window;
-    Form5 = window = nullptr;
-    delete ergebnis;
-    ergebnis = nullptr;
+    quimbel::test::destroySlopeWindows();
+    window = nullptr;
 }
 
 void TestUnit5Check::checkHidesItselfAndJudges_data()
