@@ -2,6 +2,7 @@
 
 #include "formcanvas.h"
 #include "graphframe.h"
+#include "graphtasks.h"
 #include "numtext.h"
 
 #include <QColor>
@@ -85,6 +86,13 @@ void koordinatensystem(FormCanvas& canvas, qint32 UGX, qint32 OGX, qint32 UGY, q
         // The two-digit 10 is centred under its mark.
         canvas.textOut(pixel(I == 10 ? column - 7 : column - 3, NY + 5), integerText(I));
     }
+}
+
+void drawGraphLine(FormCanvas& canvas, const GraphFrame& frame, qint32 slope, qint32 intercept)
+{
+    const GraphFrame::Range range = frame.range();
+    canvas.line(pixel(frame.column(range.lowestX), graphRowAt(frame, slope, intercept, range.lowestX)),
+                pixel(frame.column(range.highestX), graphRowAt(frame, slope, intercept, range.highestX)));
 }
 
 } // namespace quimbel

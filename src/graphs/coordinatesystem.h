@@ -5,6 +5,7 @@
 namespace quimbel {
 
 class FormCanvas;
+class GraphFrame;
 
 // Draws the labelled coordinate system for whole x values UGX..OGX and y values UGY..OGY,
 // AB pixels per unit, 50 pixels of left and 20 of top margin: red grid at whole units,
@@ -12,5 +13,9 @@ class FormCanvas;
 // draw no grid and no marks in their direction. Leaves the pen black and solid and does
 // not touch the brush.
 void koordinatensystem(FormCanvas& canvas, qint32 UGX, qint32 OGX, qint32 UGY, qint32 OGY, qint32 AB);
+
+// The graph of y = slope * x + intercept across the frame's range, from its leftmost to its
+// rightmost whole x value, in the canvas's pen.
+void drawGraphLine(FormCanvas& canvas, const GraphFrame& frame, qint32 slope, qint32 intercept);
 
 } // namespace quimbel

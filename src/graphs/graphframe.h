@@ -21,8 +21,27 @@ public:
         return GraphFrame(50 - pixelsPerUnit * lowestX, 20 + pixelsPerUnit * highestY, pixelsPerUnit);
     }
 
+    // Whole values a drawn coordinate system shows, in both directions.
+    struct Range {
+        qint32 lowestX = 0;
+        qint32 highestX = 0;
+        qint32 lowestY = 0;
+        qint32 highestY = 0;
+    };
+
+    // The frame of a coordinate system drawn for the given range.
+    static constexpr GraphFrame forRange(Range range, qint32 pixelsPerUnit)
+    {
+        GraphFrame frame = forBounds(range.lowestX, range.highestY, pixelsPerUnit);
+        frame.range_ = range;
+        return frame;
+    }
+
     // The frame of the graph window: x and y from -5 to 5, origin at 300/270.
-    static constexpr GraphFrame graphWindow() { return forBounds(-5, 5, 50); }
+    static constexpr GraphFrame graphWindow() { return forRange(Range{-5, 5, -5, 5}, 50); }
+
+    // The range the frame was made for; empty for a frame made from its origin alone.
+    constexpr Range range() const { return range_; }
 
     constexpr qint64 originColumn() const { return originColumn_; }
     constexpr qint64 originRow() const { return originRow_; }
@@ -41,6 +60,7 @@ private:
     qint64 originColumn_;
     qint64 originRow_;
     qint64 pixelsPerUnit_;
+    Range range_;
 };
 
 } // namespace quimbel

@@ -6,7 +6,7 @@
 
 namespace quimbel {
 
-QString slopeTerm(qint32 slope)
+QString xTermText(qint32 slope)
 {
     const QString variable = QStringLiteral("x");
     switch (slope) {
@@ -23,7 +23,7 @@ QString slopeTerm(qint32 slope)
 
 QString functionTermCaption(qint32 slope, qint32 intercept)
 {
-    QString caption = QStringLiteral("y(x) = ") + slopeTerm(slope);
+    QString caption = QStringLiteral("y(x) = ") + xTermText(slope);
     if (intercept > 0)
         caption += QStringLiteral(" + ") + integerText(intercept);
     else if (intercept < 0)
@@ -72,10 +72,30 @@ QString slopeVerdict(bool right)
     return right ? QStringLiteral("Die Steigung ist richtig") : QStringLiteral("Die Steigung ist falsch");
 }
 
-QString interceptVerdict(bool right)
+QString interceptAnswerVerdict(bool right)
 {
     return right ? QStringLiteral(" und der y-Achsenabschnitt ist richtig")
                  : QStringLiteral(" und der y-Achsenabschnitt ist falsch");
+}
+
+scoreboard::Judgment judgeClickedPoints(const GraphFrame& frame, qint32 slope, qint32 intercept,
+                                        const std::array<QPoint, 2>& points)
+{
+    const bool firstRight = pointLiesOnGraph(frame, slope, intercept, points[0]);
+    const bool secondRight = pointLiesOnGraph(frame, slope, intercept, points[1]);
+    return {firstPointVerdict(firstRight) + secondPointVerdict(secondRight),
+            {scoreboard::countAnswer(firstRight, scoreboard::graphDrawingRow),
+             scoreboard::countAnswer(secondRight, scoreboard::graphDrawingRow)}};
+}
+
+scoreboard::Judgment judgeFunctionEquation(const QString& slopeEntry, const QString& interceptEntry,
+                                           qint32 slope, qint32 intercept)
+{
+    const bool slopeRight = typedIntegerMatches(slopeEntry, slope);
+    const bool interceptRight = typedIntegerMatches(interceptEntry, intercept);
+    return {slopeVerdict(slopeRight) + interceptAnswerVerdict(interceptRight),
+            {scoreboard::countAnswer(slopeRight, scoreboard::functionEquationRow),
+             scoreboard::countAnswer(interceptRight, scoreboard::functionEquationRow)}};
 }
 
 } // namespace quimbel

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "graphframe.h"
+#include "scorecells.h"
 
 #include <QPoint>
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+
 // The maths and the German texts of the graph exercises, free of widgets.
 namespace quimbel {
 
 // "-x", "", "x" for -1, 0, 1, otherwise the slope followed by "x" ("-3x", "2x").
-QString slopeTerm(qint32 slope);
+QString xTermText(qint32 slope);
 // The function term shown to the pupil, e.g. "y(x) = -3x + 4", "y(x) = x", "y(x) =  - 2".
 QString functionTermCaption(qint32 slope, qint32 intercept);
 
@@ -34,6 +37,15 @@ QString secondPointVerdict(bool right);
 bool typedIntegerMatches(const QString& typed, qint32 expected);
 QString slopeVerdict(bool right);
 // Appended to the slope verdict; begins with a blank.
-QString interceptVerdict(bool right);
+QString interceptAnswerVerdict(bool right);
+
+// The check of the graph-drawing mode: the verdict on both clicked points and a right or
+// wrong answer for each on the row "Graph zeichnen".
+scoreboard::Judgment judgeClickedPoints(const GraphFrame& frame, qint32 slope, qint32 intercept,
+                                        const std::array<QPoint, 2>& points);
+// The check of the equation mode: the verdict on the typed slope and intercept and a right or
+// wrong answer for each on the row "Funktionsgleichung".
+scoreboard::Judgment judgeFunctionEquation(const QString& slopeEntry, const QString& interceptEntry,
+                                           qint32 slope, qint32 intercept);
 
 } // namespace quimbel

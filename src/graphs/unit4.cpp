@@ -5,6 +5,7 @@
 #include "errordialog.h"
 #include "generator.h"
 #include "graphframe.h"
+#include "graphmode.h"
 #include "graphtasks.h"
 #include "labelcaption.h"
 #include "numtext.h"
@@ -20,14 +21,6 @@ using quimbel::setCaption;
 
 TForm4* Form4 = nullptr;
 
-namespace quimbel::graphmodes {
-const QString graphDrawingCheck = QStringLiteral("Graph einer lineare Funktion zeichnen");
-const QString equationCheck = QStringLiteral("Funktionsgleichung linearer Funktionen");
-const QString graphDrawingTask = QStringLiteral("Neue &Funktion");
-const QString equationTask = QStringLiteral("Neuer &Graph");
-const QString equationTermFrame = QStringLiteral("y(x)=                 x +");
-} // namespace quimbel::graphmodes
-
 namespace {
 
 // The task of the graph-drawing mode and of the equation mode, and the two clicked points
@@ -36,25 +29,14 @@ qint32 M = 0;
 qint32 X1 = 0;
 std::array<QPoint, 2> P{};
 
-using namespace quimbel::graphmodes;
+using quimbel::graphs::GraphMode;
 
 const QColor white(255, 255, 255);
 const QColor black(0, 0, 0);
 const QColor green(0, 128, 0);
 
-// Score cells of the scoreboard.
-constexpr qint32 rightColumn = 1;
-constexpr qint32 wrongColumn = 2;
-constexpr qint32 graphDrawingRow = 1;
-constexpr qint32 functionEquationRow = 2;
-
 constexpr QPoint drawingAreaTopLeft(0, 0);
 constexpr QPoint drawingAreaBottomRight(600, 550);
-
-QPoint pixelPoint(qint64 column, qint64 row)
-{
-    return QPoint(static_cast<int>(column), static_cast<int>(row));
-}
 
 } // namespace
 
@@ -72,7 +54,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), canvas_(QSize(), white)
     // Our font may set the equation frame wider than the design did: Edit2 belongs right
     // of its "+", so that the line reads y(x)= [slope] x + [intercept].
     const int afterPlus =
-        Label3->x() + Label3->fontMetrics().horizontalAdvance(quimbel::graphmodes::equationTermFrame) + 3;
+        Label3->x() + Label3->fontMetrics().horizontalAdvance(quimbel::graphs::equationTermFrame) + 3;
     if (Edit2->x() < afterPlus)
         Edit2->move(afterPlus, Edit2->y());
 
@@ -108,18 +90,20 @@ void TForm4::koordinatensystem(qint32 UGX, qint32 OGX, qint32 UGY, qint32 OGY, q
 void TForm4::Button3Click(QObject*)
 {
     using namespace quimbel;
-    const QString mode = Button3->text();
+    const GraphMode mode = graphs::modeOfCaption(Button3->text());
     const GraphFrame frame = GraphFrame::graphWindow();
-    const auto drawEmptyCoordinateSystem = [this] {
+    const auto drawEmptyCoordinateSystem = [this, &frame] {
         canvas_.setBrushColor(white);
         canvas_.rectangle(drawingAreaTopLeft, drawingAreaBottomRight);
-        koordinatensystem(-5, 5, -5, 5, 50);
+        const GraphFrame::Range range = frame.range();
+        koordinatensystem(range.lowestX, range.highestX, range.lowestY, range.highestY,
+                          static_cast<qint32>(frame.pixelsPerUnit()));
     };
 
     Button2->setVisible(true);
     canvas_.clear();
 
-    if (mode == graphDrawingTask) {
+    if (mode == GraphMode::GraphDrawing) {
         M = randomBelow(10) - 5;
         C = randomBelow(10) - 5;
         setCaption(Label3, functionTermCaption(M, C));
@@ -129,15 +113,15 @@ void TForm4::Button3Click(QObject*)
         setCaption(Label1, QStringLiteral("Klicke zwei Punkte auf der Geraden an"));
     }
 
-    if (mode != equationTask) {
+    if (mode != GraphMode::Equation) {
         seedSharedGenerator();
         X1 = randomBelow(9) + 1;
         Edit1->setText(integerText(X1));
     }
 
-    if (mode == equationTask) {
+    if (mode == GraphMode::Equation) {
         setCaption(Label1, QStringLiteral("Gebe die Zuordnungsvorschrift der Funktion an"));
-        setCaption(Label3, equationTermFrame);
+        setCaption(Label3, graphs::equationTermFrame);
         Edit1->clear();
         Edit2->clear();
 
@@ -149,8 +133,7 @@ void TForm4::Button3Click(QObject*)
         const auto GERADENZEICHNEN = [&] {
             drawEmptyCoordinateSystem();
             canvas_.setPenColor(black);
-            canvas_.line(pixelPoint(frame.column(-5), graphRowAt(frame, X1, YA, -5)),
-                         pixelPoint(frame.column(5), graphRowAt(frame, X1, YA, 5)));
+            drawGraphLine(canvas_, frame, X1, YA);
             canvas_.setBrushColor(buttonFace());
         };
         ZUFALL();
@@ -166,7 +149,7 @@ void TForm4::FormMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, qin
     if (ANZ == 1 || ANZ == 2)
         P[static_cast<std::size_t>(ANZ - 1)] = QPoint(X, Y);
 
-    if (Button3->text() == graphDrawingTask && ANZ == 2) {
+    if (quimbel::graphs::modeOfCaption(Button3->text()) == GraphMode::GraphDrawing && ANZ == 2) {
         const qint32 AALT = A;
         const qint32 BALT = B;
         A = X;
@@ -194,31 +177,25 @@ void TForm4::Button2Click(QObject*)
 void TForm4::pruefen()
 {
     using namespace quimbel;
-    const QString mode = windowTitle();
     const GraphFrame frame = GraphFrame::graphWindow();
-
-    if (mode == graphDrawingCheck) {
-        const bool firstRight = pointLiesOnGraph(frame, M, C, P[0]);
-        setCaption(Label1, firstPointVerdict(firstRight));
-        ergebnis->cinc(firstRight ? rightColumn : wrongColumn, graphDrawingRow);
-
-        const bool secondRight = pointLiesOnGraph(frame, M, C, P[1]);
-        setCaption(Label1, Label1->text() + secondPointVerdict(secondRight));
-        ergebnis->cinc(secondRight ? rightColumn : wrongColumn, graphDrawingRow);
-
+    switch (graphs::modeOfCaption(windowTitle())) {
+    case GraphMode::GraphDrawing: {
+        const scoreboard::Judgment judgment = judgeClickedPoints(frame, M, C, P);
+        setCaption(Label1, judgment.verdict);
+        ergebnis->apply(judgment.scoreCalls);
         canvas_.setPenColor(green);
-        canvas_.line(pixelPoint(frame.column(-5), graphRowAt(frame, M, C, -5)),
-                     pixelPoint(frame.column(5), graphRowAt(frame, M, C, 5)));
+        drawGraphLine(canvas_, frame, M, C);
         canvas_.setPenColor(black);
+        break;
     }
-
-    if (mode == equationCheck) {
-        const bool slopeRight = typedIntegerMatches(Edit1->text(), X1);
-        const bool interceptRight = typedIntegerMatches(Edit2->text(), YA);
-        setCaption(Label1, slopeVerdict(slopeRight));
-        setCaption(Label1, Label1->text() + interceptVerdict(interceptRight));
-        ergebnis->cinc(slopeRight ? rightColumn : wrongColumn, functionEquationRow);
-        ergebnis->cinc(interceptRight ? rightColumn : wrongColumn, functionEquationRow);
+    case GraphMode::Equation: {
+        const scoreboard::Judgment judgment = judgeFunctionEquation(Edit1->text(), Edit2->text(), X1, YA);
+        setCaption(Label1, judgment.verdict);
+        ergebnis->apply(judgment.scoreCalls);
+        break;
+    }
+    case GraphMode::TwoPoints:
+        break;
     }
 }
 

@@ -41,13 +41,3 @@ private:
 
 extern TForm4* Form4;
 
-// The menu sets the mode through these captions and the handlers recognise it by them:
-// the check by the window caption, the task and click handlers by Button3's caption.
-namespace quimbel::graphmodes {
-extern const QString graphDrawingCheck;
-extern const QString equationCheck;
-extern const QString graphDrawingTask;
-extern const QString equationTask;
-// Label3 in the equation mode: the frame around the two answer fields.
-extern const QString equationTermFrame;
-} // namespace quimbel::graphmodes

@@ -6,6 +6,7 @@
 #include "notice.h"
 #include "numtext.h"
 #include "resultfile.h"
+#include "scorecells.h"
 
 #include <QResizeEvent>
 #include <QStyle>
@@ -20,19 +21,8 @@ using namespace quimbel::scoreboard;
 namespace {
 
 constexpr int tableSize = 5;
-constexpr int scoreRows = 4;
 constexpr int panelHeight = 44;
 constexpr std::array<int, tableSize> columnWidths{195, 99, 105, 115, 101};
-
-constexpr qint32 rightColumn = 1;
-constexpr qint32 wrongColumn = 2;
-constexpr qint32 pointsColumn = 4;
-
-// Counts wrap at 32 bits instead of overflowing; unsigned arithmetic keeps that defined.
-qint32 stepped(qint32 count, qint32 delta)
-{
-    return static_cast<qint32>(static_cast<quint32>(count) + static_cast<quint32>(delta));
-}
 
 } // namespace
 
@@ -89,12 +79,12 @@ void Tergebnis::FormCreate(QObject*)
 void Tergebnis::changeCount(qint32 I, qint32 J, qint32 delta)
 {
     QTableWidgetItem* counted = cell(I, J);
-    counted->setText(quimbel::integerText(stepped(quimbel::strictIntegerReading(counted->text()), delta)));
+    counted->setText(quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(counted->text()), delta)));
     if (I != rightColumn)
         return;
-    quimbel::setCaption(Label3, quimbel::integerText(stepped(quimbel::strictIntegerReading(Label3->text()), delta)));
+    quimbel::setCaption(Label3, quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(Label3->text()), delta)));
     QTableWidgetItem* points = cell(pointsColumn, J);
-    points->setText(quimbel::integerText(stepped(quimbel::strictIntegerReading(points->text()), delta)));
+    points->setText(quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(points->text()), delta)));
 }
 
 void Tergebnis::cinc(qint32 I, qint32 J)
@@ -105,6 +95,16 @@ void Tergebnis::cinc(qint32 I, qint32 J)
 void Tergebnis::cdec(qint32 I, qint32 J)
 {
     changeCount(I, J, -1);
+}
+
+void Tergebnis::apply(const QList<ScoreCall>& calls)
+{
+    for (const ScoreCall& call : calls) {
+        if (call.change == ScoreCall::Change::Increase)
+            cinc(call.column, call.row);
+        else
+            cdec(call.column, call.row);
+    }
 }
 
 void Tergebnis::Button1Click(QObject*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resultrecord.h"
+#include "scorecells.h"
 #include "ui_ausw.h"
 
 #include <QDialog>
@@ -24,6 +25,8 @@ public:
     void FormCreate(QObject* Sender);
     void cinc(qint32 I, qint32 J);
     void cdec(qint32 I, qint32 J);
+    // Makes an exercise's counter calls in their order.
+    void apply(const QList<quimbel::scoreboard::ScoreCall>& calls);
     void laden();
     void speichern();
 

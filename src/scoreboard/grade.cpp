@@ -1,5 +1,7 @@
 #include "grade.h"
 
+#include "scorecells.h"
+
 #include <array>
 
 namespace quimbel::scoreboard {
@@ -30,27 +32,21 @@ constexpr std::array<GradeStep, 14> gradeSteps{{
     {95.0, "sehr gut"},
 }};
 
-// Counts wrap at 32 bits instead of overflowing; unsigned arithmetic keeps that defined.
-qint32 wrapped(quint32 value)
-{
-    return static_cast<qint32>(value);
-}
-
 } // namespace
 
 qint32 answerCount(qint32 correct, std::span<const qint32> wrongCounts)
 {
-    quint32 sum = static_cast<quint32>(correct);
+    qint32 sum = correct;
     for (const qint32 wrong : wrongCounts)
-        sum += static_cast<quint32>(wrong);
-    return wrapped(sum);
+        sum = wrappingSum(sum, wrong);
+    return sum;
 }
 
 double scorePercentage(qint32 correct, qint32 answers)
 {
     if (answers == 0)
         return 0.0;
-    const qint32 hundredfold = wrapped(static_cast<quint32>(correct) * 100u);
+    const qint32 hundredfold = wrappingProduct(correct, 100);
     return static_cast<double>(hundredfold) / static_cast<double>(answers);
 }
 

@@ -3,8 +3,10 @@
 #include "ausw.h"
 #include "errordialog.h"
 #include "generator.h"
+#include "graphmode.h"
 #include "labelcaption.h"
 #include "modalshow.h"
+#include "slopemode.h"
 #include "systemtasks.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -64,8 +66,8 @@ void TForm1::MenuItem5Click(QObject*)
 
 void TForm1::MenuItem11Click(QObject*)
 {
-    Form4->setWindowTitle(quimbel::graphmodes::graphDrawingCheck);
-    Form4->Button3->setText(quimbel::graphmodes::graphDrawingTask);
+    Form4->setWindowTitle(quimbel::graphs::graphDrawingCaption);
+    Form4->Button3->setText(quimbel::graphs::graphDrawingTaskButton);
     Form4->Edit1->setVisible(false);
     Form4->Edit2->setVisible(false);
     Form4->Button2->setVisible(false);
@@ -77,21 +79,21 @@ void TForm1::MenuItem11Click(QObject*)
 
 void TForm1::MenuItem10Click(QObject*)
 {
-    Form4->setWindowTitle(quimbel::graphmodes::equationCheck);
-    Form4->Button3->setText(quimbel::graphmodes::equationTask);
+    Form4->setWindowTitle(quimbel::graphs::equationCaption);
+    Form4->Button3->setText(quimbel::graphs::equationTaskButton);
     Form4->Edit1->setVisible(true);
     Form4->Edit2->setVisible(true);
     Form4->Button2->setVisible(false);
     setCaption(Form4->Label1, QString());
     setCaption(Form4->Label2, QString());
-    setCaption(Form4->Label3, quimbel::graphmodes::equationTermFrame);
+    setCaption(Form4->Label3, quimbel::graphs::equationTermFrame);
     Form4->ANZ = 0;
     quimbel::showModalCentred(Form4);
 }
 
 void TForm1::MenuItem13Click(QObject*)
 {
-    Form4->setWindowTitle(QStringLiteral("Von zwei Punkten zu linearen Funktionen"));
+    Form4->setWindowTitle(quimbel::graphs::twoPointsCaption);
     Form4->Button3->setText(newPointsButton);
     Form4->Button2->setVisible(false);
     Form4->ANZ = 0;
@@ -100,7 +102,7 @@ void TForm1::MenuItem13Click(QObject*)
 
 void TForm1::MenuItem12Click(QObject*)
 {
-    Form5->setWindowTitle(quimbel::slopemodes::slopeMode);
+    Form5->setWindowTitle(quimbel::slope::slopeModeCaption);
     Form5->Button3->setText(newPointsButton);
     setCaption(Form5->Label4, QStringLiteral("m="));
     Form5->Panel2->setVisible(true);
@@ -113,7 +115,7 @@ void TForm1::MenuItem12Click(QObject*)
 
 void TForm1::MenuItem8Click(QObject*)
 {
-    Form5->setWindowTitle(quimbel::slopemodes::interceptMode);
+    Form5->setWindowTitle(quimbel::slope::interceptModeCaption);
     Form5->Button3->setText(newPointsButton);
     setCaption(Form5->Label4, QStringLiteral("y(x)="));
     Form5->Panel2->setVisible(false);

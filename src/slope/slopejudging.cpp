@@ -9,9 +9,11 @@
 namespace quimbel {
 namespace {
 
-constexpr qint32 slopeRow = 3;
-constexpr qint32 rightColumn = 1;
-constexpr qint32 wrongColumn = 2;
+using scoreboard::Judgment;
+using scoreboard::ScoreCall;
+using scoreboard::countAnswer;
+using scoreboard::rightColumn;
+using scoreboard::slopeRow;
 
 // Value of the single character at a 1-based position; 0 for anything but a digit,
 // and for a position beyond the end.
@@ -44,11 +46,6 @@ bool sameMagnitude(qint32 left, qint32 right)
     return std::llabs(left) == std::llabs(right);
 }
 
-ScoreCall countOnSlopeRow(bool right)
-{
-    return ScoreCall{ScoreCall::Change::Increase, right ? rightColumn : wrongColumn, slopeRow};
-}
-
 } // namespace
 
 std::optional<double> slopeEntryValue(const QString& entry)
@@ -66,7 +63,7 @@ std::optional<double> slopeEntryValue(const QString& entry)
     return signLength == 0 ? value : -value;
 }
 
-SlopeJudgment judgeSlopeAnswer(TaskPoint P, TaskPoint Q, const QString& slopeEntry,
+Judgment judgeSlopeAnswer(TaskPoint P, TaskPoint Q, const QString& slopeEntry,
                                const QString& numeratorEntry, const QString& denominatorEntry)
 {
     const qint32 dx = Q.X - P.X;
@@ -76,18 +73,18 @@ SlopeJudgment judgeSlopeAnswer(TaskPoint P, TaskPoint Q, const QString& slopeEnt
     // The shown slope is formatted from the quotient before it is stored as a double.
     const QString T = realTextExtended(static_cast<long double>(dy) / dx, 4, 2);
 
-    SlopeJudgment judgment;
+    Judgment judgment;
     const qint32 Z1 = tolerantIntegerReading(numeratorEntry).value;
     const bool numeratorRight = sameMagnitude(dy, Z1);
     judgment.verdict = numeratorRight ? QStringLiteral("Der Zaehler ist richtig.")
                                       : QStringLiteral("Der Zaehler ist falsch.");
-    judgment.scoreCalls << countOnSlopeRow(numeratorRight);
+    judgment.scoreCalls << countAnswer(numeratorRight, slopeRow);
 
     const qint32 Z2 = tolerantIntegerReading(denominatorEntry).value;
     const bool denominatorRight = sameMagnitude(dx, Z2);
     judgment.verdict += denominatorRight ? QStringLiteral(" Der Nenner ist richtig.")
                                          : QStringLiteral(" Der Nenner ist falsch.");
-    judgment.scoreCalls << countOnSlopeRow(denominatorRight);
+    judgment.scoreCalls << countAnswer(denominatorRight, slopeRow);
 
     // A zero denominator forms no quotient, so it cannot be the negative of the slope.
     if (Z2 != 0 && Z1 != 0 && static_cast<double>(Z1) / static_cast<double>(Z2) == -K) {

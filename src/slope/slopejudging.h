@@ -1,8 +1,8 @@
 #pragma once
 
+#include "scorecells.h"
 #include "slopetask.h"
 
-#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,25 +18,10 @@ namespace quimbel {
 // or its denominator is 0.
 std::optional<double> slopeEntryValue(const QString& entry);
 
-// One change of a score cell on the scoreboard, made in the order of the list.
-struct ScoreCall {
-    enum class Change { Increase, Decrease };
-    Change change = Change::Increase;
-    qint32 column = 0;
-    qint32 row = 0;
-
-    friend bool operator==(const ScoreCall&, const ScoreCall&) = default;
-};
-
-struct SlopeJudgment {
-    QString verdict;
-    QList<ScoreCall> scoreCalls;
-};
-
 // Numerator and denominator are judged by absolute value and counted on row 3; a
 // fraction that is exactly the negative of the slope replaces both verdicts and takes
 // one right answer away; the slope value is judged by exact equality and not counted.
-SlopeJudgment judgeSlopeAnswer(TaskPoint P, TaskPoint Q, const QString& slopeEntry,
+scoreboard::Judgment judgeSlopeAnswer(TaskPoint P, TaskPoint Q, const QString& slopeEntry,
                                const QString& numeratorEntry, const QString& denominatorEntry);
 
 } // namespace quimbel

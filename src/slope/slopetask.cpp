@@ -37,7 +37,7 @@ QString slopeText(TaskPoint P, TaskPoint Q)
     return integerText(rounding(I * M)) + QStringLiteral("/") + integerText(I);
 }
 
-QString interceptVerdict(TaskPoint P, TaskPoint Q)
+QString interceptComparisonText(TaskPoint P, TaskPoint Q)
 {
     const double slope = static_cast<double>(Q.Y - P.Y) / static_cast<double>(Q.X - P.X);
     const double c = P.Y - slope * P.X;

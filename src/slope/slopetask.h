@@ -32,6 +32,6 @@ QString slopeText(TaskPoint P, TaskPoint Q);
 
 // The y-intercept of the line through P and Q, as shown for comparison in the
 // intercept mode. Q.X must differ from P.X.
-QString interceptVerdict(TaskPoint P, TaskPoint Q);
+QString interceptComparisonText(TaskPoint P, TaskPoint Q);
 
 } // namespace quimbel

@@ -7,6 +7,7 @@
 #include "labelcaption.h"
 #include "numtext.h"
 #include "slopejudging.h"
+#include "slopemode.h"
 
 #include <QPixmap>
 #include <QStyle>
@@ -16,14 +17,9 @@ using quimbel::setCaption;
 
 TForm5* Form5 = nullptr;
 
-namespace quimbel::slopemodes {
-const QString slopeMode = QStringLiteral("Steigung berechnen");
-const QString interceptMode = QStringLiteral("y-Achsenabschnitt berechnen");
-} // namespace quimbel::slopemodes
+using quimbel::slope::SlopeMode;
 
 namespace {
-
-using namespace quimbel::slopemodes;
 
 const QString slopeInstruction = QStringLiteral("Rechne den Wert m aus! In den Berechnungsfeldern den Zaehler- und Nennerwert eintragen! (Bruch als 0.25 oder 1/4)");
 // The blanks in front move the sentence clear of the answer field, which sits further right in this mode.
@@ -77,19 +73,20 @@ void TForm5::Button1Click(QObject*)
 void TForm5::Button2Click(QObject*)
 {
     Button2->setVisible(false);
-    if (quimbel::exactTextEqual(windowTitle(), slopeMode)) {
-        const quimbel::SlopeJudgment judgment =
+    switch (quimbel::slope::modeOfCaption(windowTitle())) {
+    case SlopeMode::Slope: {
+        const quimbel::scoreboard::Judgment judgment =
             quimbel::judgeSlopeAnswer(P, Q, Edit1->text(), Edit2->text(), Edit3->text());
         setCaption(Label5, judgment.verdict);
-        for (const quimbel::ScoreCall& call : judgment.scoreCalls) {
-            if (call.change == quimbel::ScoreCall::Change::Increase)
-                ergebnis->cinc(call.column, call.row);
-            else
-                ergebnis->cdec(call.column, call.row);
-        }
+        ergebnis->apply(judgment.scoreCalls);
+        break;
     }
-    if (quimbel::exactTextEqual(windowTitle(), interceptMode))
-        setCaption(Label5, quimbel::interceptVerdict(P, Q));
+    case SlopeMode::Intercept:
+        setCaption(Label5, quimbel::interceptComparisonText(P, Q));
+        break;
+    case SlopeMode::None:
+        break;
+    }
 }
 
 void TForm5::Button3Click(QObject*)
@@ -104,11 +101,12 @@ void TForm5::Button3Click(QObject*)
         setCaption(Label1, quimbel::pointCaption(QStringLiteral("P( "), P));
         setCaption(Label2, quimbel::pointCaption(QStringLiteral("Q( "), Q));
     };
-    if (quimbel::exactTextEqual(windowTitle(), slopeMode)) {
+    switch (quimbel::slope::modeOfCaption(windowTitle())) {
+    case SlopeMode::Slope:
         setCaption(Label5, slopeInstruction);
         newPoints();
-    }
-    if (quimbel::exactTextEqual(windowTitle(), interceptMode)) {
+        break;
+    case SlopeMode::Intercept: {
         setCaption(Label5, interceptInstruction);
         newPoints();
         setCaption(Label4, QStringLiteral("y(x) = ") + quimbel::slopeText(P, Q) + QStringLiteral(" x +"));
@@ -117,6 +115,10 @@ void TForm5::Button3Click(QObject*)
         const int clearOfSlope = Label4->geometry().right() + 6;
         if (Edit1->x() < clearOfSlope)
             Edit1->move(clearOfSlope, Edit1->y());
+        break;
+    }
+    case SlopeMode::None:
+        break;
     }
 }
 

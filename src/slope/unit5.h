@@ -23,9 +23,3 @@ public:
 };
 
 extern TForm5* Form5;
-
-// The menu selects the window's mode through its caption.
-namespace quimbel::slopemodes {
-extern const QString slopeMode;
-extern const QString interceptMode;
-} // namespace quimbel::slopemodes

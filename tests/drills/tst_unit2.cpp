@@ -1,7 +1,7 @@
 #include "drilltexts.h"
-#include "fixtures.h"
 #include "generator.h"
-#include "modal.h"
+#include "trainer.h"
+#include "unit1.h"
 #include "unit2.h"
 
 #include <QtTest>
@@ -97,7 +97,8 @@ void Unit2Test::controls()
     QFETCH(QString, className);
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
-    TForm2 form;
+    test::Trainer trainer;
+    TForm2& form = *Form2;
     auto* control = form.findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->metaObject()->className(), className);
@@ -121,7 +122,8 @@ void Unit2Test::controls()
 
 void Unit2Test::window()
 {
-    TForm2 form;
+    test::Trainer trainer;
+    TForm2& form = *Form2;
     QCOMPARE(form.windowTitle(), QStringLiteral("Gleichungen"));
     QCOMPARE(form.size(), QSize(400, 300));
     QCOMPARE(form.focusWidget(), form.Edit1);
@@ -143,7 +145,8 @@ void Unit2Test::window()
 void Unit2Test::labelsFitTheirText()
 {
     test::FixedTick tick(31);
-    TForm2 form;
+    test::Trainer trainer;
+    TForm2& form = *Form2;
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     for (QLabel* label : labelsOf(form)) {
         if (label->text().isEmpty())
@@ -155,13 +158,13 @@ void Unit2Test::labelsFitTheirText()
 
 void Unit2Test::creationSeedsAndNewDrawsInOrder()
 {
-    test::ErrorRecorder errors;
     seedSharedGeneratorWith(4242);
     const EquationTask first = drawEquationTask();
     const EquationTask second = drawEquationTask();
     // The generator now stands elsewhere; only a seeding at creation brings it back.
     test::FixedTick tick(4242);
-    TForm2 form;
+    test::Trainer trainer;
+    TForm2& form = *Form2;
 
     // No task before the first "&Neu".
     QCOMPARE(form.Label1->text(), QString());
@@ -173,14 +176,14 @@ void Unit2Test::creationSeedsAndNewDrawsInOrder()
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     QCOMPARE(form.Label1->text(), equationSideText(second.A, second.B));
     QCOMPARE(form.Label3->text(), equationSideText(second.C, second.D));
-    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(trainer.errors.texts.isEmpty());
 }
 
 void Unit2Test::newClearsTheWorksheet()
 {
-    test::ErrorRecorder errors;
     test::FixedTick tick(99);
-    TForm2 form;
+    test::Trainer trainer;
+    TForm2& form = *Form2;
     fillEdits(form);
     form.Label10->setText(QStringLiteral("Hinweis"));
 
@@ -190,17 +193,17 @@ void Unit2Test::newClearsTheWorksheet()
     QCOMPARE(form.Label10->text(), QString());
     QVERIFY(!form.Label1->text().isEmpty());
     QVERIFY(!form.Label3->text().isEmpty());
-    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(trainer.errors.texts.isEmpty());
 }
 
 void Unit2Test::checkChangesNothing()
 {
-    test::ErrorRecorder errors;
     seedSharedGeneratorWith(7);
     drawEquationTask();
     const EquationTask second = drawEquationTask();
     test::FixedTick tick(7);
-    TForm2 form;
+    test::Trainer trainer;
+    TForm2& form = *Form2;
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     fillEdits(form);
     form.Label10->setText(QStringLiteral("Hinweis"));
@@ -212,17 +215,17 @@ void Unit2Test::checkChangesNothing()
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     QCOMPARE(form.Label1->text(), equationSideText(second.A, second.B));
     QCOMPARE(form.Label3->text(), equationSideText(second.C, second.D));
-    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(trainer.errors.texts.isEmpty());
 }
 
 void Unit2Test::reopeningShowsTheSameWorksheet()
 {
-    test::ErrorRecorder errors;
     test::FixedTick tick(12);
-    TForm2 form;
+    test::Trainer trainer;
+    TForm2& form = *Form2;
     QStringList afterFirst;
     QDialog* shown = nullptr;
-    const bool opened = test::runInModal([&] { form.exec(); }, [&](QDialog* dialog) {
+    const bool opened = trainer.choose(Form1->MenuItem4, [&](QDialog* dialog) {
         shown = dialog;
         QCOMPARE(form.focusWidget(), form.Edit1);
         QTest::mouseClick(form.Button2, Qt::LeftButton);
@@ -235,12 +238,12 @@ void Unit2Test::reopeningShowsTheSameWorksheet()
     QVERIFY(form.isHidden());
     QCOMPARE(worksheetTexts(form), afterFirst);
     QStringList atSecond;
-    const bool reopened = test::runInModal([&] { form.exec(); }, [&](QDialog*) { atSecond = worksheetTexts(form); });
+    const bool reopened = trainer.choose(Form1->MenuItem4, [&](QDialog*) { atSecond = worksheetTexts(form); });
     QVERIFY(reopened);
     QCOMPARE(atSecond, afterFirst);
     QVERIFY(!afterFirst.at(0).isEmpty());
     QCOMPARE(form.Edit9->text(), QStringLiteral("x = 2"));
-    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(trainer.errors.texts.isEmpty());
 }
 
 QTEST_MAIN(Unit2Test)

@@ -1,7 +1,7 @@
 #include "drilltexts.h"
-#include "fixtures.h"
 #include "generator.h"
-#include "modal.h"
+#include "trainer.h"
+#include "unit1.h"
 #include "numtext.h"
 #include "unit3.h"
 
@@ -84,7 +84,8 @@ private slots:
 void Unit3Test::termsAreShownWhole()
 {
     // Among them the longest terms of all, such as "-2x³ -10(y+2)" and "-10-x-2y²".
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     for (quint32 seed = 1; seed <= 40; ++seed) {
         quimbel::seedSharedGeneratorWith(seed);
         QTest::mouseClick(form.Button2, Qt::LeftButton);
@@ -102,7 +103,8 @@ void Unit3Test::termsAreShownWhole()
 
 void Unit3Test::pupilEntriesDoNotWidenTheTermColumns()
 {
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     setCellText(form, 2, 1, QStringLiteral("123456789012345678901234567890"));
     seedSharedGeneratorWith(3);
     QTest::mouseClick(form.Button2, Qt::LeftButton);
@@ -112,7 +114,8 @@ void Unit3Test::pupilEntriesDoNotWidenTheTermColumns()
 
 void Unit3Test::fixedCellsStayInPlaceWhileScrolling()
 {
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     seedSharedGeneratorWith(1);
@@ -165,7 +168,8 @@ void Unit3Test::fixedCellsStayInPlaceWhileScrolling()
 
 void Unit3Test::window()
 {
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     QCOMPARE(form.windowTitle(), QStringLiteral("Einsetzungsgleichheit"));
     QCOMPARE(form.size(), QSize(525, 300));
     QCOMPARE(form.StringGrid1->geometry(), QRect(24, 24, 408, 106));
@@ -191,7 +195,8 @@ void Unit3Test::window()
 
 void Unit3Test::gridShape()
 {
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     QTableWidget* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
     QVERIFY(grid);
     QCOMPARE(grid->columnCount(), 5);
@@ -226,7 +231,8 @@ void Unit3Test::cells()
 {
     QFETCH(int, column);
     QFETCH(int, row);
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     const QTableWidgetItem* item = form.StringGrid1->item(row, column);
     QVERIFY(item);
     QCOMPARE(item->text(), QString());
@@ -243,14 +249,15 @@ void Unit3Test::creationDoesNotSeed()
     seedSharedGeneratorWith(77);
     const qint32 expected = randomBelow(1000000);
     seedSharedGeneratorWith(77);
-    TForm3 form;
+    // This window alone: the program's other windows do seed when they are created.
+    const TForm3 form;
     QCOMPARE(randomBelow(1000000), expected);
 }
 
 void Unit3Test::newWritesTheTaskInDrawOrder()
 {
-    test::ErrorRecorder errors;
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     seedSharedGeneratorWith(2024);
     const SubstitutionTask first = drawSubstitutionTask();
     const SubstitutionTask second = drawSubstitutionTask();
@@ -260,13 +267,13 @@ void Unit3Test::newWritesTheTaskInDrawOrder()
     expectTask(form, first);
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     expectTask(form, second);
-    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(trainer.errors.texts.isEmpty());
 }
 
 void Unit3Test::newLeavesPupilAndUnusedCells()
 {
-    test::ErrorRecorder errors;
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     seedSharedGeneratorWith(3);
     markUnusedAndPupilCells(form);
     const QStringList marked = allCellTexts(form);
@@ -280,12 +287,13 @@ void Unit3Test::newLeavesPupilAndUnusedCells()
         if (!marked.at(cell).isEmpty())
             QCOMPARE(afterSecond.at(cell), marked.at(cell));
     }
-    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(trainer.errors.texts.isEmpty());
 }
 
 void Unit3Test::pupilTypesIntoItsCellsOnly()
 {
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     seedSharedGeneratorWith(4);
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     form.show();
@@ -317,8 +325,8 @@ void Unit3Test::pupilTypesIntoItsCellsOnly()
 
 void Unit3Test::checkChangesNothing()
 {
-    test::ErrorRecorder errors;
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     seedSharedGeneratorWith(8);
     const SubstitutionTask first = drawSubstitutionTask();
     const SubstitutionTask second = drawSubstitutionTask();
@@ -333,12 +341,13 @@ void Unit3Test::checkChangesNothing()
     // Nothing was drawn either.
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     expectTask(form, second);
-    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(trainer.errors.texts.isEmpty());
 }
 
 void Unit3Test::superscriptsAreStoredAndShown()
 {
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     seedSharedGeneratorWith(11);
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     const QString first = form.StringGrid1->item(0, 2)->data(Qt::DisplayRole).toString();
@@ -355,7 +364,8 @@ void Unit3Test::superscriptsAreStoredAndShown()
 
 void Unit3Test::columnsResizeByDraggingTheirBorderInTheHeadingRow()
 {
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTableWidget* grid = form.StringGrid1;
@@ -385,13 +395,13 @@ void Unit3Test::columnsResizeByDraggingTheirBorderInTheHeadingRow()
 
 void Unit3Test::opensAtItsDesignPositionAndKeepsTheTable()
 {
-    test::ErrorRecorder errors;
-    TForm3 form;
+    test::Trainer trainer;
+    TForm3& form = *Form3;
     seedSharedGeneratorWith(1);
     QStringList afterFirst;
     QPoint openedAt;
     QDialog* shown = nullptr;
-    const bool opened = test::runInModal([&] { form.exec(); }, [&](QDialog* dialog) {
+    const bool opened = trainer.choose(Form1->MenuItem5, [&](QDialog* dialog) {
         shown = dialog;
         openedAt = form.pos();
         QTest::mouseClick(form.Button2, Qt::LeftButton);
@@ -404,7 +414,7 @@ void Unit3Test::opensAtItsDesignPositionAndKeepsTheTable()
     QVERIFY(!form.isVisible());
 
     QStringList atSecond;
-    const bool reopened = test::runInModal([&] { form.exec(); }, [&](QDialog*) {
+    const bool reopened = trainer.choose(Form1->MenuItem5, [&](QDialog*) {
         openedAt = form.pos();
         atSecond = allCellTexts(form);
     });
@@ -412,7 +422,7 @@ void Unit3Test::opensAtItsDesignPositionAndKeepsTheTable()
     QCOMPARE(openedAt, QPoint(290, 200));
     QCOMPARE(atSecond, afterFirst);
     QCOMPARE(cellText(form, 4, 3), QStringLiteral("-17"));
-    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(trainer.errors.texts.isEmpty());
 }
 
 QTEST_MAIN(Unit3Test)

@@ -1,7 +1,7 @@
 #include "coordinatesystem.h"
 #include "formcanvas.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <memory>
@@ -80,7 +80,7 @@ private:
 void CoordinateSystemTest::init()
 {
     canvas_ = std::make_unique<FormCanvas>(QSize(600, 550), white);
-    canvas_->setFont(QApplication::font());
+    canvas_->setFont(QGuiApplication::font());
 }
 
 void CoordinateSystemTest::cleanup()

@@ -1,6 +1,6 @@
 #include "formcanvas.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 
 using quimbel::FormCanvas;
@@ -133,7 +133,7 @@ void FormCanvasTest::rectangleCoversLeftTopUpToRightBottomExclusive()
 void FormCanvasTest::textIsDrawnInThePenColourBelowItsTopLeftCorner()
 {
     FormCanvas canvas(QSize(60, 40), white);
-    canvas.setFont(QApplication::font());
+    canvas.setFont(QGuiApplication::font());
     canvas.setPenColor(red);
     canvas.textOut(QPoint(20, 10), QStringLiteral("x"));
     const QImage& image = canvas.image();

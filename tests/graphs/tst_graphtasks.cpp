@@ -1,9 +1,15 @@
 #include "graphframe.h"
+#include "graphmode.h"
 #include "graphtasks.h"
+#include "scorecalltext.h"
 
 #include <QTest>
 
 using quimbel::GraphFrame;
+using quimbel::graphs::GraphMode;
+using quimbel::scoreboard::ScoreCall;
+
+Q_DECLARE_METATYPE(GraphMode)
 
 class GraphTasksTest : public QObject {
     Q_OBJECT
@@ -24,6 +30,13 @@ private slots:
     void typedAnswersThatAreWrong_data();
     void typedAnswersThatAreWrong();
     void verdictTexts();
+    void windowFrameKeepsItsRange();
+    void modeOfCaption_data();
+    void modeOfCaption();
+    void clickedPointsAreJudgedAndCounted_data();
+    void clickedPointsAreJudgedAndCounted();
+    void typedEquationIsJudgedAndCounted_data();
+    void typedEquationIsJudgedAndCounted();
 
 private:
     static void addPointColumns();
@@ -217,8 +230,108 @@ void GraphTasksTest::verdictTexts()
     QCOMPARE(quimbel::secondPointVerdict(false), QStringLiteral(" und der 2. Punkt ist falsch"));
     QCOMPARE(quimbel::slopeVerdict(true), QStringLiteral("Die Steigung ist richtig"));
     QCOMPARE(quimbel::slopeVerdict(false), QStringLiteral("Die Steigung ist falsch"));
-    QCOMPARE(quimbel::interceptVerdict(true), QStringLiteral(" und der y-Achsenabschnitt ist richtig"));
-    QCOMPARE(quimbel::interceptVerdict(false), QStringLiteral(" und der y-Achsenabschnitt ist falsch"));
+    QCOMPARE(quimbel::interceptAnswerVerdict(true), QStringLiteral(" und der y-Achsenabschnitt ist richtig"));
+    QCOMPARE(quimbel::interceptAnswerVerdict(false), QStringLiteral(" und der y-Achsenabschnitt ist falsch"));
+}
+
+void GraphTasksTest::windowFrameKeepsItsRange()
+{
+    const GraphFrame::Range range = GraphFrame::graphWindow().range();
+    QCOMPARE(range.lowestX, -5);
+    QCOMPARE(range.highestX, 5);
+    QCOMPARE(range.lowestY, -5);
+    QCOMPARE(range.highestY, 5);
+    QCOMPARE(GraphFrame::graphWindow().pixelsPerUnit(), 50);
+}
+
+void GraphTasksTest::modeOfCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<GraphMode>("mode");
+    // The window captions decide the check, the captions of Button3 the task and the clicks.
+    QTest::addRow("graph window caption") << "Graph einer lineare Funktion zeichnen" << GraphMode::GraphDrawing;
+    QTest::addRow("graph task button") << "Neue &Funktion" << GraphMode::GraphDrawing;
+    QTest::addRow("equation window caption") << "Funktionsgleichung linearer Funktionen" << GraphMode::Equation;
+    QTest::addRow("equation task button") << "Neuer &Graph" << GraphMode::Equation;
+    QTest::addRow("two-point caption") << "Von zwei Punkten zu linearen Funktionen" << GraphMode::TwoPoints;
+    QTest::addRow("two-point button") << "&Neue Punkte" << GraphMode::TwoPoints;
+    // Near misses select neither judged mode.
+    QTest::addRow("button without ampersand") << "Neue Funktion" << GraphMode::TwoPoints;
+    QTest::addRow("trailing blank") << "Neuer &Graph " << GraphMode::TwoPoints;
+    QTest::addRow("other case") << "graph einer lineare Funktion zeichnen" << GraphMode::TwoPoints;
+    QTest::addRow("design caption") << "Form4" << GraphMode::TwoPoints;
+    QTest::addRow("empty") << "" << GraphMode::TwoPoints;
+}
+
+void GraphTasksTest::modeOfCaption()
+{
+    QFETCH(QString, caption);
+    QFETCH(GraphMode, mode);
+    QCOMPARE(quimbel::graphs::modeOfCaption(caption), mode);
+}
+
+void GraphTasksTest::clickedPointsAreJudgedAndCounted_data()
+{
+    QTest::addColumn<QPoint>("first");
+    QTest::addColumn<QPoint>("second");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QList<ScoreCall>>("calls");
+    const ScoreCall right{ScoreCall::Change::Increase, 1, 1};
+    const ScoreCall wrong{ScoreCall::Change::Increase, 2, 1};
+    // y = 2x + 1: (0|1) lies at 300/220, (1|3) at 350/120.
+    QTest::addRow("both right") << QPoint(300, 220) << QPoint(350, 129) << "Der 1. Punkt ist richtig und 2. Punkt ist richtig"
+                                << QList<ScoreCall>{right, right};
+    QTest::addRow("first wrong") << QPoint(300, 230) << QPoint(350, 120)
+                                 << "Der 1. Punkt ist falsch und 2. Punkt ist richtig" << QList<ScoreCall>{wrong, right};
+    QTest::addRow("second wrong") << QPoint(300, 211) << QPoint(0, 0)
+                                  << "Der 1. Punkt ist richtig und der 2. Punkt ist falsch"
+                                  << QList<ScoreCall>{right, wrong};
+    QTest::addRow("both wrong") << QPoint(0, 0) << QPoint(0, 0) << "Der 1. Punkt ist falsch und der 2. Punkt ist falsch"
+                                << QList<ScoreCall>{wrong, wrong};
+}
+
+void GraphTasksTest::clickedPointsAreJudgedAndCounted()
+{
+    QFETCH(QPoint, first);
+    QFETCH(QPoint, second);
+    QFETCH(QString, verdict);
+    QFETCH(QList<ScoreCall>, calls);
+    const quimbel::scoreboard::Judgment judgment =
+        quimbel::judgeClickedPoints(GraphFrame::graphWindow(), 2, 1, {first, second});
+    QCOMPARE(judgment.verdict, verdict);
+    QCOMPARE(judgment.scoreCalls, calls);
+}
+
+void GraphTasksTest::typedEquationIsJudgedAndCounted_data()
+{
+    QTest::addColumn<QString>("slope");
+    QTest::addColumn<QString>("intercept");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QList<ScoreCall>>("calls");
+    const ScoreCall right{ScoreCall::Change::Increase, 1, 2};
+    const ScoreCall wrong{ScoreCall::Change::Increase, 2, 2};
+    // The task y = -3x + 4.
+    QTest::addRow("both right") << "-3" << "4"
+                                << "Die Steigung ist richtig und der y-Achsenabschnitt ist richtig"
+                                << QList<ScoreCall>{right, right};
+    QTest::addRow("slope wrong") << "3" << "4" << "Die Steigung ist falsch und der y-Achsenabschnitt ist richtig"
+                                 << QList<ScoreCall>{wrong, right};
+    QTest::addRow("intercept with plus") << "-3" << "+4"
+                                         << "Die Steigung ist richtig und der y-Achsenabschnitt ist falsch"
+                                         << QList<ScoreCall>{right, wrong};
+    QTest::addRow("both empty") << "" << "" << "Die Steigung ist falsch und der y-Achsenabschnitt ist falsch"
+                                << QList<ScoreCall>{wrong, wrong};
+}
+
+void GraphTasksTest::typedEquationIsJudgedAndCounted()
+{
+    QFETCH(QString, slope);
+    QFETCH(QString, intercept);
+    QFETCH(QString, verdict);
+    QFETCH(QList<ScoreCall>, calls);
+    const quimbel::scoreboard::Judgment judgment = quimbel::judgeFunctionEquation(slope, intercept, -3, 4);
+    QCOMPARE(judgment.verdict, verdict);
+    QCOMPARE(judgment.scoreCalls, calls);
 }
 
 QTEST_MAIN(GraphTasksTest)

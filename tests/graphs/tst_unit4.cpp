@@ -1,8 +1,9 @@
 #include "ausw.h"
-#include "fixtures.h"
 #include "generator.h"
 #include "modal.h"
 #include "numtext.h"
+#include "trainer.h"
+#include "unit1.h"
 #include "unit4.h"
 
 #include <QTableWidget>
@@ -11,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-using quimbel::test::ErrorRecorder;
 using quimbel::test::FixedTick;
+using quimbel::test::scoreCell;
 
 namespace {
 
@@ -24,40 +25,6 @@ const QColor green(0, 128, 0);
 const QString bothRight = QStringLiteral("Der 1. Punkt ist richtig und 2. Punkt ist richtig");
 const QString bothWrong = QStringLiteral("Der 1. Punkt ist falsch und der 2. Punkt ist falsch");
 const QString equationFrame = QStringLiteral("y(x)=                 x +");
-
-// What the menu commands set before they show the window.
-void openInGraphDrawingMode()
-{
-    Form4->setWindowTitle(QStringLiteral("Graph einer lineare Funktion zeichnen"));
-    Form4->Button3->setText(QStringLiteral("Neue &Funktion"));
-    Form4->Edit1->setVisible(false);
-    Form4->Edit2->setVisible(false);
-    Form4->Button2->setVisible(false);
-    Form4->Label1->clear();
-    Form4->Label2->clear();
-    Form4->ANZ = 0;
-}
-
-void openInEquationMode()
-{
-    Form4->setWindowTitle(QStringLiteral("Funktionsgleichung linearer Funktionen"));
-    Form4->Button3->setText(QStringLiteral("Neuer &Graph"));
-    Form4->Edit1->setVisible(true);
-    Form4->Edit2->setVisible(true);
-    Form4->Button2->setVisible(false);
-    Form4->Label1->clear();
-    Form4->Label2->clear();
-    Form4->Label3->setText(equationFrame);
-    Form4->ANZ = 0;
-}
-
-void openInTwoPointMode()
-{
-    Form4->setWindowTitle(QStringLiteral("Von zwei Punkten zu linearen Funktionen"));
-    Form4->Button3->setText(QStringLiteral("&Neue Punkte"));
-    Form4->Button2->setVisible(false);
-    Form4->ANZ = 0;
-}
 
 // The first seed after which the shared generator's next draws satisfy `fits`.
 quint32 seedFor(const std::function<bool()>& fits)
@@ -129,16 +96,6 @@ bool markedAt(QPoint click)
     return countOf(black, QRect(click.x() - 2, click.y() - 7, 10, 16)) > 0;
 }
 
-// Score cell (column, row) as the scoreboard shows it.
-QString scoreCell(int column, int row)
-{
-    const auto* grid = ergebnis->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
-    if (!grid)
-        return QStringLiteral("<no StringGrid1>");
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QStringLiteral("<no cell>");
-}
-
 } // namespace
 
 class Unit4Test : public QObject {
@@ -177,25 +134,23 @@ private slots:
 
 private:
     void showForm();
+    // Each mode as its menu item sets it; the window stays open for the test's steps.
+    void openInGraphDrawingMode() { trainer_->open(Form1->MenuItem11, Form4); }
+    void openInEquationMode() { trainer_->open(Form1->MenuItem10, Form4); }
+    void openInTwoPointMode() { trainer_->open(Form1->MenuItem13, Form4); }
 
-    std::unique_ptr<ErrorRecorder> errors_;
+    std::unique_ptr<quimbel::test::Trainer> trainer_;
 };
 
 void Unit4Test::init()
 {
-    errors_ = std::make_unique<ErrorRecorder>();
-    ergebnis = new Tergebnis;
-    Form4 = new TForm4;
+    trainer_ = std::make_unique<quimbel::test::Trainer>();
 }
 
 void Unit4Test::cleanup()
 {
-    delete Form4;
-    Form4 = nullptr;
-    delete ergebnis;
-    ergebnis = nullptr;
-    const QStringList reported = errors_->texts;
-    errors_.reset();
+    const QStringList reported = trainer_->errors.texts;
+    trainer_.reset();
     QVERIFY2(reported.isEmpty(), qPrintable(reported.join(QLatin1Char('\n'))));
 }
 

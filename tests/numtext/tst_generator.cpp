@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "fixedtick.h"
 #include "generator.h"
 
 #include <QTest>

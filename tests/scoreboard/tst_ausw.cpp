@@ -1,6 +1,6 @@
 #include "ausw.h"
-#include "fixtures.h"
 #include "notice.h"
+#include "trainer.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,28 +99,38 @@ private:
     QPushButton* button(const char* name) const;
     void click(const char* name);
 
-    std::unique_ptr<Tergebnis> window_;
+    // Quits the program's windows and starts them anew, as a new run of the trainer.
+    void restart();
+
     std::unique_ptr<NoticeRecorder> notices_;
-    std::unique_ptr<quimbel::test::ErrorRecorder> errors_;
+    std::unique_ptr<quimbel::test::Trainer> trainer_;
+    Tergebnis* window_ = nullptr;
 };
 
 void ScoreboardWindowTest::init()
 {
     removeFile();
     notices_ = std::make_unique<NoticeRecorder>();
-    errors_ = std::make_unique<quimbel::test::ErrorRecorder>();
-    window_ = std::make_unique<Tergebnis>();
-    ergebnis = window_.get();
+    trainer_ = std::make_unique<quimbel::test::Trainer>();
+    window_ = ergebnis;
 }
 
 void ScoreboardWindowTest::cleanup()
 {
-    QVERIFY2(errors_->texts.isEmpty(), qPrintable(errors_->texts.join(QLatin1Char('\n'))));
-    ergebnis = nullptr;
-    window_.reset();
-    errors_.reset();
+    QVERIFY2(trainer_->errors.texts.isEmpty(), qPrintable(trainer_->errors.texts.join(QLatin1Char('\n'))));
+    window_ = nullptr;
+    trainer_.reset();
     notices_.reset();
     removeFile();
+}
+
+void ScoreboardWindowTest::restart()
+{
+    const QStringList reported = trainer_->errors.texts;
+    trainer_.reset();
+    trainer_ = std::make_unique<quimbel::test::Trainer>();
+    trainer_->errors.texts = reported;
+    window_ = ergebnis;
 }
 
 QStringList ScoreboardWindowTest::snapshot() const
@@ -135,8 +145,7 @@ QStringList ScoreboardWindowTest::snapshot() const
 
 QString ScoreboardWindowTest::cellText(int column, int row) const
 {
-    auto* grid = window_->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
-    return grid->item(row, column)->text();
+    return quimbel::test::scoreCell(column, row);
 }
 
 QLabel* ScoreboardWindowTest::label(const char* name) const
@@ -152,7 +161,7 @@ QPushButton* ScoreboardWindowTest::button(const char* name) const
 void ScoreboardWindowTest::click(const char* name)
 {
     window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
     QTest::mouseClick(button(name), Qt::LeftButton);
 }
 
@@ -204,7 +213,7 @@ void ScoreboardWindowTest::layoutAsDesigned()
 
     // Tab order: the table, then the panel's close, grade and load buttons.
     window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window_));
     QCOMPARE(QApplication::focusWidget(), grid);
     for (const char* next : {"BitBtn1", "Button1", "Button2"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -233,7 +242,7 @@ void ScoreboardWindowTest::cellsAreFixed()
 
     // Typing into a cell does not change it.
     window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
     grid->setCurrentCell(1, 1);
     QTest::keyClicks(grid, QStringLiteral("7"));
     QTest::keyClick(grid, Qt::Key_F2);
@@ -296,7 +305,7 @@ void ScoreboardWindowTest::countersWorkWhileHidden()
     ergebnis->cdec(1, 3);
     QVERIFY(!window_->isVisible());
     window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
     QCOMPARE(cellText(1, 1), QStringLiteral("1"));
     QCOMPARE(cellText(2, 3), QStringLiteral("1"));
     QCOMPARE(cellText(1, 3), QStringLiteral("-1"));
@@ -382,8 +391,7 @@ void ScoreboardWindowTest::savedResultComesBackInAFreshWindow()
     QCOMPARE(readFile().mid(4, 2), QByteArray("\xff\xff"));
 
     // As after quitting and starting again; this run counts a little before loading.
-    window_ = std::make_unique<Tergebnis>();
-    ergebnis = window_.get();
+    restart();
     ergebnis->cinc(1, 2);
     click("Button2");
 
@@ -422,8 +430,7 @@ void ScoreboardWindowTest::shorterGradeKeepsTailInFile()
     QCOMPARE(int(saved[42]), 3);
     QCOMPARE(saved.mid(43), QByteArray("gutriedigend\0\0\0", 15));
 
-    window_ = std::make_unique<Tergebnis>();
-    ergebnis = window_.get();
+    restart();
     click("Button2");
     QCOMPARE(label("Label4")->text(), QStringLiteral("gut"));
 }

@@ -1,23 +1,15 @@
 #include "slopejudging.h"
+#include "scorecalltext.h"
 
 #include <QList>
 #include <QTest>
 
 #include <cmath>
 
-using quimbel::ScoreCall;
+using quimbel::scoreboard::ScoreCall;
 using quimbel::TaskPoint;
 
 Q_DECLARE_METATYPE(TaskPoint)
-
-namespace quimbel {
-// Readable failures when two lists of score calls differ.
-char* toString(const ScoreCall& call)
-{
-    const char* change = call.change == ScoreCall::Change::Increase ? "cinc" : "cdec";
-    return QTest::toString(QStringLiteral("%1(%2, %3)").arg(QLatin1String(change)).arg(call.column).arg(call.row));
-}
-} // namespace quimbel
 
 namespace {
 
@@ -196,7 +188,7 @@ void TestSlopeJudging::judgesAnswers()
     QFETCH(QString, verdict);
     QFETCH(QList<ScoreCall>, calls);
 
-    const quimbel::SlopeJudgment judgment = quimbel::judgeSlopeAnswer(P, Q, slope, numerator, denominator);
+    const quimbel::scoreboard::Judgment judgment = quimbel::judgeSlopeAnswer(P, Q, slope, numerator, denominator);
     QCOMPARE(judgment.verdict, verdict);
     QCOMPARE(judgment.scoreCalls, calls);
 }

@@ -1,31 +1,32 @@
-#include "ausw.h"
-#include "fixtures.h"
-#include "forms.h"
-#include "modal.h"
-#include "slopewindowfixture.h"
+#include "scorecells.h"
+#include "trainer.h"
 #include "unit1.h"
 #include "unit5.h"
 
 #include <QTest>
 
-using quimbel::test::ErrorRecorder;
-using quimbel::test::runInModal;
+#include <memory>
+
+using quimbel::scoreboard::slopeRow;
+using quimbel::test::scoreCell;
 
 // The slope window as a pupil reaches it: through the main menu, modally.
 class TestSlopeMenu : public QObject {
     Q_OBJECT
 private slots:
-    void init() { quimbel::createForms(); }
-    void cleanup() { quimbel::destroyForms(); }
+    void init() { trainer = std::make_unique<quimbel::test::Trainer>(); }
+    void cleanup() { trainer.reset(); }
 
     void interceptFirstShowsHelpAndC();
     void slopeModeEndToEnd();
+
+private:
+    std::unique_ptr<quimbel::test::Trainer> trainer;
 };
 
 void TestSlopeMenu::interceptFirstShowsHelpAndC()
 {
-    ErrorRecorder errors;
-    const bool shown = runInModal([] { Form1->MenuItem8->trigger(); }, [](QDialog*) {
+    const bool shown = trainer->choose(Form1->MenuItem8, [](QDialog*) {
         QVERIFY(Form5->Image1->isVisible());
         QVERIFY(!Form5->Button2->isVisible());
         QCOMPARE(Form5->Edit1->pos(), QPoint(88, 15));
@@ -38,13 +39,12 @@ void TestSlopeMenu::interceptFirstShowsHelpAndC()
         QCOMPARE(Form5->Label5->text(), QString(17, QLatin1Char(' ')) + QStringLiteral("c = -1.667"));
     });
     QVERIFY(shown);
-    QCOMPARE(errors.texts, QStringList());
+    QCOMPARE(trainer->errors.texts, QStringList());
 }
 
 void TestSlopeMenu::slopeModeEndToEnd()
 {
-    ErrorRecorder errors;
-    const bool shown = runInModal([] { Form1->MenuItem12->trigger(); }, [](QDialog*) {
+    const bool shown = trainer->choose(Form1->MenuItem12, [](QDialog*) {
         QVERIFY(!Form5->Image1->isVisible());
         QVERIFY(Form5->Panel2->isVisible());
         QVERIFY(!Form5->Panel3->isVisible());
@@ -66,12 +66,12 @@ void TestSlopeMenu::slopeModeEndToEnd()
         QVERIFY(Form5->Image1->isVisible());
     });
     QVERIFY(shown);
-    QCOMPARE(quimbel::test::slopeRowCell(1), QStringLiteral("1"));
-    QCOMPARE(quimbel::test::slopeRowCell(2), QStringLiteral("0"));
-    QCOMPARE(errors.texts, QStringList());
+    QCOMPARE(scoreCell(1, slopeRow), QStringLiteral("1"));
+    QCOMPARE(scoreCell(2, slopeRow), QStringLiteral("0"));
+    QCOMPARE(trainer->errors.texts, QStringList());
 
     // Opening again keeps the verdict and hides the picture and "&Prüfen".
-    const bool shownAgain = runInModal([] { Form1->MenuItem12->trigger(); }, [](QDialog*) {
+    const bool shownAgain = trainer->choose(Form1->MenuItem12, [](QDialog*) {
         QVERIFY(!Form5->Image1->isVisible());
         QVERIFY(!Form5->Button2->isVisible());
         QVERIFY(Form5->Label5->text().startsWith(QStringLiteral("Das Vorzeichen")));

@@ -1,3 +1,4 @@
+#include "slopemode.h"
 #include "slopetask.h"
 
 #include <QList>
@@ -35,6 +36,8 @@ private slots:
     void slopeTextIsReduced();
     void interceptShowsThreeDecimals_data();
     void interceptShowsThreeDecimals();
+    void modeOfCaption_data();
+    void modeOfCaption();
 };
 
 void TestSlopeTask::drawsPointsInOrderAndRange_data()
@@ -128,7 +131,27 @@ void TestSlopeTask::interceptShowsThreeDecimals()
     QFETCH(TaskPoint, P);
     QFETCH(TaskPoint, Q);
     QFETCH(QString, expected);
-    QCOMPARE(quimbel::interceptVerdict(P, Q), expected);
+    QCOMPARE(quimbel::interceptComparisonText(P, Q), expected);
+}
+
+void TestSlopeTask::modeOfCaption_data()
+{
+    using quimbel::slope::SlopeMode;
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("mode");
+    QTest::addRow("slope") << "Steigung berechnen" << int(SlopeMode::Slope);
+    QTest::addRow("intercept") << "y-Achsenabschnitt berechnen" << int(SlopeMode::Intercept);
+    QTest::addRow("trailing blank") << "Steigung berechnen " << int(SlopeMode::None);
+    QTest::addRow("other case") << "Y-Achsenabschnitt berechnen" << int(SlopeMode::None);
+    QTest::addRow("design caption") << "Form5" << int(SlopeMode::None);
+    QTest::addRow("empty") << "" << int(SlopeMode::None);
+}
+
+void TestSlopeTask::modeOfCaption()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, mode);
+    QCOMPARE(int(quimbel::slope::modeOfCaption(caption)), mode);
 }
 
 QTEST_MAIN(TestSlopeTask)

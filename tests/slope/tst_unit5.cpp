@@ -1,7 +1,8 @@
 #include "ausw.h"
-#include "fixtures.h"
 #include "generator.h"
-#include "slopewindowfixture.h"
+#include "slopetask.h"
+#include "trainer.h"
+#include "unit1.h"
 #include "unit5.h"
 
 #include <QApplication>
@@ -10,11 +11,11 @@
 #include <QPushButton>
 #include <QTest>
 
-using quimbel::test::allEdits;
-using quimbel::test::DrawModel;
+#include <memory>
+#include <utility>
+
+using quimbel::test::drawnAfterSeeding;
 using quimbel::test::FixedTick;
-using quimbel::test::prepareInterceptMode;
-using quimbel::test::prepareSlopeMode;
 
 namespace {
 
@@ -22,6 +23,29 @@ const QString slopeInstruction = QStringLiteral(
     "Rechne den Wert m aus! In den Berechnungsfeldern den Zaehler- und Nennerwert eintragen! (Bruch als 0.25 oder 1/4)");
 const QString interceptInstruction = QString(14, QLatin1Char(' '))
     + QStringLiteral("Berechne den Wert des y-Achsenabschnittes! Ansatz und Rechnung werden nicht geprueft.");
+
+QList<QLineEdit*> allEdits(TForm5* window)
+{
+    return {window->Edit1, window->Edit2, window->Edit3, window->Edit4,
+            window->Edit5, window->Edit6, window->Edit7, window->Edit8};
+}
+
+// The first task after a seeding, drawn by the real draw, and how many draws it took.
+struct FirstTask {
+    quimbel::PointPair pair;
+    int draws = 0;
+};
+FirstTask firstTaskAfter(quint32 seed)
+{
+    return drawnAfterSeeding(seed, [] {
+        FirstTask task;
+        task.pair = quimbel::drawPointPair([&task](qint32 n) {
+            ++task.draws;
+            return quimbel::randomBelow(n);
+        });
+        return task;
+    });
+}
 
 void fillEverything(TForm5* window)
 {
@@ -32,8 +56,9 @@ void fillEverything(TForm5* window)
 // A tick whose first task needs at least one repeat of Q.X.
 quint32 tickWithRepeatedQx()
 {
+    // Four draws make a task without a repeat.
     for (quint32 tick = 1;; ++tick)
-        if (DrawModel(tick).nextTask().repeats > 0)
+        if (firstTaskAfter(tick).draws > 4)
             return tick;
 }
 
@@ -63,18 +88,26 @@ private slots:
     void helpShowsThePicture();
 
 private:
+    // The slope mode and the intercept mode, each set by its menu item.
+    void prepareSlopeMode(TForm5* form) { trainer->open(Form1->MenuItem12, form); }
+    void prepareInterceptMode(TForm5* form) { trainer->open(Form1->MenuItem8, form); }
+
+    std::unique_ptr<quimbel::test::Trainer> trainer;
     TForm5* window = nullptr;
 };
 
 void TestUnit5::init()
 {
-    window = quimbel::test::createSlopeWindows();
+    trainer = std::make_unique<quimbel::test::Trainer>();
+    window = Form5;
 }
 
 void TestUnit5::cleanup()
 {
-    quimbel::test::destroySlopeWindows();
     window = nullptr;
+    const QStringList reported = trainer->errors.texts;
+    trainer.reset();
+    QVERIFY2(reported.isEmpty(), qPrintable(reported.join(QLatin1Char('\n'))));
 }
 
 void TestUnit5::layoutAsDesigned_data()
@@ -175,12 +208,17 @@ void TestUnit5::closeButtonHidesTheWindow()
 
 void TestUnit5::creationSeedsTheGenerator()
 {
+    const QList<qint32> expected = drawnAfterSeeding(4711, [] {
+        QList<qint32> draws;
+        for (int i = 0; i < 5; ++i)
+            draws << quimbel::randomBelow(100);
+        return draws;
+    });
     FixedTick tick(4711);
     quimbel::seedSharedGeneratorWith(1);
     TForm5 created;
-    DrawModel model(4711);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(quimbel::randomBelow(100), model.below(100));
+        QCOMPARE(quimbel::randomBelow(100), expected[i]);
 }
 
 void TestUnit5::newPointsInSlopeMode()
@@ -189,16 +227,16 @@ void TestUnit5::newPointsInSlopeMode()
     prepareSlopeMode(window);
     window->FormCreate(window);
     fillEverything(window);
-    const DrawModel::Task task = DrawModel(20240).nextTask();
+    const quimbel::PointPair task = firstTaskAfter(20240).pair;
 
     QTest::mouseClick(window->Button3, Qt::LeftButton);
 
-    QCOMPARE(window->P.X, task.px);
-    QCOMPARE(window->P.Y, task.py);
-    QCOMPARE(window->Q.X, task.qx);
-    QCOMPARE(window->Q.Y, task.qy);
-    QCOMPARE(window->Label1->text(), QStringLiteral("P( %1 | %2 )").arg(task.px).arg(task.py));
-    QCOMPARE(window->Label2->text(), QStringLiteral("Q( %1 | %2 )").arg(task.qx).arg(task.qy));
+    QCOMPARE(window->P.X, task.P.X);
+    QCOMPARE(window->P.Y, task.P.Y);
+    QCOMPARE(window->Q.X, task.Q.X);
+    QCOMPARE(window->Q.Y, task.Q.Y);
+    QCOMPARE(window->Label1->text(), QStringLiteral("P( %1 | %2 )").arg(task.P.X).arg(task.P.Y));
+    QCOMPARE(window->Label2->text(), QStringLiteral("Q( %1 | %2 )").arg(task.Q.X).arg(task.Q.Y));
     QCOMPARE(window->Label5->text(), slopeInstruction);
     QCOMPARE(window->Label4->text(), QStringLiteral("m="));
     QVERIFY(window->Button2->isVisible());
@@ -212,15 +250,17 @@ void TestUnit5::newPointsRepeatsQxAndUsesOneDrawPerRepeat()
     FixedTick tick(seed);
     prepareSlopeMode(window);
     window->FormCreate(window);
-    DrawModel model(seed);
-    const DrawModel::Task task = model.nextTask();
+    const auto [task, nextDraw] = drawnAfterSeeding(seed, [] {
+        const quimbel::PointPair pair = quimbel::drawPointPair(quimbel::randomBelow);
+        return std::pair{pair, quimbel::randomBelow(1000)};
+    });
 
     QTest::mouseClick(window->Button3, Qt::LeftButton);
 
-    QCOMPARE(window->Q.X, task.qx);
-    QCOMPARE(window->Q.Y, task.qy);
+    QCOMPARE(window->Q.X, task.Q.X);
+    QCOMPARE(window->Q.Y, task.Q.Y);
     QVERIFY(window->Q.X != window->P.X);
-    QCOMPARE(quimbel::randomBelow(1000), model.below(1000));
+    QCOMPARE(quimbel::randomBelow(1000), nextDraw);
 }
 
 void TestUnit5::newPointsInInterceptModeShowsReducedSlope_data()
@@ -243,11 +283,11 @@ void TestUnit5::newPointsInInterceptModeShowsReducedSlope()
     // A tick whose first task has the wanted slope, with the differences not yet reduced
     // where possible; a zero slope reached from the right reads "-0".
     quint32 seed = 1;
-    DrawModel::Task task{};
+    quimbel::PointPair task;
     for (;; ++seed) {
-        task = DrawModel(seed).nextTask();
-        const int dy = task.qy - task.py;
-        const int dx = task.qx - task.px;
+        task = firstTaskAfter(seed).pair;
+        const int dy = task.Q.Y - task.P.Y;
+        const int dx = task.Q.X - task.P.X;
         if (dy * run == rise * dx && (rise != 0 || dx > 0) && (dx < -1 || dx > 1 || rise == 0))
             break;
     }
@@ -258,8 +298,8 @@ void TestUnit5::newPointsInInterceptModeShowsReducedSlope()
 
     QTest::mouseClick(window->Button3, Qt::LeftButton);
 
-    QCOMPARE(window->P.X, task.px);
-    QCOMPARE(window->Q.Y, task.qy);
+    QCOMPARE(window->P.X, task.P.X);
+    QCOMPARE(window->Q.Y, task.Q.Y);
     QCOMPARE(window->Label4->text(), caption);
     QCOMPARE(window->Label5->text(), interceptInstruction);
     QCOMPARE(window->Label5->text().size(), 99);
@@ -270,8 +310,8 @@ void TestUnit5::newPointsInInterceptModeShowsNegativeZero()
 {
     quint32 seed = 1;
     while (true) {
-        const DrawModel::Task task = DrawModel(seed).nextTask();
-        if (task.qy == task.py && task.qx < task.px)
+        const quimbel::PointPair task = firstTaskAfter(seed).pair;
+        if (task.Q.Y == task.P.Y && task.Q.X < task.P.X)
             break;
         ++seed;
     }
@@ -332,6 +372,7 @@ void TestUnit5::newPointsStayInTheirRanges()
 
 void TestUnit5::newPointsWithAnotherCaptionDrawsNothing()
 {
+    const qint32 firstDraw = drawnAfterSeeding(5, [] { return quimbel::randomBelow(1000); });
     FixedTick tick(5);
     prepareSlopeMode(window);
     window->setWindowTitle(QStringLiteral("Steigung berechnen "));
@@ -345,7 +386,7 @@ void TestUnit5::newPointsWithAnotherCaptionDrawsNothing()
         QVERIFY(edit->text().isEmpty());
     QCOMPARE(window->Label1->text(), QStringLiteral("P (    |    )"));
     QCOMPARE(window->Label5->text(), QString());
-    QCOMPARE(quimbel::randomBelow(1000), DrawModel(5).below(1000));
+    QCOMPARE(quimbel::randomBelow(1000), firstDraw);
 }
 
 void TestUnit5::clearingAnswersLeavesWorkingRows()

@@ -1,16 +1,33 @@
 #include "ausw.h"
-#include "fixtures.h"
-#include "slopewindowfixture.h"
+#include "scorecells.h"
+#include "trainer.h"
+#include "unit1.h"
 #include "unit5.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-using quimbel::test::allEdits;
+#include <memory>
+
 using quimbel::test::ErrorRecorder;
-using quimbel::test::prepareInterceptMode;
-using quimbel::test::prepareSlopeMode;
+using quimbel::test::scoreTotal;
+
+namespace {
+
+QList<QLineEdit*> allEdits(TForm5* window)
+{
+    return {window->Edit1, window->Edit2, window->Edit3, window->Edit4,
+            window->Edit5, window->Edit6, window->Edit7, window->Edit8};
+}
+
+// A cell of the scoreboard's row "Steigung".
+QString slopeRowCell(qint32 column)
+{
+    return quimbel::test::scoreCell(column, quimbel::scoreboard::slopeRow);
+}
+
+} // namespace
 
 // "&Prüfen": the verdicts, the counts on the scoreboard, and that nothing a pupil types
 // brings up the error dialog.
@@ -30,18 +47,26 @@ private slots:
     void noTypingRaisesTheErrorDialog();
 
 private:
+    // The slope mode and the intercept mode, each set by its menu item.
+    void prepareSlopeMode(TForm5* form) { trainer->open(Form1->MenuItem12, form); }
+    void prepareInterceptMode(TForm5* form) { trainer->open(Form1->MenuItem8, form); }
+
+    std::unique_ptr<quimbel::test::Trainer> trainer;
     TForm5* window = nullptr;
 };
 
 void TestUnit5Check::init()
 {
-    window = quimbel::test::createSlopeWindows();
+    trainer = std::make_unique<quimbel::test::Trainer>();
+    window = Form5;
 }
 
 void TestUnit5Check::cleanup()
 {
-    quimbel::test::destroySlopeWindows();
     window = nullptr;
+    const QStringList reported = trainer->errors.texts;
+    trainer.reset();
+    QVERIFY2(reported.isEmpty(), qPrintable(reported.join(QLatin1Char('\n'))));
 }
 
 void TestUnit5Check::checkHidesItselfAndJudges_data()
@@ -150,19 +175,19 @@ void TestUnit5Check::checkCountsOnRowSteigung()
 
     QTest::mouseClick(window->Button2, Qt::LeftButton);
 
-    QCOMPARE(quimbel::test::slopeRowCell(1), right);
-    QCOMPARE(quimbel::test::slopeRowCell(2), wrong);
-    QCOMPARE(quimbel::test::slopeRowCell(4), right);
-    QCOMPARE(quimbel::test::scoreTotal(), right);
+    QCOMPARE(slopeRowCell(1), right);
+    QCOMPARE(slopeRowCell(2), wrong);
+    QCOMPARE(slopeRowCell(4), right);
+    QCOMPARE(scoreTotal(), right);
 
     // The intercept mode shows c and counts nothing.
     prepareInterceptMode(window);
     QTest::mouseClick(window->Button3, Qt::LeftButton);
     QTest::keyClicks(window->Edit1, QStringLiteral("2"));
     QTest::mouseClick(window->Button2, Qt::LeftButton);
-    QCOMPARE(quimbel::test::slopeRowCell(1), right);
-    QCOMPARE(quimbel::test::slopeRowCell(2), wrong);
-    QCOMPARE(quimbel::test::scoreTotal(), right);
+    QCOMPARE(slopeRowCell(1), right);
+    QCOMPARE(slopeRowCell(2), wrong);
+    QCOMPARE(scoreTotal(), right);
 }
 
 void TestUnit5Check::noTypingRaisesTheErrorDialog_data()

@@ -16,14 +16,4 @@ ErrorRecorder::~ErrorRecorder()
     setErrorReporter(previous_);
 }
 
-FixedTick::FixedTick(quint32 tick) : tick_(tick)
-{
-    previous_ = setTickSource([this] { return tick_; });
-}
-
-FixedTick::~FixedTick()
-{
-    setTickSource(previous_);
-}
-
 } // namespace quimbel::test

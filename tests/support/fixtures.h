@@ -1,7 +1,7 @@
 #pragma once
 
 #include "errordialog.h"
-#include "generator.h"
+#include "fixedtick.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,21 +22,6 @@ public:
 
 private:
     ErrorReporter previous_;
-};
-
-// Makes every seeding read the same tick count for the lifetime of the object, so the
-// draws after a seeding are known.
-class FixedTick {
-public:
-    explicit FixedTick(quint32 tick);
-    ~FixedTick();
-    FixedTick(const FixedTick&) = delete;
-    FixedTick& operator=(const FixedTick&) = delete;
-    void set(quint32 tick) { tick_ = tick; }
-
-private:
-    quint32 tick_;
-    TickSource previous_;
 };
 
 } // namespace quimbel::test

@@ -1,11 +1,13 @@
-#include "fixtures.h"
-#include "forms.h"
-#include "modal.h"
 #include "numtext.h"
+#include "trainer.h"
 #include "unit1.h"
 #include "unit6.h"
 
+#include "systemstestdata.h"
+
 #include <QtTest>
+
+#include <memory>
 
 using quimbel::integerText;
 
@@ -15,7 +17,7 @@ class TestSystemsMenu : public QObject {
     Q_OBJECT
 
 private:
-    quimbel::test::ErrorRecorder errors;
+    std::unique_ptr<quimbel::test::Trainer> trainer;
 
     static void click(const char* name)
     {
@@ -30,8 +32,8 @@ private:
     }
 
 private slots:
-    void initTestCase() { quimbel::createForms(); }
-    void cleanupTestCase() { quimbel::destroyForms(); }
+    void init() { trainer = std::make_unique<quimbel::test::Trainer>(); }
+    void cleanup() { trainer.reset(); }
 
     void solveByEitherMethod_data();
     void solveByEitherMethod();
@@ -42,12 +44,8 @@ void TestSystemsMenu::solveByEitherMethod_data()
 {
     QTest::addColumn<bool>("substitution");
     QTest::addColumn<QString>("verdict");
-    QTest::addRow("equalization")
-        << false
-        << " Der Ansatz ist richtig. Die Umformungen sind richtig. X ist richtig. Y ist richtig."
-           " Die Koordinaten sind richtig.";
-    QTest::addRow("substitution")
-        << true << " Der Ansatz ist richtig. X ist richtig. Y ist richtig. Die Koordinaten sind richtig.";
+    QTest::addRow("equalization") << false << quimbel::test::allRight;
+    QTest::addRow("substitution") << true << quimbel::test::allRightWithoutTransformation;
 }
 
 void TestSystemsMenu::solveByEitherMethod()
@@ -56,8 +54,8 @@ void TestSystemsMenu::solveByEitherMethod()
     QFETCH(QString, verdict);
     QString seen;
     QDialog* shown = nullptr;
-    const bool opened = quimbel::test::runInModal(
-        [&] { (substitution ? Form1->MenuItem20 : Form1->MenuItem18)->trigger(); },
+    const bool opened = trainer->choose(
+        substitution ? Form1->MenuItem20 : Form1->MenuItem18,
         [&](QDialog* dialog) {
             shown = dialog;
             QCOMPARE(Form6->Label1->text(), "y(x) =");
@@ -91,17 +89,17 @@ void TestSystemsMenu::solveByEitherMethod()
     QCOMPARE(shown, Form6);
     QCOMPARE(Form6->windowTitle(), substitution ? "Einsetzungsverfahren" : "Gleichsetzungsverfahren");
     QCOMPARE(seen, verdict);
-    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(trainer->errors.texts.isEmpty());
 }
 
 void TestSystemsMenu::reopeningHidesCheckAndClearsEntries()
 {
-    QVERIFY(quimbel::test::runInModal([] { Form1->MenuItem20->trigger(); }, [](QDialog*) {
+    QVERIFY(trainer->choose(Form1->MenuItem20, [](QDialog*) {
         click("Button3");
         Form6->Edit9->setText("1");
     }));
     QString equation;
-    QVERIFY(quimbel::test::runInModal([] { Form1->MenuItem18->trigger(); }, [&](QDialog*) {
+    QVERIFY(trainer->choose(Form1->MenuItem18, [&](QDialog*) {
         QVERIFY(!Form6->Button2->isVisible());
         QVERIFY(!Form6->Edit13->isVisible());
         QVERIFY(Form6->Edit9->text().isEmpty());

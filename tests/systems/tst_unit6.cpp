@@ -1,5 +1,7 @@
 #include "generator.h"
 #include "systemtasks.h"
+#include "trainer.h"
+#include "unit1.h"
 #include "unit6.h"
 
 #include "systemstestdata.h"
@@ -17,11 +19,8 @@ using namespace quimbel::test;
 namespace {
 
 const QString hint = QStringLiteral("Termeingaben bitte ohne Leerzeichen und ohne Malzeichen");
-const QString fullRight = QStringLiteral(
-    " Der Ansatz ist richtig. Die Umformungen sind richtig. X ist richtig. Y ist richtig."
-    " Die Koordinaten sind richtig.");
-const QString fullRightSubstitution =
-    QStringLiteral(" Der Ansatz ist richtig. X ist richtig. Y ist richtig. Die Koordinaten sind richtig.");
+const QString& fullRight = allRight;
+const QString& fullRightSubstitution = allRightWithoutTransformation;
 
 using Entries = QList<QPair<QString, QString>>;
 
@@ -39,12 +38,13 @@ class TestUnit6 : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm6> form;
+    std::unique_ptr<Trainer> trainer;
+    TForm6* form = nullptr;
     QLineEdit* edit(const QString& name) const { return form->findChild<QLineEdit*>(name); }
     QLabel* label(const QString& name) const { return form->findChild<QLabel*>(name); }
     QPushButton* button(const QString& name) const { return form->findChild<QPushButton*>(name); }
 
-    // The state each menu command leaves before the first task of an opening.
+    // Opens the window through the menu item of the method, before the first task.
     void open(SystemMode mode);
     // Puts a known task into the window the way a draw would have written it.
     void showTask(SystemMode mode, const SystemTask& task);
@@ -72,23 +72,21 @@ private slots:
 
 void TestUnit6::init()
 {
-    form = std::make_unique<TForm6>();
+    trainer = std::make_unique<Trainer>();
+    form = Form6;
 }
 
 void TestUnit6::cleanup()
 {
-    form.reset();
+    form = nullptr;
+    const QStringList reported = trainer->errors.texts;
+    trainer.reset();
+    QVERIFY2(reported.isEmpty(), qPrintable(reported.join(QLatin1Char('\n'))));
 }
 
 void TestUnit6::open(SystemMode mode)
 {
-    const bool substitution = mode == SystemMode::Substitution;
-    form->setWindowTitle(substitution ? substitutionCaption : equalizationCaption);
-    form->Button2->setVisible(false);
-    form->Edit13->setVisible(substitution);
-    form->Edit14->setVisible(substitution);
-    form->Label12->setVisible(substitution);
-    form->editclear();
+    trainer->open(mode == SystemMode::Substitution ? Form1->MenuItem20 : Form1->MenuItem18, form);
 }
 
 void TestUnit6::showTask(SystemMode mode, const SystemTask& task)
@@ -149,7 +147,7 @@ void TestUnit6::clearingEmptiesEntriesAndHelpButKeepsTheTask()
     QCOMPARE(label("Label14")->text(), "");
     QCOMPARE(form->Label1->text(), "y(x) = -x+3");
     QCOMPARE(form->Label2->text(), "y(x) = 2x-6");
-    QVERIFY(form->Button2->isVisibleTo(form.get()));
+    QVERIFY(form->Button2->isVisibleTo(form));
     QCOMPARE(form->XW, 3);
 }
 
@@ -172,7 +170,7 @@ void TestUnit6::newTaskDrawsAndWritesTheEquations()
     form->C2 = 77;
     edit("Edit9")->setText("3");
     label("Label5")->setText(" Y ist falsch.");
-    QVERIFY(!form->Button2->isVisibleTo(form.get()));
+    QVERIFY(!form->Button2->isVisibleTo(form));
 
     quimbel::seedSharedGeneratorWith(seed);
     QTest::mouseClick(button("Button3"), Qt::LeftButton);
@@ -186,7 +184,7 @@ void TestUnit6::newTaskDrawsAndWritesTheEquations()
     const EquationCaptions captions = equationCaptions(expected, mode);
     QCOMPARE(form->Label1->text(), captions.first);
     QCOMPARE(form->Label2->text(), captions.second);
-    QVERIFY(form->Button2->isVisibleTo(form.get()));
+    QVERIFY(form->Button2->isVisibleTo(form));
     QCOMPARE(label("Label5")->text(), hint);
     QVERIFY(edit("Edit9")->text().isEmpty());
 }

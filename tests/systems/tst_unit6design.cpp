@@ -1,3 +1,4 @@
+#include "trainer.h"
 #include "unit6.h"
 
 #include "systemstestdata.h"
@@ -13,14 +14,23 @@ class TestUnit6Design : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm6> form;
+    std::unique_ptr<Trainer> trainer;
+    TForm6* form = nullptr;
     QLineEdit* edit(const QString& name) const { return form->findChild<QLineEdit*>(name); }
     QLabel* label(const QString& name) const { return form->findChild<QLabel*>(name); }
     QPushButton* button(const QString& name) const { return form->findChild<QPushButton*>(name); }
 
 private slots:
-    void init() { form = std::make_unique<TForm6>(); }
-    void cleanup() { form.reset(); }
+    void init()
+    {
+        trainer = std::make_unique<Trainer>();
+        form = Form6;
+    }
+    void cleanup()
+    {
+        form = nullptr;
+        trainer.reset();
+    }
 
     void layout_data();
     void layout();
@@ -146,7 +156,7 @@ void TestUnit6Design::tabOrderRunsThroughThePanelFirst()
     QCOMPARE(chain, expected);
 
     form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form));
     QCOMPARE(form->focusWidget(), button("Button1"));
 }
 void TestUnit6Design::enterInAnEditPressesNoButton()
@@ -154,7 +164,7 @@ void TestUnit6Design::enterInAnEditPressesNoButton()
     // Any button pressed here would leave a trace: a verdict, a task or cleared entries.
     form->setWindowTitle("Gleichsetzungsverfahren");
     form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form));
     edit("Edit9")->setFocus();
     QTest::keyClicks(edit("Edit9"), "3");
     QTest::keyClick(edit("Edit9"), Qt::Key_Return);
@@ -168,7 +178,7 @@ void TestUnit6Design::enterInAnEditPressesNoButton()
 void TestUnit6Design::closeButtonOnlyHidesTheWindow()
 {
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     edit("Edit13")->setText("-4x-2(3x-7)");
     QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
     QVERIFY(!form->isVisible());

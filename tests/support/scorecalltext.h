@@ -1,0 +1,16 @@
+#pragma once
+
+#include "scorecells.h"
+
+#include <QTest>
+
+namespace quimbel::scoreboard {
+
+// Readable failures when two lists of score calls differ: "cinc(1, 3)".
+inline char* toString(const ScoreCall& call)
+{
+    const char* change = call.change == ScoreCall::Change::Increase ? "cinc" : "cdec";
+    return QTest::toString(QStringLiteral("%1(%2, %3)").arg(QLatin1String(change)).arg(call.column).arg(call.row));
+}
+
+} // namespace quimbel::scoreboard

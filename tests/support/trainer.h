@@ -1,0 +1,50 @@
+#pragma once
+
+#include "fixtures.h"
+
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class QAction;
+
+namespace quimbel::test {
+
+// The program's windows for one test: all seven created in program order by the program's own
+// createForms(), with the error dialog replaced by a recorder, and deleted again at the end.
+class Trainer {
+public:
+    Trainer();
+    ~Trainer();
+    Trainer(const Trainer&) = delete;
+    Trainer& operator=(const Trainer&) = delete;
+
+    // Chooses a menu item as the pupil does: its real handler sets the window's mode and shows
+    // it modally; `steps` run inside that showing, which is closed afterwards. Returns whether
+    // a modal window came up.
+    bool choose(QAction* item, const std::function<void(QDialog*)>& steps = {});
+
+    // Chooses a menu item, closes its modal showing at once and shows the window again without
+    // blocking, in the mode the item set, for a test that acts on it step by step.
+    template <typename Window>
+    Window* open(QAction* item, Window* window)
+    {
+        showOpened(item, window);
+        return window;
+    }
+
+    ErrorRecorder errors;
+
+private:
+    void showOpened(QAction* item, QDialog* window);
+};
+
+// A score cell (column, row) of the scoreboard as it shows it, counted from the headings; a
+// marker when there is no such cell.
+QString scoreCell(qint32 column, qint32 row);
+// The scoreboard's total of points.
+QString scoreTotal();
+
+} // namespace quimbel::test
