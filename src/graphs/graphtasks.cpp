@@ -1,10 +1,32 @@
 #include "graphtasks.h"
 
+#include "generator.h"
 #include "numtext.h"
 
 #include <cstdlib>
 
 namespace quimbel {
+
+LineTask drawGraphTask()
+{
+    LineTask task;
+    task.slope = randomBelow(10) - 5;
+    task.intercept = randomBelow(10) - 5;
+    return task;
+}
+
+LineTask drawFunctionEquationTask()
+{
+    LineTask task;
+    task.slope = randomBelow(11) - 5;
+    task.intercept = randomBelow(11) - 5;
+    return task;
+}
+
+qint32 drawEntryNumber()
+{
+    return randomBelow(9) + 1;
+}
 
 QString xTermText(qint32 slope)
 {

@@ -12,6 +12,19 @@
 // The maths and the German texts of the graph exercises, free of widgets.
 namespace quimbel {
 
+// A line y = slope * x + intercept that a task asks about.
+struct LineTask {
+    qint32 slope = 0;
+    qint32 intercept = 0;
+};
+// The graph-drawing task from the running sequence of the shared generator: the slope, then
+// the intercept, each in -5..4.
+LineTask drawGraphTask();
+// The equation task: the slope, then the intercept, each in -5..5.
+LineTask drawFunctionEquationTask();
+// The number the window writes into Edit1 outside the equation mode: 1..9.
+qint32 drawEntryNumber();
+
 // "-x", "", "x" for -1, 0, 1, otherwise the slope followed by "x" ("-3x", "2x").
 QString xTermText(qint32 slope);
 // The function term shown to the pupil, e.g. "y(x) = -3x + 4", "y(x) = x", "y(x) =  - 2".

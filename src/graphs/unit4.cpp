@@ -104,8 +104,9 @@ void TForm4::Button3Click(QObject*)
     canvas_.clear();
 
     if (mode == GraphMode::GraphDrawing) {
-        M = randomBelow(10) - 5;
-        C = randomBelow(10) - 5;
+        const LineTask task = drawGraphTask();
+        M = task.slope;
+        C = task.intercept;
         setCaption(Label3, functionTermCaption(M, C));
         drawEmptyCoordinateSystem();
         canvas_.setBrushColor(buttonFace());
@@ -115,7 +116,7 @@ void TForm4::Button3Click(QObject*)
 
     if (mode != GraphMode::Equation) {
         seedSharedGenerator();
-        X1 = randomBelow(9) + 1;
+        X1 = drawEntryNumber();
         Edit1->setText(integerText(X1));
     }
 
@@ -127,8 +128,9 @@ void TForm4::Button3Click(QObject*)
 
         const auto ZUFALL = [this] {
             seedSharedGenerator();
-            X1 = randomBelow(11) - 5;
-            YA = randomBelow(11) - 5;
+            const LineTask task = drawFunctionEquationTask();
+            X1 = task.slope;
+            YA = task.intercept;
         };
         const auto GERADENZEICHNEN = [&] {
             drawEmptyCoordinateSystem();

@@ -1,8 +1,10 @@
+#include "generator.h"
 #include "graphframe.h"
 #include "graphmode.h"
 #include "graphtasks.h"
 #include "scorecalltext.h"
 
+#include <QSet>
 #include <QTest>
 
 using quimbel::GraphFrame;
@@ -31,6 +33,7 @@ private slots:
     void typedAnswersThatAreWrong();
     void verdictTexts();
     void windowFrameKeepsItsRange();
+    void tasksAreDrawnInTheirRanges();
     void modeOfCaption_data();
     void modeOfCaption();
     void clickedPointsAreJudgedAndCounted_data();
@@ -242,6 +245,38 @@ void GraphTasksTest::windowFrameKeepsItsRange()
     QCOMPARE(range.lowestY, -5);
     QCOMPARE(range.highestY, 5);
     QCOMPARE(GraphFrame::graphWindow().pixelsPerUnit(), 50);
+}
+
+void GraphTasksTest::tasksAreDrawnInTheirRanges()
+{
+    QSet<qint32> graphSlopes, graphIntercepts, equationSlopes, equationIntercepts, entryNumbers;
+    quimbel::seedSharedGeneratorWith(2024);
+    for (int i = 0; i < 2000; ++i) {
+        const quimbel::LineTask graph = quimbel::drawGraphTask();
+        graphSlopes << graph.slope;
+        graphIntercepts << graph.intercept;
+        const quimbel::LineTask equation = quimbel::drawFunctionEquationTask();
+        equationSlopes << equation.slope;
+        equationIntercepts << equation.intercept;
+        entryNumbers << quimbel::drawEntryNumber();
+    }
+    const auto range = [](qint32 low, qint32 high) {
+        QSet<qint32> values;
+        for (qint32 value = low; value <= high; ++value)
+            values << value;
+        return values;
+    };
+    QCOMPARE(graphSlopes, range(-5, 4));
+    QCOMPARE(graphIntercepts, range(-5, 4));
+    QCOMPARE(equationSlopes, range(-5, 5));
+    QCOMPARE(equationIntercepts, range(-5, 5));
+    QCOMPARE(entryNumbers, range(1, 9));
+
+    // The slope is drawn first: its value comes from the first draw after a seeding.
+    quimbel::seedSharedGeneratorWith(7);
+    const qint32 first = quimbel::randomBelow(10);
+    quimbel::seedSharedGeneratorWith(7);
+    QCOMPARE(quimbel::drawGraphTask().slope, first - 5);
 }
 
 void GraphTasksTest::modeOfCaption_data()

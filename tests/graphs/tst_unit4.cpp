@@ -1,5 +1,6 @@
 #include "ausw.h"
 #include "generator.h"
+#include "graphtasks.h"
 #include "modal.h"
 #include "numtext.h"
 #include "trainer.h"
@@ -40,7 +41,8 @@ quint32 seedFor(const std::function<bool()>& fits)
 void makeGraphTask(qint32 slope, qint32 intercept)
 {
     quimbel::seedSharedGeneratorWith(seedFor([&] {
-        return quimbel::randomBelow(10) - 5 == slope && quimbel::randomBelow(10) - 5 == intercept;
+        const quimbel::LineTask task = quimbel::drawGraphTask();
+        return task.slope == slope && task.intercept == intercept;
     }));
     QTest::mouseClick(Form4->Button3, Qt::LeftButton);
 }
@@ -49,14 +51,14 @@ void makeGraphTask(qint32 slope, qint32 intercept)
 quint32 tickForEquationTask(qint32 slope, qint32 intercept)
 {
     return seedFor([&] {
-        return quimbel::randomBelow(11) - 5 == slope && quimbel::randomBelow(11) - 5 == intercept;
+        const quimbel::LineTask task = quimbel::drawFunctionEquationTask();
+        return task.slope == slope && task.intercept == intercept;
     });
 }
 
 qint32 numberForEdit1AfterSeeding(quint32 tick)
 {
-    quimbel::seedSharedGeneratorWith(tick);
-    return quimbel::randomBelow(9) + 1;
+    return quimbel::test::drawnAfterSeeding(tick, quimbel::drawEntryNumber);
 }
 
 void clickAt(QPoint at, Qt::MouseButton button = Qt::LeftButton)
