@@ -39,6 +39,26 @@ bool germanQtTextsInstalled()
     return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm"));
 }
 
+constexpr char germanQtTextsMissing[] =
+    "Qt's German texts (qtbase_de.qm, Debian package qt6-translations-l10n) are not installed";
+
+// Qt's German texts as the program loads them, for one test: removed again at its end.
+class GermanQtTexts {
+public:
+    GermanQtTexts() : translator_(installGermanQtTexts(*QCoreApplication::instance())) {}
+    ~GermanQtTexts()
+    {
+        QCoreApplication::removeTranslator(translator_);
+        delete translator_;
+    }
+    GermanQtTexts(const GermanQtTexts&) = delete;
+    GermanQtTexts& operator=(const GermanQtTexts&) = delete;
+    bool loaded() const { return translator_ != nullptr; }
+
+private:
+    QTranslator* translator_;
+};
+
 } // namespace
 
 class DesktopIdentityTest : public QObject {
@@ -108,21 +128,21 @@ void DesktopIdentityTest::missingTranslationLeavesQtTextsAsTheyAre()
 void DesktopIdentityTest::answerFieldMenuSpeaksGerman()
 {
     if (!germanQtTextsInstalled())
-        QSKIP("Qt's German texts (qtbase_de.qm, Debian package qt6-translations-l10n) are not installed");
-    QTranslator* translator = installGermanQtTexts(*QCoreApplication::instance());
-    QVERIFY(translator);
-    QCOMPARE(undoCaption(Form5->Edit1), QStringLiteral("&Rückgängig"));
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
+        QSKIP(germanQtTextsMissing);
+    {
+        const GermanQtTexts german;
+        QVERIFY(german.loaded());
+        QCOMPARE(undoCaption(Form5->Edit1), QStringLiteral("&Rückgängig"));
+    }
     QCOMPARE(undoCaption(Form5->Edit1), QStringLiteral("&Undo"));
 }
 
 void DesktopIdentityTest::errorDialogKeepsItsTextAndButtons()
 {
     if (!germanQtTextsInstalled())
-        QSKIP("Qt's German texts (qtbase_de.qm, Debian package qt6-translations-l10n) are not installed");
-    QTranslator* translator = installGermanQtTexts(*QCoreApplication::instance());
-    QVERIFY(translator);
+        QSKIP(germanQtTextsMissing);
+    const GermanQtTexts german;
+    QVERIFY(german.loaded());
     const bool shown = test::runInModal([] { runGuarded([] { throw std::runtime_error("Division by zero"); }); },
                                         [](QDialog* dialog) {
                                             auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -132,8 +152,6 @@ void DesktopIdentityTest::errorDialogKeepsItsTextAndButtons()
                                             QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
                                             box->button(QMessageBox::Ok)->click();
                                         });
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
     QVERIFY(shown);
 }
 

@@ -1,7 +1,9 @@
-# Installs the build into an empty prefix, compares the files with the expected list and
-# checks that the desktop entry starts and shows what was installed.
-# -D BUILD_DIR= -D PREFIX= -D EXPECTED=
-file(REMOVE_RECURSE ${PREFIX})
+# Installs the build into an empty prefix, compares the files with the expected list,
+# checks that the desktop entry starts and shows what was installed, and validates the
+# installed tree as a software centre reads it (metainfo, desktop entry and icon together).
+# -D BUILD_DIR= -D ROOT= -D EXPECTED= -D APPSTREAMCLI=
+file(REMOVE_RECURSE ${ROOT})
+set(PREFIX ${ROOT}/usr)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
@@ -34,4 +36,10 @@ endif()
 if(NOT EXISTS ${PREFIX}/share/icons/hicolor/scalable/apps/${icon_name}.svg)
   message(FATAL_ERROR "Icon names \"${icon_name}\", which is not installed")
 endif()
-message(STATUS "installed ${PREFIX}: ${installed}")
+
+execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --no-color ${ROOT}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "appstreamcli validate-tree failed:\n${output}")
+endif()
+message(STATUS "installed ${PREFIX}: ${installed}\n${output}")
