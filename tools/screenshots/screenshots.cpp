@@ -12,12 +12,12 @@
 #include "unit6.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -29,23 +29,36 @@ namespace {
 // Any fixed tick gives the same tasks in every run, so the pictures only change with the program.
 constexpr quint32 fixedTick = 20261216;
 
-QString outputFolder;
-int failures = 0;
+// The folder the pictures go to, and whether each one got there.
+class Pictures {
+public:
+    explicit Pictures(QString folder) : folder_(std::move(folder)) {}
+    // The main window, with the way to the graph exercises unfolded.
+    void shootMainWindow();
+    // Opens a window through the menu command that the main menu runs, makes a task in it
+    // with `makeTask`, takes its picture and closes it again.
+    void shootModal(const QString& name, void (TForm1::*command)(QObject*), const std::function<void()>& makeTask);
+    bool allWritten() const { return failures_ == 0; }
 
-void save(const QImage& picture, const QString& name)
+private:
+    void save(const QImage& picture, const QString& name);
+    QString folder_;
+    int failures_ = 0;
+};
+
+void Pictures::save(const QImage& picture, const QString& name)
 {
-    const QString file = QDir(outputFolder).filePath(name + QStringLiteral(".png"));
+    const QString file = QDir(folder_).filePath(name + QStringLiteral(".png"));
     if (picture.isNull() || !picture.save(file, "PNG")) {
         std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
-        ++failures;
+        ++failures_;
         return;
     }
     std::printf("%s\n", qPrintable(file));
 }
 
-// Opens a window through the menu command that the main menu runs, makes a task in it
-// with `makeTask`, takes its picture and closes it again.
-void shootModal(const QString& name, void (TForm1::*command)(QObject*), const std::function<void()>& makeTask)
+void Pictures::shootModal(const QString& name, void (TForm1::*command)(QObject*),
+                          const std::function<void()>& makeTask)
 {
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -60,14 +73,13 @@ void shootModal(const QString& name, void (TForm1::*command)(QObject*), const st
     (Form1->*command)(nullptr);
     if (!shown) {
         std::fprintf(stderr, "screenshots: %s did not open a window\n", qPrintable(name));
-        ++failures;
+        ++failures_;
     }
 }
 
-// The main window, with the way to the graph exercises unfolded; it is maximized in use,
-// so the picture widens it to hold the unfolded menus.
-void shootMainWindow()
+void Pictures::shootMainWindow()
 {
+    // Maximized in use: the picture widens the window to hold the unfolded menus.
     Form1->showNormal();
     QMenuBar* bar = Form1->MainMenu1;
     QPoint at = bar->mapTo(Form1, bar->actionGeometry(Form1->MenuItem2->menuAction()).bottomLeft());
@@ -104,9 +116,9 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    outputFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
-    if (!QDir().mkpath(outputFolder)) {
-        std::fprintf(stderr, "screenshots: cannot create %s\n", qPrintable(outputFolder));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "screenshots: cannot create %s\n", qPrintable(folder));
         return 1;
     }
     quimbel::installGermanQtTexts(application);
@@ -114,20 +126,21 @@ int main(int argc, char* argv[])
     quimbel::setTickSource([] { return fixedTick; });
     quimbel::createForms();
 
-    shootMainWindow();
-    shootModal(QStringLiteral("einsetzungsgleichheit"), &TForm1::MenuItem5Click,
+    Pictures pictures(folder);
+    pictures.shootMainWindow();
+    pictures.shootModal(QStringLiteral("einsetzungsgleichheit"), &TForm1::MenuItem5Click,
                [] { Form3->Button2->click(); });
-    shootModal(QStringLiteral("gleichungen"), &TForm1::MenuItem4Click, [] { Form2->Button2->click(); });
-    shootModal(QStringLiteral("graph-zeichnen"), &TForm1::MenuItem11Click, [] { Form4->Button3->click(); });
-    shootModal(QStringLiteral("funktionsgleichung"), &TForm1::MenuItem10Click, [] { Form4->Button3->click(); });
-    shootModal(QStringLiteral("zwei-punkte"), &TForm1::MenuItem13Click, [] { Form4->Button3->click(); });
-    shootModal(QStringLiteral("steigung"), &TForm1::MenuItem12Click, [] { Form5->Button3->click(); });
-    shootModal(QStringLiteral("y-achsenabschnitt"), &TForm1::MenuItem8Click, [] { Form5->Button3->click(); });
-    shootModal(QStringLiteral("gleichsetzungsverfahren"), &TForm1::MenuItem18Click,
+    pictures.shootModal(QStringLiteral("gleichungen"), &TForm1::MenuItem4Click, [] { Form2->Button2->click(); });
+    pictures.shootModal(QStringLiteral("graph-zeichnen"), &TForm1::MenuItem11Click, [] { Form4->Button3->click(); });
+    pictures.shootModal(QStringLiteral("funktionsgleichung"), &TForm1::MenuItem10Click, [] { Form4->Button3->click(); });
+    pictures.shootModal(QStringLiteral("zwei-punkte"), &TForm1::MenuItem13Click, [] { Form4->Button3->click(); });
+    pictures.shootModal(QStringLiteral("steigung"), &TForm1::MenuItem12Click, [] { Form5->Button3->click(); });
+    pictures.shootModal(QStringLiteral("y-achsenabschnitt"), &TForm1::MenuItem8Click, [] { Form5->Button3->click(); });
+    pictures.shootModal(QStringLiteral("gleichsetzungsverfahren"), &TForm1::MenuItem18Click,
                [] { Form6->Button3->click(); });
-    shootModal(QStringLiteral("einsetzungsverfahren"), &TForm1::MenuItem20Click,
+    pictures.shootModal(QStringLiteral("einsetzungsverfahren"), &TForm1::MenuItem20Click,
                [] { Form6->Button3->click(); });
-    shootModal(QStringLiteral("auswertung"), &TForm1::MenuItem16Click, [] {
+    pictures.shootModal(QStringLiteral("auswertung"), &TForm1::MenuItem16Click, [] {
         // A pupil's morning: graph and slope exercises, mostly right.
         for (int count = 0; count < 7; ++count)
             ergebnis->cinc(1, 1);
@@ -138,5 +151,5 @@ int main(int argc, char* argv[])
     });
 
     quimbel::destroyForms();
-    return failures == 0 ? 0 : 1;
+    return pictures.allWritten() ? 0 : 1;
 }
