@@ -1,3 +1,4 @@
+#include "desktopidentity.h"
 #include "forms.h"
 
 #include <QApplication>
@@ -5,6 +6,8 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    quimbel::installGermanQtTexts(application);
+    quimbel::setDesktopIdentity();
     quimbel::createForms();
     quimbel::showMainWindow();
     const int exitCode = QApplication::exec();

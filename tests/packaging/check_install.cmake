@@ -1,0 +1,45 @@
+# Installs the build into an empty prefix, compares the files with the expected list,
+# checks that the desktop entry starts and shows what was installed, and validates the
+# installed tree as a software centre reads it (metainfo, desktop entry and icon together).
+# -D BUILD_DIR= -D ROOT= -D EXPECTED= -D APPSTREAMCLI=
+file(REMOVE_RECURSE ${ROOT})
+set(PREFIX ${ROOT}/usr)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed:\n${output}")
+endif()
+
+file(GLOB_RECURSE installed RELATIVE ${PREFIX} LIST_DIRECTORIES false ${PREFIX}/*)
+list(SORT installed)
+file(STRINGS ${EXPECTED} expected)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+  string(REPLACE ";" "\n  " installed_lines "${installed}")
+  string(REPLACE ";" "\n  " expected_lines "${expected}")
+  message(FATAL_ERROR "installed files:\n  ${installed_lines}\nexpected:\n  ${expected_lines}")
+endif()
+
+execute_process(COMMAND test -x ${PREFIX}/bin/quimbel8 RESULT_VARIABLE not_executable)
+if(NOT not_executable EQUAL 0)
+  message(FATAL_ERROR "bin/quimbel8 is not executable")
+endif()
+
+# The entry names the installed program and the installed icon.
+file(STRINGS ${PREFIX}/share/applications/de.quimbel.Quimbel8.desktop exec REGEX "^Exec=")
+file(STRINGS ${PREFIX}/share/applications/de.quimbel.Quimbel8.desktop icon REGEX "^Icon=")
+string(REGEX REPLACE "^Exec=([^ ]*).*" "\\1" program "${exec}")
+string(REGEX REPLACE "^Icon=" "" icon_name "${icon}")
+if(NOT EXISTS ${PREFIX}/bin/${program})
+  message(FATAL_ERROR "Exec names \"${program}\", which is not installed in bin")
+endif()
+if(NOT EXISTS ${PREFIX}/share/icons/hicolor/scalable/apps/${icon_name}.svg)
+  message(FATAL_ERROR "Icon names \"${icon_name}\", which is not installed")
+endif()
+
+execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --no-color ${ROOT}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "appstreamcli validate-tree failed:\n${output}")
+endif()
+message(STATUS "installed ${PREFIX}: ${installed}\n${output}")
