@@ -1,7 +1,9 @@
 #pragma once
 
 #include "historyentry.h"
+#include "historystore.h"
 
+#include <QMetaType>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -21,3 +23,5 @@ QSqlDatabase rawConnection(const QString& path, const QString& name);
 int rawEntryCount(const QString& path);
 
 } // namespace quimbel::history::test
+
+Q_DECLARE_METATYPE(quimbel::history::StoreStatus)

@@ -14,8 +14,6 @@
 using namespace quimbel::history;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(StoreStatus)
-
 namespace {
 
 QByteArray fileBytes(const QString& path)
