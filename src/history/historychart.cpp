@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace quimbel::history {
@@ -36,6 +37,36 @@ QString bandText(int step)
 double yOf(const QRectF& plot, double percentage)
 {
     return plot.bottom() - plot.height() * std::clamp(percentage, 0.0, 100.0) / 100.0;
+}
+
+// More entries than pixel columns: each column gets one stroke from its first entry down
+// or up to its lowest and highest and on to its last, so the picture keeps every peak
+// while the line has a few points per column instead of one per entry.
+void paintDenseLine(QPainter& painter, const QRectF& plot, std::span<const double> percentages)
+{
+    const int columns = std::max(1, static_cast<int>(plot.width()));
+    const auto count = static_cast<double>(percentages.size());
+    std::vector<QPointF> points;
+    points.reserve(static_cast<std::size_t>(columns) * 4);
+    std::size_t index = 0;
+    for (int column = 0; column < columns && index < percentages.size(); ++column) {
+        const double x = plot.left() + column + 0.5;
+        const auto end = static_cast<std::size_t>(std::ceil(count * (column + 1) / columns));
+        double lowest = percentages[index];
+        double highest = lowest;
+        const double first = lowest;
+        for (std::size_t inColumn = index; inColumn < end && inColumn < percentages.size(); ++inColumn) {
+            lowest = std::min(lowest, percentages[inColumn]);
+            highest = std::max(highest, percentages[inColumn]);
+        }
+        const double last = percentages[std::min(end, percentages.size()) - 1];
+        for (const double percentage : {first, lowest, highest, last})
+            points.emplace_back(x, yOf(plot, percentage));
+        index = end;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(chartLineColour(), 0.0));
+    painter.drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
 } // namespace
@@ -94,6 +125,11 @@ void paintHistoryChart(QPainter& painter, const QRectF& area, std::span<const do
     painter.drawRect(plot);
 
     const int count = static_cast<int>(percentages.size());
+    if (count > plot.width()) {
+        paintDenseLine(painter, plot, percentages);
+        painter.restore();
+        return;
+    }
     std::vector<QPointF> points;
     points.reserve(percentages.size());
     for (int index = 0; index < count; ++index)

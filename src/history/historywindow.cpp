@@ -23,7 +23,11 @@ HistoryWindow::HistoryWindow(QString folder, QWidget* parent) : QDialog(parent),
     closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     emptyLabel->setText(emptyHistoryText());
     entryTable->setModel(&model_);
-    entryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Widths from the headings, once, while the table is empty: measuring the rows of a
+    // long history at each opening would cost more than all the rest of it.
+    entryTable->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    const QString widestDate = dateText(QDateTime(QDate(2000, 12, 28), QTime(20, 48)));
+    entryTable->setColumnWidth(0, entryTable->fontMetrics().horizontalAdvance(widestDate) + 16);
     entryTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     connect(printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
