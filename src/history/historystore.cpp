@@ -166,56 +166,54 @@ HistoryStore::Step HistoryStore::openAndPrepare()
     return prepareSchema();
 }
 
-HistoryStore::Step HistoryStore::prepareSchema()
+HistoryStore::Step HistoryStore::inWriteTransaction(const std::function<Step(QSqlQuery&)>& work)
 {
     QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
     QSqlQuery query(database);
-    // Taking the write lock first keeps two trainers from creating the tables twice.
+    // With the write lock taken first, a trainer waits for the other one's save instead of
+    // failing halfway through its own, and two never create the tables twice.
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return fail(sqliteCode(query.lastError()));
-    const auto failInTransaction = [&](int code) {
+    Step step = work(query);
+    if (step == Step::Done && !query.exec(QStringLiteral("COMMIT")))
+        step = fail(sqliteCode(query.lastError()));
+    if (step != Step::Done)
         QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
-        return fail(code);
-    };
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        return failInTransaction(sqliteCode(query.lastError()));
-    query.finish();
+    return step;
+}
 
-    if (!database.tables().contains(QStringLiteral("history_schema"))) {
-        const QStringList creation{
-            QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"),
-            QStringLiteral("INSERT INTO history_schema (version) VALUES (%1)").arg(schemaVersion),
-            QStringLiteral("CREATE TABLE history_entry (id INTEGER PRIMARY KEY, saved_at TEXT NOT NULL, %1, "
-                           "total INTEGER NOT NULL, percentage DOUBLE PRECISION NOT NULL, grade TEXT NOT NULL)")
-                .arg(countColumnDefinitions()),
-        };
-        for (const QString& statement : creation) {
-            if (!query.exec(statement))
-                return failInTransaction(sqliteCode(query.lastError()));
+HistoryStore::Step HistoryStore::prepareSchema()
+{
+    return inWriteTransaction([this](QSqlQuery& query) {
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return fail(sqliteCode(query.lastError()));
+        query.finish();
+        if (!QSqlDatabase::database(connectionName_, false).tables().contains(QStringLiteral("history_schema"))) {
+            const QStringList creation{
+                QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"),
+                QStringLiteral("INSERT INTO history_schema (version) VALUES (%1)").arg(schemaVersion),
+                QStringLiteral("CREATE TABLE history_entry (id INTEGER PRIMARY KEY, saved_at TEXT NOT NULL, %1, "
+                               "total INTEGER NOT NULL, percentage DOUBLE PRECISION NOT NULL, grade TEXT NOT NULL)")
+                    .arg(countColumnDefinitions()),
+            };
+            for (const QString& statement : creation) {
+                if (!query.exec(statement))
+                    return fail(sqliteCode(query.lastError()));
+            }
+            return Step::Done;
         }
-    } else {
         if (!query.exec(QStringLiteral("SELECT version FROM history_schema")))
-            return failInTransaction(sqliteCode(query.lastError()));
+            return fail(sqliteCode(query.lastError()));
         const int version = query.next() ? query.value(0).toInt() : 0;
         query.finish();
         if (version > schemaVersion) {
-            QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
             failure_ = StoreStatus::Newer;
             return Step::Failed;
         }
         if (version < 1)
-            return failInTransaction(sqliteCorrupt);
-        if (version == 1) {
-            const Step migrated = migrateFromVersion1();
-            if (migrated != Step::Done) {
-                QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
-                return migrated;
-            }
-        }
-    }
-    if (!query.exec(QStringLiteral("COMMIT")))
-        return failInTransaction(sqliteCode(query.lastError()));
-    return Step::Done;
+            return Step::Damaged;
+        return version == 1 ? migrateFromVersion1() : Step::Done;
+    });
 }
 
 HistoryStore::Step HistoryStore::migrateFromVersion1()
@@ -256,38 +254,29 @@ HistoryStore::Step HistoryStore::migrateFromVersion1()
 
 HistoryStore::Step HistoryStore::insert(std::span<const HistoryEntry> entries)
 {
-    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
-    QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return fail(sqliteCode(query.lastError()));
-    const auto failInTransaction = [&](int code) {
-        QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
-        return fail(code);
-    };
-    const int columnCount = 4 + 2 * kinds;
-    QStringList placeholders;
-    for (int column = 0; column < columnCount; ++column)
-        placeholders << QStringLiteral("?");
-    if (!query.prepare(QStringLiteral("INSERT INTO history_entry (%1) VALUES (%2)")
-                           .arg(entryColumns(), placeholders.join(QStringLiteral(", ")))))
-        return failInTransaction(sqliteCode(query.lastError()));
-    for (const HistoryEntry& entry : entries) {
-        int column = 0;
-        query.bindValue(column++, entry.savedAt.toUTC().toString(Qt::ISODateWithMs));
-        for (int kind = 0; kind < kinds; ++kind) {
-            query.bindValue(column++, entry.result.right[kind]);
-            query.bindValue(column++, entry.result.wrong[kind]);
+    return inWriteTransaction([this, entries](QSqlQuery& query) {
+        QStringList placeholders;
+        for (int column = 0; column < 4 + 2 * kinds; ++column)
+            placeholders << QStringLiteral("?");
+        if (!query.prepare(QStringLiteral("INSERT INTO history_entry (%1) VALUES (%2)")
+                               .arg(entryColumns(), placeholders.join(QStringLiteral(", ")))))
+            return fail(sqliteCode(query.lastError()));
+        for (const HistoryEntry& entry : entries) {
+            int column = 0;
+            query.bindValue(column++, entry.savedAt.toUTC().toString(Qt::ISODateWithMs));
+            for (int kind = 0; kind < kinds; ++kind) {
+                query.bindValue(column++, entry.result.right[kind]);
+                query.bindValue(column++, entry.result.wrong[kind]);
+            }
+            query.bindValue(column++, entry.result.total);
+            query.bindValue(column++, entry.result.percentage);
+            query.bindValue(column++, entry.result.grade);
+            if (!query.exec())
+                return fail(sqliteCode(query.lastError()));
         }
-        query.bindValue(column++, entry.result.total);
-        query.bindValue(column++, entry.result.percentage);
-        query.bindValue(column++, entry.result.grade);
-        if (!query.exec())
-            return failInTransaction(sqliteCode(query.lastError()));
-    }
-    query.finish();
-    if (!query.exec(QStringLiteral("COMMIT")))
-        return failInTransaction(sqliteCode(query.lastError()));
-    return Step::Done;
+        query.finish();
+        return Step::Done;
+    });
 }
 
 HistoryStore::Step HistoryStore::select(std::vector<HistoryEntry>& entries)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QSqlQuery;
+
 #include <chrono>
 #include <functional>
 #include <span>
@@ -57,6 +59,7 @@ private:
     enum class Step { Done, Damaged, Failed };
     StoreOutcome withRenewal(const std::function<Step()>& work);
     Step openAndPrepare();
+    Step inWriteTransaction(const std::function<Step(QSqlQuery&)>& work);
     Step prepareSchema();
     Step migrateFromVersion1();
     Step insert(std::span<const HistoryEntry> entries);
