@@ -138,8 +138,9 @@ void Tergebnis::speichern()
     if (status == ResultFileStatus::Done) {
         D = record;
         emit resultSaved(savedResult());
-    } else
+    } else {
         showNotice(this, NoticeKind::Warning, windowTitle(), resultFileProblemText(status, resultFileName()));
+    }
 }
 
 SavedResult Tergebnis::savedResult() const
