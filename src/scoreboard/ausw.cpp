@@ -61,10 +61,8 @@ QTableWidgetItem* Tergebnis::cell(qint32 column, qint32 row) const
 void Tergebnis::FormCreate(QObject*)
 {
     cell(0, 0)->setText(QStringLiteral("Aufgabe"));
-    cell(0, 1)->setText(QStringLiteral("Graph zeichnen"));
-    cell(0, 2)->setText(QStringLiteral("Funktionsgleichung"));
-    cell(0, 3)->setText(QStringLiteral("Steigung"));
-    cell(0, 4)->setText(QStringLiteral("y-Achsenabschnitt"));
+    for (int row = 1; row <= scoreRows; ++row)
+        cell(0, row)->setText(exerciseKindNames()[row - 1]);
     cell(1, 0)->setText(QStringLiteral("Richtig"));
     cell(2, 0)->setText(QStringLiteral("Falsch"));
     cell(3, 0)->setText(QStringLiteral("Zeit/Aufgabe"));
@@ -137,10 +135,25 @@ void Tergebnis::speichern()
     recordGradeText(record, Label4->text());
 
     const ResultFileStatus status = saveResultFile(resultFileName(), record);
-    if (status == ResultFileStatus::Done)
+    if (status == ResultFileStatus::Done) {
         D = record;
-    else
+        emit resultSaved(savedResult());
+    } else {
         showNotice(this, NoticeKind::Warning, windowTitle(), resultFileProblemText(status, resultFileName()));
+    }
+}
+
+SavedResult Tergebnis::savedResult() const
+{
+    SavedResult result;
+    for (int row = 1; row <= scoreRows; ++row) {
+        result.right[row - 1] = quimbel::strictIntegerReading(cell(rightColumn, row)->text());
+        result.wrong[row - 1] = quimbel::strictIntegerReading(cell(wrongColumn, row)->text());
+    }
+    result.total = quimbel::strictIntegerReading(Label3->text());
+    result.percentage = scorePercentage(result.total, answerCount(result.total, result.wrong));
+    result.grade = Label4->text();
+    return result;
 }
 
 void Tergebnis::laden()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resultrecord.h"
+#include "savedresult.h"
 #include "scorecells.h"
 #include "ui_ausw.h"
 
@@ -30,12 +31,17 @@ public:
     void laden();
     void speichern();
 
+signals:
+    // After each save that reached the result file; a listener's failure stays its own.
+    void resultSaved(const quimbel::scoreboard::SavedResult& result);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Score cell (column, row), both counted from 0 with the headings.
     QTableWidgetItem* cell(qint32 column, qint32 row) const;
+    quimbel::scoreboard::SavedResult savedResult() const;
     void changeCount(qint32 I, qint32 J, qint32 delta);
     void placePanel();
 };

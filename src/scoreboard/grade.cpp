@@ -7,15 +7,10 @@
 namespace quimbel::scoreboard {
 namespace {
 
-struct GradeStep {
-    double threshold;
-    const char* text;
-};
-
 const char* const lowestGrade = "ungenügend";
 
 // Ascending; the steps are deliberately uneven below 45 per cent.
-constexpr std::array<GradeStep, 14> gradeSteps{{
+constexpr std::array<GradeStep, 14> steps{{
     {20.0, "mangelhaft-"},
     {28.0, "mangelhaft"},
     {36.0, "mangelhaft+"},
@@ -33,6 +28,16 @@ constexpr std::array<GradeStep, 14> gradeSteps{{
 }};
 
 } // namespace
+
+const char* lowestGradeText()
+{
+    return lowestGrade;
+}
+
+std::span<const GradeStep> gradeSteps()
+{
+    return steps;
+}
 
 qint32 answerCount(qint32 correct, std::span<const qint32> wrongCounts)
 {
@@ -53,7 +58,7 @@ double scorePercentage(qint32 correct, qint32 answers)
 QString gradeText(double percentage)
 {
     const char* grade = lowestGrade;
-    for (const GradeStep& step : gradeSteps) {
+    for (const GradeStep& step : steps) {
         if (percentage >= step.threshold)
             grade = step.text;
     }

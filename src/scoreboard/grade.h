@@ -8,6 +8,17 @@
 // Turning the counts of the score table into a school grade.
 namespace quimbel::scoreboard {
 
+struct GradeStep {
+    double threshold; // the lowest percentage that earns the grade
+    const char* text; // UTF-8
+};
+
+// The grade below the lowest threshold.
+const char* lowestGradeText();
+
+// The fourteen steps above the lowest grade, ascending; the history draws its bands from them.
+std::span<const GradeStep> gradeSteps();
+
 // The right answers (the total of points) plus every wrong count, summed in 32 bits
 // with wrap-around like every other count of the table.
 qint32 answerCount(qint32 correct, std::span<const qint32> wrongCounts);

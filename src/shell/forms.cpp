@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "ausw.h"
+#include "historyrecorder.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -22,6 +23,7 @@ void createForms()
     Form5 = new TForm5;
     ergebnis = new Tergebnis;
     Form6 = new TForm6;
+    quimbel::history::recordSavesIntoHistory(ergebnis);
 }
 
 void showMainWindow()

@@ -4,6 +4,7 @@
 #include "errordialog.h"
 #include "generator.h"
 #include "graphmode.h"
+#include "historywindow.h"
 #include "labelcaption.h"
 #include "modalshow.h"
 #include "slopemode.h"
@@ -47,6 +48,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     bind(MenuItem16, &TForm1::MenuItem16Click);
     bind(MenuItem18, &TForm1::MenuItem18Click);
     bind(MenuItem20, &TForm1::MenuItem20Click);
+    bind(historyItem, &TForm1::historyItemClick);
     // "&Voreinstellungen", "&Proportionale Funktionen" and "&Additionsverfahren" are
     // offered but not built yet: they stay enabled and do nothing.
 }
@@ -128,6 +130,16 @@ void TForm1::MenuItem8Click(QObject*)
 void TForm1::MenuItem16Click(QObject*)
 {
     quimbel::showModalCentred(ergebnis);
+}
+
+void TForm1::historyItemClick(QObject*)
+{
+    // Made at its first opening, so the start of the program stays as it was.
+    auto* window = findChild<HistoryWindow*>();
+    if (!window)
+        window = new HistoryWindow(quimbel::history::HistoryStore::defaultFolder(), this);
+    window->reload();
+    quimbel::showModalCentred(window);
 }
 
 void TForm1::MenuItem18Click(QObject*)

@@ -24,6 +24,7 @@ public:
     void MenuItem16Click(QObject* Sender);
     void MenuItem18Click(QObject* Sender);
     void MenuItem20Click(QObject* Sender);
+    void historyItemClick(QObject* Sender);
 };
 
 extern TForm1* Form1;

@@ -39,11 +39,12 @@ expect_field(Package "^quimbel8\n$")
 expect_field(Section "^education\n$")
 expect_field(Description "^Algebra der Klassen 7 und 8 üben\n Quimbel 8 [^\n]+\n [^\n]+\n .*Gleichungssysteme lösen")
 # From dpkg-shlibdeps: the Qt libraries the program links, with versions.
-foreach(library libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc\\+\\+6)
+foreach(library libqt6widgets6 libqt6gui6 libqt6core6 libqt6sql6 libqt6printsupport6 libc6 libstdc\\+\\+6)
   expect_field(Depends "(^|, )${library} \\(>= [^)]+\\)")
 endforeach()
 # Loaded at run time, so named by hand.
 expect_field(Depends "(^|, )qt6-translations-l10n(,|\n)")
 expect_field(Depends "(^|, )qt6-qpa-plugins(,|\n)")
+expect_field(Depends "(^|, )libqt6sql6-sqlite(,|\n)")
 execute_process(COMMAND ${DPKG_DEB} --info ${packages} OUTPUT_VARIABLE control)
 message(STATUS "${control}")

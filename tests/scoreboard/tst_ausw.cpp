@@ -1,5 +1,6 @@
 #include "ausw.h"
 #include "notice.h"
+#include "noticerecorder.h"
 #include "trainer.h"
 
 #include <QDir>
@@ -15,30 +16,11 @@
 #include <memory>
 
 using namespace quimbel::scoreboard;
+using quimbel::test::NoticeRecorder;
 
 namespace {
 
 const QString fileName = QStringLiteral("Ergebnis.dat");
-
-// Replaces the message boxes for the lifetime of the object and records every notice.
-struct NoticeRecorder {
-    NoticeRecorder()
-    {
-        previous = setNoticeShower([this](QWidget*, NoticeKind kind, const QString& title, const QString& text) {
-            kinds << kind;
-            titles << title;
-            texts << text;
-        });
-    }
-    ~NoticeRecorder() { setNoticeShower(previous); }
-    NoticeRecorder(const NoticeRecorder&) = delete;
-    NoticeRecorder& operator=(const NoticeRecorder&) = delete;
-
-    QList<NoticeKind> kinds;
-    QStringList titles;
-    QStringList texts;
-    NoticeShower previous;
-};
 
 QByteArray readFile()
 {

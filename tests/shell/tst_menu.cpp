@@ -154,7 +154,8 @@ void MenuTest::menuTreeHasItsCaptionsInOrder_data()
                        "Funktionsgleichung aus zwei &Punkten"};
     QTest::addRow("Gleichungen lösen") << "MenuItem17" << QStringList{"MenuItem18", "MenuItem19", "MenuItem20"}
         << QStringList{"&Gleichsetzungsverfahren", "&Additionsverfahren", "&Einsetzungsverfahren"};
-    QTest::addRow("Auswertung") << "MenuItem15" << QStringList{"MenuItem16"} << QStringList{"&Anzeigen "};
+    QTest::addRow("Auswertung") << "MenuItem15" << QStringList{"MenuItem16", "historyItem"}
+        << QStringList{"&Anzeigen ", "&Verlauf"};
 }
 
 void MenuTest::menuTreeHasItsCaptionsInOrder()

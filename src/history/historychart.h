@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+
+#include <span>
+
+class QPainter;
+
+// The chart of the history: the percentage of each entry over the entries, on the grade
+// bands of the scoreboard's scale. Painted into any paint device, so the window, the
+// printed sheet and the tests draw the same picture.
+namespace quimbel::history {
+
+// The part of `area` that holds the bands and the line; the rest takes the labels.
+QRectF chartPlotArea(const QRectF& area);
+
+// Where entry `index` of `count` lies; percentages outside 0 to 100 are drawn at the edge.
+QPointF chartPoint(const QRectF& plot, int index, int count, double percentage);
+
+// The band colour of grade step `step`: 0 is the lowest grade, 14 the highest.
+QColor gradeBandColour(int step);
+QColor chartLineColour();
+
+void paintHistoryChart(QPainter& painter, const QRectF& area, std::span<const double> percentages);
+
+} // namespace quimbel::history

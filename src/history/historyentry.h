@@ -1,0 +1,15 @@
+#pragma once
+
+#include "savedresult.h"
+
+#include <QDateTime>
+
+namespace quimbel::history {
+
+// One graded result with the moment it was saved.
+struct HistoryEntry {
+    QDateTime savedAt;
+    scoreboard::SavedResult result;
+};
+
+} // namespace quimbel::history

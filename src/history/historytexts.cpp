@@ -1,0 +1,109 @@
+#include "historytexts.h"
+
+#include "grade.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <array>
+
+namespace quimbel::history {
+
+QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const QString& databasePath)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(databasePath).absolutePath());
+    const QString aside = QDir::toNativeSeparators(outcome.asidePath);
+    const bool saving = action == StoreAction::Save;
+    const QString notEntered = QStringLiteral("Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: ");
+    switch (outcome.status) {
+    case StoreStatus::Done:
+        return {};
+    case StoreStatus::Renewed:
+        return saving ? QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. Ein neuer "
+                                       "Verlauf ist begonnen, mit diesem Ergebnis als erstem Eintrag.")
+                            .arg(aside)
+                      : QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. Ein neuer, "
+                                       "leerer Verlauf ist begonnen.")
+                            .arg(aside);
+    case StoreStatus::Locked:
+        return saving ? notEntered + QStringLiteral("Ein anderes Quimbel-Fenster hält den Verlauf gerade gesperrt.")
+                      : QStringLiteral("Der Verlauf kann gerade nicht gelesen werden: Ein anderes Quimbel-Fenster "
+                                       "hält ihn gesperrt. Bitte später noch einmal versuchen.");
+    case StoreStatus::Unwritable:
+        return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht geöffnet werden: "))
+            + QStringLiteral("Im Ordner „%1“ kann nicht geschrieben werden.").arg(folder);
+    case StoreStatus::Newer:
+        return (saving ? notEntered : QString())
+            + QStringLiteral("Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.");
+    }
+    return {};
+}
+
+QString emptyHistoryText()
+{
+    return QStringLiteral("Noch kein Verlauf. Jedes Mal, wenn du in der Auswertung „Note berechnen“ wählst, "
+                          "kommt hier ein Eintrag dazu.");
+}
+
+KindScore kindScore(const scoreboard::SavedResult& result, int kind)
+{
+    KindScore score;
+    if (kind == totalKind) {
+        score.right = result.total;
+        score.wrong = scoreboard::answerCount(0, result.wrong);
+        if (scoreboard::answerCount(result.total, result.wrong) != 0) {
+            score.percentage = result.percentage;
+            score.grade = result.grade;
+        }
+        return score;
+    }
+    score.right = result.right[kind];
+    score.wrong = result.wrong[kind];
+    const qint32 answers = scoreboard::answerCount(score.right, std::array{score.wrong});
+    if (answers != 0) {
+        score.percentage = scoreboard::scorePercentage(score.right, answers);
+        score.grade = scoreboard::gradeText(*score.percentage);
+    }
+    return score;
+}
+
+QString weakestKindSentence(std::span<const HistoryEntry> entries)
+{
+    // Sums in 64 bits; a count made negative by a penalty counts as no right answers.
+    std::array<qint64, scoreboard::exerciseKindCount> right{};
+    std::array<qint64, scoreboard::exerciseKindCount> wrong{};
+    for (const HistoryEntry& entry : entries) {
+        for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind) {
+            right[kind] += std::max<qint32>(entry.result.right[kind], 0);
+            wrong[kind] += std::max<qint32>(entry.result.wrong[kind], 0);
+        }
+    }
+    int weakest = -1;
+    double highestShare = 0.0;
+    for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind) {
+        if (wrong[kind] == 0)
+            continue;
+        const double share = static_cast<double>(wrong[kind]) / static_cast<double>(right[kind] + wrong[kind]);
+        if (share > highestShare) {
+            highestShare = share;
+            weakest = kind;
+        }
+    }
+    if (weakest < 0)
+        return QStringLiteral("Bisher gab es keine falschen Antworten.");
+    return QStringLiteral("Die meisten Fehler gab es bei „%1“: %2 der Antworten waren falsch.")
+        .arg(scoreboard::exerciseKindNames()[weakest], percentageText(100.0 * highestShare));
+}
+
+QString percentageText(double percentage)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(percentage, 'f', 1) + QStringLiteral(" %");
+}
+
+QString dateText(const QDateTime& moment)
+{
+    return moment.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+} // namespace quimbel::history

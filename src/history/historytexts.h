@@ -1,0 +1,39 @@
+#pragma once
+
+#include "historyentry.h"
+#include "historystore.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+
+// The texts of the practice history: messages, the summary sentence and the number texts
+// that the window, the sheet and the export share.
+namespace quimbel::history {
+
+enum class StoreAction { Save, Load };
+
+// What the pupil is told when the history could not be used as asked; empty for Done.
+QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const QString& databasePath);
+
+// Shown instead of the chart while there is no entry.
+QString emptyHistoryText();
+
+// Right and wrong answers of one exercise kind, or of all kinds for `totalKind`.
+constexpr int totalKind = scoreboard::exerciseKindCount;
+struct KindScore {
+    qint32 right = 0;
+    qint32 wrong = 0;
+    std::optional<double> percentage; // none while the kind has no answers
+    QString grade;                    // empty while the kind has no answers
+};
+KindScore kindScore(const scoreboard::SavedResult& result, int kind);
+
+// Names the exercise kind with the highest share of wrong answers over all entries.
+QString weakestKindSentence(std::span<const HistoryEntry> entries);
+
+QString percentageText(double percentage); // "66,7 %"
+QString dateText(const QDateTime& moment); // local time, "16.12.2026 05:10"
+
+} // namespace quimbel::history

@@ -1,0 +1,108 @@
+#include "historywindow.h"
+
+#include "errordialog.h"
+#include "historycsv.h"
+#include "historytexts.h"
+#include "notice.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStyle>
+
+using namespace quimbel::history;
+using quimbel::scoreboard::NoticeKind;
+using quimbel::scoreboard::showNotice;
+
+HistoryWindow::HistoryWindow(QString folder, QWidget* parent) : QDialog(parent), folder_(std::move(folder))
+{
+    setupUi(this);
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    emptyLabel->setText(emptyHistoryText());
+    entryTable->setModel(&model_);
+    // Widths from the headings, once, while the table is empty: measuring the rows of a
+    // long history at each opening would cost more than all the rest of it.
+    entryTable->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    const QString widestDate = dateText(QDateTime(QDate(2000, 12, 28), QTime(20, 48)));
+    entryTable->setColumnWidth(0, entryTable->fontMetrics().horizontalAdvance(widestDate) + 16);
+    entryTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    connect(printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
+    connect(csvButton, &QPushButton::clicked, this, quimbel::guarded([this] { csvClicked(); }));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void HistoryWindow::reload()
+{
+    HistoryStore store(folder_);
+    LoadedHistory loaded = store.load();
+    if (loaded.outcome.status != StoreStatus::Done)
+        showNotice(this, NoticeKind::Warning, windowTitle(),
+                   storeProblemText(loaded.outcome, StoreAction::Load, store.databasePath()));
+
+    std::vector<double> percentages;
+    percentages.reserve(loaded.entries.size());
+    for (const HistoryEntry& entry : loaded.entries)
+        percentages.push_back(entry.result.percentage);
+    const bool empty = loaded.entries.empty();
+    summaryLabel->setText(empty ? QString() : weakestKindSentence(loaded.entries));
+    chartView->setPercentages(std::move(percentages));
+    model_.setEntries(std::move(loaded.entries));
+
+    // An empty history explains itself instead of showing an empty chart and table.
+    emptyLabel->setVisible(empty);
+    chartView->setVisible(!empty);
+    summaryLabel->setVisible(!empty);
+    entryTable->setVisible(!empty);
+    printButton->setEnabled(!empty);
+    csvButton->setEnabled(!empty);
+    if (!empty)
+        entryTable->scrollToBottom();
+}
+
+ResultSheet HistoryWindow::resultSheet() const
+{
+    ResultSheet sheet;
+    sheet.pupilName = nameEdit->text().trimmed();
+    sheet.printedAt = QDateTime::currentDateTime();
+    if (!model_.entries().empty())
+        sheet.last = model_.entries().back();
+    sheet.percentages = chartView->percentages();
+    return sheet;
+}
+
+void HistoryWindow::printSheet(QPrinter* printer) const
+{
+    QPainter painter(printer);
+    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+    paintResultSheet(painter, QRectF(QPointF(0, 0), page.size()), resultSheet());
+}
+
+bool HistoryWindow::saveCsv(const QString& path) const
+{
+    return writeHistoryCsv(path, model_.entries());
+}
+
+void HistoryWindow::printClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(resultSheetTitle());
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { printSheet(target); });
+    preview.exec();
+}
+
+void HistoryWindow::csvClicked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Verlauf als CSV speichern"),
+                                                      QDir::home().filePath(QStringLiteral("Verlauf.csv")),
+                                                      QStringLiteral("CSV-Dateien (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!saveCsv(path))
+        showNotice(this, NoticeKind::Warning, windowTitle(),
+                   QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
+}

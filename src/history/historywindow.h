@@ -1,0 +1,32 @@
+#pragma once
+
+#include "historystore.h"
+#include "historytablemodel.h"
+#include "resultsheet.h"
+#include "ui_historywindow.h"
+
+#include <QDialog>
+
+class QPrinter;
+
+// The window "Verlauf": the chart of all results, their table, the kind with most
+// mistakes, and the way to a printed sheet or a CSV file.
+class HistoryWindow : public QDialog, public Ui::HistoryWindow {
+    Q_OBJECT
+public:
+    explicit HistoryWindow(QString folder = quimbel::history::HistoryStore::defaultFolder(), QWidget* parent = nullptr);
+
+    // Reads the history anew; a history that cannot be read is told in a notice.
+    void reload();
+
+    quimbel::history::ResultSheet resultSheet() const;
+    void printSheet(QPrinter* printer) const;
+    bool saveCsv(const QString& path) const;
+
+private:
+    void printClicked();
+    void csvClicked();
+
+    QString folder_;
+    quimbel::history::HistoryTableModel model_;
+};

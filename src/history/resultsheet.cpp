@@ -1,0 +1,93 @@
+#include "resultsheet.h"
+
+#include "historychart.h"
+#include "historytexts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <array>
+
+namespace quimbel::history {
+namespace {
+
+// Writes one line of text at the top of `cursor` and moves the cursor below it.
+void writeLine(QPainter& painter, QRectF& cursor, const QString& text, double lineHeight)
+{
+    painter.drawText(QRectF(cursor.left(), cursor.top(), cursor.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     text);
+    cursor.setTop(cursor.top() + lineHeight);
+}
+
+} // namespace
+
+QString resultSheetTitle()
+{
+    return QStringLiteral("Quimbel 8 – Ergebnisblatt");
+}
+
+void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& sheet)
+{
+    painter.save();
+    QFont font = painter.font();
+    font.setPointSizeF(18.0);
+    font.setBold(true);
+    painter.setFont(font);
+    const double titleHeight = QFontMetricsF(font, painter.device()).height() * 1.6;
+    QRectF cursor = page;
+    writeLine(painter, cursor, resultSheetTitle(), titleHeight);
+
+    font.setPointSizeF(11.0);
+    font.setBold(false);
+    painter.setFont(font);
+    const double lineHeight = QFontMetricsF(font, painter.device()).height() * 1.5;
+    writeLine(painter, cursor, QStringLiteral("Name: %1").arg(sheet.pupilName), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Datum: %1").arg(dateText(sheet.printedAt)), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Letztes Ergebnis vom %1").arg(dateText(sheet.last.savedAt)), lineHeight);
+    cursor.setTop(cursor.top() + lineHeight / 2);
+
+    // The last result's score table: one row per exercise kind, then the total.
+    const std::array<double, 5> columnShares{0.34, 0.14, 0.14, 0.18, 0.20};
+    const auto drawRow = [&](const std::array<QString, 5>& cells, bool heading) {
+        QFont rowFont = font;
+        rowFont.setBold(heading);
+        painter.setFont(rowFont);
+        double left = cursor.left();
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            const QRectF cell(left, cursor.top(), cursor.width() * columnShares[column], lineHeight);
+            painter.drawRect(cell);
+            painter.drawText(cell.adjusted(lineHeight / 4, 0, -lineHeight / 4, 0),
+                             (column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, cells[column]);
+            left = cell.right();
+        }
+        cursor.setTop(cursor.top() + lineHeight);
+    };
+    drawRow({QStringLiteral("Aufgabe"), QStringLiteral("Richtig"), QStringLiteral("Falsch"), QStringLiteral("Prozent"),
+             QStringLiteral("Note")},
+            true);
+    for (int kind = 0; kind <= totalKind; ++kind) {
+        const KindScore score = kindScore(sheet.last.result, kind);
+        drawRow({kind == totalKind ? QStringLiteral("Gesamt") : scoreboard::exerciseKindNames()[kind],
+                 QString::number(score.right), QString::number(score.wrong),
+                 score.percentage ? percentageText(*score.percentage) : QStringLiteral("–"), score.grade},
+                kind == totalKind);
+    }
+    painter.setFont(font);
+    cursor.setTop(cursor.top() + lineHeight / 2);
+    writeLine(painter, cursor, QStringLiteral("Gesamtpunktzahl: %1").arg(sheet.last.result.total), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Prozent: %1").arg(percentageText(sheet.last.result.percentage)), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Note: %1").arg(sheet.last.result.grade), lineHeight);
+    cursor.setTop(cursor.top() + lineHeight / 2);
+
+    writeLine(painter, cursor, QStringLiteral("Verlauf (%1 Einträge)").arg(sheet.percentages.size()), lineHeight);
+    const double chartHeight = std::min(cursor.height(), cursor.width() * 0.6);
+    // The chart's labels are sized in pixels of the screen; the printer's finer dots
+    // would shrink them, so the chart is drawn at screen scale.
+    const double scale = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
+    painter.translate(cursor.topLeft());
+    painter.scale(scale, scale);
+    paintHistoryChart(painter, QRectF(0, 0, cursor.width() / scale, chartHeight / scale), sheet.percentages);
+    painter.restore();
+}
+
+} // namespace quimbel::history

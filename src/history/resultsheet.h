@@ -1,0 +1,29 @@
+#pragma once
+
+#include "historyentry.h"
+
+#include <QDateTime>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+// The one-page result sheet a pupil prints or hands in: name, date, the last result and
+// the chart of the whole history.
+namespace quimbel::history {
+
+struct ResultSheet {
+    QString pupilName;
+    QDateTime printedAt;
+    HistoryEntry last;
+    std::vector<double> percentages; // every entry, oldest first
+};
+
+QString resultSheetTitle();
+
+// `page` is the printable area in the painter's device coordinates.
+void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& sheet);
+
+} // namespace quimbel::history

@@ -1,0 +1,16 @@
+#include "savedresult.h"
+
+namespace quimbel::scoreboard {
+
+const std::array<QString, exerciseKindCount>& exerciseKindNames()
+{
+    static const std::array<QString, exerciseKindCount> names{
+        QStringLiteral("Graph zeichnen"),
+        QStringLiteral("Funktionsgleichung"),
+        QStringLiteral("Steigung"),
+        QStringLiteral("y-Achsenabschnitt"),
+    };
+    return names;
+}
+
+} // namespace quimbel::scoreboard

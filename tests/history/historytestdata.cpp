@@ -1,0 +1,43 @@
+#include "historytestdata.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace quimbel::history::test {
+
+std::vector<HistoryEntry> threeDays()
+{
+    const QDateTime first(QDate(2026, 3, 2), QTime(15, 30, 12, 345), Qt::UTC);
+    std::vector<HistoryEntry> entries(3);
+    entries[0].savedAt = first;
+    entries[0].result = {{2, 1, 0, 0}, {0, 0, 1, 0}, 3, 75.0, QStringLiteral("gut-")};
+    entries[1].savedAt = first.addDays(1);
+    entries[1].result = {{1, 0, 1, 0}, {0, 0, 2, 0}, 2, 50.0, QStringLiteral("ausreichend")};
+    entries[2].savedAt = first.addDays(2);
+    entries[2].result = {{0, 0, 1, 0}, {1, 0, 3, 0}, 1, 20.0, QStringLiteral("mangelhaft-")};
+    return entries;
+}
+
+QSqlDatabase rawConnection(const QString& path, const QString& name)
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    database.setDatabaseName(path);
+    database.open();
+    return database;
+}
+
+int rawEntryCount(const QString& path)
+{
+    const QString name = QStringLiteral("raw-count");
+    int count = -1;
+    {
+        QSqlDatabase database = rawConnection(path, name);
+        QSqlQuery query(database);
+        if (query.exec(QStringLiteral("SELECT count(*) FROM history_entry")) && query.next())
+            count = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
+}
+
+} // namespace quimbel::history::test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "historyentry.h"
+#include "historystore.h"
+
+#include <QMetaType>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <vector>
+
+// Entries and raw SQLite access shared by the history tests.
+namespace quimbel::history::test {
+
+// Three days of practice: 75 % ("gut-"), 50 % ("ausreichend"), 20 % ("mangelhaft-"),
+// with most mistakes on "Steigung".
+std::vector<HistoryEntry> threeDays();
+
+// Opens the history file directly, beside the store, as another program would.
+QSqlDatabase rawConnection(const QString& path, const QString& name);
+
+// The number of entries in the file, read directly; -1 when it cannot be read.
+int rawEntryCount(const QString& path);
+
+} // namespace quimbel::history::test
+
+Q_DECLARE_METATYPE(quimbel::history::StoreStatus)

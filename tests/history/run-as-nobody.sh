@@ -1,0 +1,16 @@
+#!/bin/sh
+# Runs a test binary with the given arguments as the unprivileged user "nobody" when
+# started as root (permissions do not hold back root), and as it is otherwise. The binary
+# is copied to a folder that "nobody" can reach, wherever the build tree lies.
+set -eu
+binary="$1"
+shift
+if [ "$(id -u)" != 0 ]; then
+  exec "$binary" "$@"
+fi
+folder="$(mktemp -d)"
+trap 'rm -rf "$folder"' EXIT
+cp "$binary" "$folder/"
+chmod 755 "$folder" "$folder/$(basename "$binary")"
+cd "$folder"
+setpriv --reuid=65534 --regid=65534 --clear-groups "$folder/$(basename "$binary")" "$@"

@@ -1,0 +1,136 @@
+#include "grade.h"
+#include "historychart.h"
+#include "resultsheet.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <vector>
+
+using namespace quimbel::history;
+
+namespace {
+
+const QRectF area(0, 0, 640, 320);
+
+QImage rendered(const std::vector<double>& percentages)
+{
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintHistoryChart(painter, area, percentages);
+    return image;
+}
+
+QRgb pixelAt(const QImage& image, QPointF at)
+{
+    return image.pixel(at.toPoint());
+}
+
+// True when a pixel within `radius` of `at` has the line's colour.
+bool lineNear(const QImage& image, QPointF at, int radius = 1)
+{
+    for (int dx = -radius; dx <= radius; ++dx) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            if (image.pixel(at.toPoint() + QPoint(dx, dy)) == chartLineColour().rgb())
+                return true;
+        }
+    }
+    return false;
+}
+
+int linePixelsInColumn(const QImage& image, int x)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        count += image.pixel(x, y) == chartLineColour().rgb() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class HistoryChartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void bandsFollowTheGradeTable_data();
+    void bandsFollowTheGradeTable();
+    void threeDaysGiveThreePoints();
+    void percentagesOutsideTheScaleStayOnTheEdge();
+    void emptyHistoryDrawsNoLine();
+    void longHistoryIsDrawn();
+};
+
+void HistoryChartTest::bandsFollowTheGradeTable_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<double>("percentage");
+    QTest::addRow("ungenügend") << 0 << 10.0;
+    const auto steps = quimbel::scoreboard::gradeSteps();
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        const double top = step + 1 < steps.size() ? steps[step + 1].threshold : 100.0;
+        QTest::addRow("%s", steps[step].text) << int(step) + 1 << (steps[step].threshold + top) / 2;
+    }
+}
+
+void HistoryChartTest::bandsFollowTheGradeTable()
+{
+    QFETCH(int, step);
+    QFETCH(double, percentage);
+    // A single point at 100 % keeps the line away from the left edge of the bands.
+    const QImage image = rendered({100.0});
+    const QRectF plot = chartPlotArea(area);
+    const QPointF inBand(plot.left() + 5, chartPoint(plot, 0, 1, percentage).y());
+    QCOMPARE(pixelAt(image, inBand), gradeBandColour(step).rgb());
+    if (step > 0)
+        QVERIFY(gradeBandColour(step).rgb() != gradeBandColour(step - 1).rgb());
+}
+
+void HistoryChartTest::threeDaysGiveThreePoints()
+{
+    const std::vector<double> percentages{75.0, 50.0, 20.0};
+    const QImage image = rendered(percentages);
+    const QRectF plot = chartPlotArea(area);
+    for (int index = 0; index < 3; ++index) {
+        const QPointF point = chartPoint(plot, index, 3, percentages[static_cast<std::size_t>(index)]);
+        QVERIFY2(lineNear(image, point), qPrintable(QStringLiteral("point %1").arg(index)));
+    }
+    // The points stand in order from left to right, each at its height.
+    QVERIFY(chartPoint(plot, 0, 3, 75.0).x() < chartPoint(plot, 1, 3, 50.0).x());
+    QVERIFY(chartPoint(plot, 0, 3, 75.0).y() < chartPoint(plot, 1, 3, 50.0).y());
+    QCOMPARE(chartPoint(plot, 0, 1, 0.0).x(), plot.center().x());
+    QCOMPARE(chartPoint(plot, 0, 3, 0.0).y(), plot.bottom());
+    QCOMPARE(chartPoint(plot, 0, 3, 100.0).y(), plot.top());
+    // Far above the line the band shows through.
+    QCOMPARE(pixelAt(image, chartPoint(plot, 2, 3, 97.0)), gradeBandColour(14).rgb());
+}
+
+void HistoryChartTest::percentagesOutsideTheScaleStayOnTheEdge()
+{
+    const QRectF plot = chartPlotArea(area);
+    QCOMPARE(chartPoint(plot, 0, 2, -600.0).y(), plot.bottom());
+    QCOMPARE(chartPoint(plot, 1, 2, 250.0).y(), plot.top());
+    const QImage image = rendered({-600.0, 250.0});
+    QVERIFY(lineNear(image, chartPoint(plot, 0, 2, -600.0), 2));
+    QVERIFY(lineNear(image, chartPoint(plot, 1, 2, 250.0), 2));
+}
+
+void HistoryChartTest::emptyHistoryDrawsNoLine()
+{
+    const QImage image = rendered({});
+    for (int x = 0; x < image.width(); x += 7)
+        QCOMPARE(linePixelsInColumn(image, x), 0);
+}
+
+void HistoryChartTest::longHistoryIsDrawn()
+{
+    std::vector<double> percentages(10000);
+    for (std::size_t index = 0; index < percentages.size(); ++index)
+        percentages[index] = static_cast<double>(index % 101);
+    const QImage image = rendered(percentages);
+    const QRectF plot = chartPlotArea(area);
+    QVERIFY(linePixelsInColumn(image, static_cast<int>(plot.center().x())) > 0);
+}
+
+QTEST_MAIN(HistoryChartTest)
+#include "tst_historychart.moc"

@@ -1,0 +1,208 @@
+#include "historycsv.h"
+#include "historytestdata.h"
+#include "historytexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quimbel::history;
+
+namespace {
+
+// Reads CSV as a spreadsheet program does: fields in quotes may hold separators, quotes
+// (doubled) and line breaks; records end with CRLF.
+QList<QStringList> parseCsv(const QString& text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar character = text[index];
+        if (quoted) {
+            if (character == u'"' && index + 1 < text.size() && text[index + 1] == u'"') {
+                field += u'"';
+                ++index;
+            } else if (character == u'"') {
+                quoted = false;
+            } else {
+                field += character;
+            }
+        } else if (character == u'"') {
+            quoted = true;
+        } else if (character == QLatin1Char(csvSeparator)) {
+            record << field;
+            field.clear();
+        } else if (character == u'\r' && index + 1 < text.size() && text[index + 1] == u'\n') {
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
+            ++index;
+        } else {
+            field += character;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty())
+        records << (record << field);
+    return records;
+}
+
+} // namespace
+
+class HistoryExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void csvField_data();
+    void csvField();
+    void csvParsesBack();
+    void csvFileIsWrittenWhole();
+    void kindScores_data();
+    void kindScores();
+    void weakestKind_data();
+    void weakestKind();
+    void problemTexts_data();
+    void problemTexts();
+};
+
+void HistoryExportTest::csvField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("plain") << "gut-" << "gut-";
+    QTest::addRow("umlaut") << "ungenügend" << "ungenügend";
+    QTest::addRow("decimal comma") << "66,67" << "66,67";
+    QTest::addRow("separator") << "a;b" << "\"a;b\"";
+    QTest::addRow("quote") << "sehr \"gut\"" << "\"sehr \"\"gut\"\"\"";
+    QTest::addRow("line break") << "zwei\nZeilen" << "\"zwei\nZeilen\"";
+    QTest::addRow("carriage return") << "a\rb" << "\"a\rb\"";
+    QTest::addRow("empty") << "" << "";
+}
+
+void HistoryExportTest::csvField()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(quimbel::history::csvField(text), written);
+    QCOMPARE(parseCsv(written + QStringLiteral("\r\n")), QList<QStringList>{{text}});
+}
+
+void HistoryExportTest::csvParsesBack()
+{
+    auto entries = test::threeDays();
+    entries[1].result.grade = QStringLiteral("ungenügend; \"fast\"\nneu"); // every character that needs quotes
+    entries[2].result.right[0] = -1;
+    const QByteArray bytes = historyCsv(entries);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> records = parseCsv(QString::fromUtf8(bytes.mid(3)));
+
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records[0],
+             (QStringList{"Datum", "Graph zeichnen richtig", "Graph zeichnen falsch", "Funktionsgleichung richtig",
+                          "Funktionsgleichung falsch", "Steigung richtig", "Steigung falsch", "y-Achsenabschnitt richtig",
+                          "y-Achsenabschnitt falsch", "Gesamtpunktzahl", "Prozent", "Note"}));
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const QStringList& record = records[static_cast<int>(index) + 1];
+        const HistoryEntry& entry = entries[index];
+        QCOMPARE(record.size(), 12);
+        QCOMPARE(record[0], entry.savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        for (int kind = 0; kind < 4; ++kind) {
+            QCOMPARE(record[1 + 2 * kind].toInt(), entry.result.right[kind]);
+            QCOMPARE(record[2 + 2 * kind].toInt(), entry.result.wrong[kind]);
+        }
+        QCOMPARE(record[9].toInt(), entry.result.total);
+        QCOMPARE(QLocale(QLocale::German).toDouble(record[10]), entry.result.percentage);
+        QCOMPARE(record[11], entry.result.grade);
+    }
+    QCOMPARE(records[1][10], QStringLiteral("75,00"));
+}
+
+void HistoryExportTest::csvFileIsWrittenWhole()
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Verlauf.csv"));
+    const auto entries = test::threeDays();
+    QVERIFY(writeHistoryCsv(path, entries));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), historyCsv(entries));
+    QVERIFY(!writeHistoryCsv(QDir(folder.path()).filePath(QStringLiteral("Verlauf.csv/inner.csv")), entries));
+}
+
+void HistoryExportTest::kindScores_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("grade");
+    // The first of the three days: 2 right on "Graph zeichnen", 1 right on
+    // "Funktionsgleichung", 1 wrong on "Steigung", nothing on "y-Achsenabschnitt".
+    QTest::addRow("only right") << 0 << 2 << 0 << "100,0 %" << "sehr gut";
+    QTest::addRow("only wrong") << 2 << 0 << 1 << "0,0 %" << "ungenügend";
+    QTest::addRow("no answers") << 3 << 0 << 0 << "" << "";
+    QTest::addRow("total") << totalKind << 3 << 1 << "75,0 %" << "gut-";
+}
+
+void HistoryExportTest::kindScores()
+{
+    QFETCH(int, kind);
+    const KindScore score = kindScore(test::threeDays()[0].result, kind);
+    QTEST(score.right, "right");
+    QTEST(score.wrong, "wrong");
+    QTEST(score.percentage ? percentageText(*score.percentage) : QString(), "percentage");
+    QTEST(score.grade, "grade");
+}
+
+void HistoryExportTest::weakestKind_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("sentence");
+    QTest::addRow("three days") << 3
+                                << "Die meisten Fehler gab es bei „Steigung“: 75,0 % der Antworten waren falsch.";
+    QTest::addRow("first day") << 1 << "Die meisten Fehler gab es bei „Steigung“: 100,0 % der Antworten waren falsch.";
+    QTest::addRow("none") << 0 << "Bisher gab es keine falschen Antworten.";
+}
+
+void HistoryExportTest::weakestKind()
+{
+    QFETCH(int, days);
+    const auto entries = test::threeDays();
+    QTEST(weakestKindSentence(std::span(entries).first(static_cast<std::size_t>(days))), "sentence");
+}
+
+void HistoryExportTest::problemTexts_data()
+{
+    QTest::addColumn<StoreStatus>("status");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("text");
+    const int save = static_cast<int>(StoreAction::Save);
+    const int load = static_cast<int>(StoreAction::Load);
+    QTest::addRow("done") << StoreStatus::Done << save << "";
+    QTest::addRow("renewed on save")
+        << StoreStatus::Renewed << save
+        << "Der Verlauf war beschädigt und wurde als „/daten/verlauf.sqlite.defekt-1“ beiseitegelegt. Ein neuer Verlauf "
+           "ist begonnen, mit diesem Ergebnis als erstem Eintrag.";
+    QTest::addRow("locked on save") << StoreStatus::Locked << save
+                                    << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Ein anderes "
+                                       "Quimbel-Fenster hält den Verlauf gerade gesperrt.";
+    QTest::addRow("unwritable on load") << StoreStatus::Unwritable << load
+                                        << "Der Verlauf kann nicht geöffnet werden: Im Ordner „/daten“ kann nicht "
+                                           "geschrieben werden.";
+    QTest::addRow("newer on load")
+        << StoreStatus::Newer << load
+        << "Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.";
+}
+
+void HistoryExportTest::problemTexts()
+{
+    QFETCH(StoreStatus, status);
+    QFETCH(int, action);
+    const StoreOutcome outcome{status, QStringLiteral("/daten/verlauf.sqlite.defekt-1")};
+    QTEST(storeProblemText(outcome, static_cast<StoreAction>(action), QStringLiteral("/daten/verlauf.sqlite")), "text");
+}
+
+QTEST_GUILESS_MAIN(HistoryExportTest)
+#include "tst_historyexport.moc"

@@ -1,0 +1,107 @@
+#include "ausw.h"
+#include "historywindow.h"
+#include "noticerecorder.h"
+#include "trainer.h"
+#include "unit1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<quimbel::test::Trainer> trainer;
+
+bool openHistory(const std::function<void(QDialog*)>& steps)
+{
+    return trainer->choose(Form1->findChild<QAction*>(QStringLiteral("historyItem")), steps);
+}
+
+void gradeOnce()
+{
+    ergebnis->cinc(1, 1);
+    QTest::mouseClick(ergebnis->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+}
+
+} // namespace
+
+class HistoryMenuTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void historyWindowIsMadeAtFirstUse();
+    void gradedResultsAppearInTheHistory();
+
+private:
+    QTemporaryDir dataHome_;
+};
+
+void HistoryMenuTest::initTestCase()
+{
+    // The application-data folder lies in a folder of this test, never the user's.
+    QVERIFY(dataHome_.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path()));
+    QVERIFY(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).startsWith(dataHome_.path()));
+    QFile::remove(QStringLiteral("Ergebnis.dat"));
+    trainer = std::make_unique<quimbel::test::Trainer>();
+}
+
+void HistoryMenuTest::cleanupTestCase()
+{
+    trainer.reset();
+    QFile::remove(QStringLiteral("Ergebnis.dat"));
+}
+
+void HistoryMenuTest::historyWindowIsMadeAtFirstUse()
+{
+    QVERIFY(!Form1->findChild<HistoryWindow*>());
+    QDialog* first = nullptr;
+    bool modal = false;
+    QPoint centreOffset;
+    QVERIFY(openHistory([&](QDialog* dialog) {
+        first = dialog;
+        modal = dialog->isModal();
+        centreOffset = dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
+    }));
+    QVERIFY(qobject_cast<HistoryWindow*>(first));
+    QCOMPARE(first->windowTitle(), QStringLiteral("Verlauf"));
+    QVERIFY(modal);
+    QVERIFY(centreOffset.manhattanLength() <= 4);
+    QVERIFY(first->isHidden());
+    // Every later opening shows the same window again.
+    QDialog* second = nullptr;
+    QVERIFY(openHistory([&](QDialog* dialog) { second = dialog; }));
+    QCOMPARE(second, first);
+}
+
+void HistoryMenuTest::gradedResultsAppearInTheHistory()
+{
+    quimbel::test::NoticeRecorder notices;
+    for (int day = 0; day < 3; ++day)
+        gradeOnce();
+    QVERIFY(notices.texts.isEmpty());
+    int rows = -1;
+    std::size_t points = 0;
+    QVERIFY(openHistory([&](QDialog* dialog) {
+        rows = dialog->findChild<QTableView*>(QStringLiteral("entryTable"))->model()->rowCount();
+        points = dialog->findChild<HistoryChartView*>(QStringLiteral("chartView"))->percentages().size();
+    }));
+    QCOMPARE(rows, 3);
+    QCOMPARE(points, 3u);
+    QVERIFY(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                              .filePath(quimbel::history::HistoryStore::fileName())));
+}
+
+QTEST_MAIN(HistoryMenuTest)
+#include "tst_historymenu.moc"

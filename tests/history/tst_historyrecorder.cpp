@@ -1,0 +1,176 @@
+#include "ausw.h"
+#include "historyrecorder.h"
+#include "historytestdata.h"
+#include "noticerecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quimbel::history;
+namespace scoreboard = quimbel::scoreboard;
+
+namespace {
+
+const QString resultFile = QStringLiteral("Ergebnis.dat");
+
+QByteArray resultBytes()
+{
+    QFile file(resultFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// 1 right and 1 wrong on "Steigung": 50 per cent, "ausreichend".
+QByteArray expectedResultBytes()
+{
+    QByteArray bytes(58, '\0');
+    bytes[4] = 1;
+    bytes[24] = 1;
+    bytes[40] = 1;
+    bytes[42] = 11;
+    bytes.replace(43, 11, "ausreichend");
+    return bytes;
+}
+
+} // namespace
+
+class HistoryRecorderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void eachSaveAddsAnEntry();
+    void failedResultSaveAddsNothing();
+    void badHistoryKeepsTheSave_data();
+    void badHistoryKeepsTheSave();
+
+private:
+    void gradeOneRightOneWrong();
+    QString databasePath() const { return QDir(folder_->path()).filePath(HistoryStore::fileName()); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<Tergebnis> board_;
+};
+
+void HistoryRecorderTest::init()
+{
+    QFile::remove(resultFile);
+    QDir(resultFile).removeRecursively();
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    board_ = std::make_unique<Tergebnis>();
+    recordSavesIntoHistory(board_.get(), folder_->path());
+}
+
+void HistoryRecorderTest::cleanup()
+{
+    board_.reset();
+    QFile::remove(resultFile);
+    QDir(resultFile).removeRecursively();
+}
+
+void HistoryRecorderTest::gradeOneRightOneWrong()
+{
+    board_->cinc(1, 3);
+    board_->cinc(2, 3);
+    QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+}
+
+void HistoryRecorderTest::eachSaveAddsAnEntry()
+{
+    quimbel::test::NoticeRecorder notices;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    gradeOneRightOneWrong();
+    board_->cinc(1, 1);
+    QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY(notices.texts.isEmpty());
+
+    HistoryStore store(folder_->path());
+    const LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.entries.size(), 2u);
+    const scoreboard::SavedResult& first = loaded.entries[0].result;
+    QCOMPARE(first.right, (std::array<qint32, 4>{0, 0, 1, 0}));
+    QCOMPARE(first.wrong, (std::array<qint32, 4>{0, 0, 1, 0}));
+    QCOMPARE(first.total, 1);
+    QCOMPARE(first.percentage, 50.0);
+    QCOMPARE(first.grade, QStringLiteral("ausreichend"));
+    QVERIFY(loaded.entries[0].savedAt >= before);
+    QVERIFY(loaded.entries[0].savedAt <= QDateTime::currentDateTimeUtc());
+    const scoreboard::SavedResult& second = loaded.entries[1].result;
+    QCOMPARE(second.right, (std::array<qint32, 4>{1, 0, 1, 0}));
+    QVERIFY(qAbs(second.percentage - 200.0 / 3.0) < 1e-9);
+    QCOMPARE(second.grade, QStringLiteral("befriedigend"));
+}
+
+void HistoryRecorderTest::failedResultSaveAddsNothing()
+{
+    // Only a result that reached its file is a result of the history.
+    QVERIFY(QDir().mkdir(resultFile));
+    quimbel::test::NoticeRecorder notices;
+    gradeOneRightOneWrong();
+    QCOMPARE(notices.texts.size(), 1);
+    QCOMPARE(test::rawEntryCount(databasePath()), -1);
+}
+
+void HistoryRecorderTest::badHistoryKeepsTheSave_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("entriesAfter");
+    QTest::addRow("damaged") << "damaged" << "Der Verlauf war beschädigt und wurde als „" << 1;
+    QTest::addRow("unwritable") << "unwritable"
+                                << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Im Ordner" << -1;
+    QTest::addRow("locked") << "locked"
+                            << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Ein anderes "
+                               "Quimbel-Fenster"
+                            << 0;
+}
+
+void HistoryRecorderTest::badHistoryKeepsTheSave()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, start);
+    QFETCH(int, entriesAfter);
+    const QString lockName = QStringLiteral("other trainer");
+    std::optional<QSqlQuery> holder;
+    if (problem == QLatin1String("damaged")) {
+        QFile file(databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '?'));
+    } else if (problem == QLatin1String("unwritable")) {
+        // The history's folder is in the way of a file: nothing can be created there.
+        board_ = std::make_unique<Tergebnis>();
+        QFile blocker(QDir(folder_->path()).filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        recordSavesIntoHistory(board_.get(), blocker.fileName() + QStringLiteral("/history"));
+    } else {
+        HistoryStore(folder_->path()).load();
+        holder.emplace(test::rawConnection(databasePath(), lockName));
+        QVERIFY(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(holder->exec(QStringLiteral("DELETE FROM history_entry WHERE id < 0")));
+    }
+
+    quimbel::test::NoticeRecorder notices;
+    gradeOneRightOneWrong();
+
+    QCOMPARE(notices.texts.size(), 1);
+    QCOMPARE(notices.titles.first(), QStringLiteral("Auswertung"));
+    QVERIFY2(notices.texts.first().startsWith(start), qPrintable(notices.texts.first()));
+    // The scoreboard did all it does without a history.
+    QCOMPARE(resultBytes(), expectedResultBytes());
+    QCOMPARE(board_->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("ausreichend"));
+
+    if (holder) {
+        holder->exec(QStringLiteral("COMMIT"));
+        holder.reset();
+        QSqlDatabase::removeDatabase(lockName);
+    }
+    QCOMPARE(test::rawEntryCount(databasePath()), entriesAfter);
+}
+
+QTEST_MAIN(HistoryRecorderTest)
+#include "tst_historyrecorder.moc"

@@ -1,0 +1,324 @@
+#include "historystore.h"
+#include "historytestdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <unistd.h>
+
+using namespace quimbel::history;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void compareEntries(const std::vector<HistoryEntry>& actual, const std::vector<HistoryEntry>& expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        QCOMPARE(actual[index].savedAt, expected[index].savedAt);
+        QCOMPARE(actual[index].result.right, expected[index].result.right);
+        QCOMPARE(actual[index].result.wrong, expected[index].result.wrong);
+        QCOMPARE(actual[index].result.total, expected[index].result.total);
+        QCOMPARE(actual[index].result.percentage, expected[index].result.percentage);
+        QCOMPARE(actual[index].result.grade, expected[index].result.grade);
+    }
+}
+
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+} // namespace
+
+class HistoryStoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void entriesComeBackInOrder();
+    void unusualCountsComeBack();
+    void migratesTheOlderLayout();
+    void newerLayoutIsLeftUntouched();
+    void damagedFileIsPutAside_data();
+    void damagedFileIsPutAside();
+    void damagedFileFoundWhileReading();
+    void lockedByAnotherTrainer();
+    void unwritableFolder_data();
+    void unwritableFolder();
+    void twoTrainersSavingAtOnce();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString path() const { return QDir(folder_->path()).filePath(HistoryStore::fileName()); }
+};
+
+void HistoryStoreTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+}
+
+void HistoryStoreTest::entriesComeBackInOrder()
+{
+    const auto entries = test::threeDays();
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.load().entries.size(), 0u);
+        for (const HistoryEntry& entry : entries)
+            QCOMPARE(store.add(entry).status, StoreStatus::Done);
+    }
+    // A new store reads what the first one wrote; the file holds the current layout.
+    HistoryStore store(folder_->path());
+    const LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.outcome.status, StoreStatus::Done);
+    compareEntries(loaded.entries, entries);
+    QCOMPARE(store.databasePath(), path());
+    QCOMPARE(test::rawEntryCount(path()), 3);
+}
+
+void HistoryStoreTest::unusualCountsComeBack()
+{
+    // The sign penalty makes counts negative; a wrapped count reaches the 32-bit edge.
+    HistoryEntry entry;
+    entry.savedAt = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    entry.result = {{-1, 0, -5, 0}, {0, 3, 0, 2147483647}, -6, -600.0, QStringLiteral("ungenügend")};
+    HistoryStore store(folder_->path());
+    QCOMPARE(store.add(std::vector{entry, entry}).status, StoreStatus::Done);
+    compareEntries(store.load().entries, {entry, entry});
+}
+
+void HistoryStoreTest::migratesTheOlderLayout()
+{
+    // The first layout kept no percentage; its counts are enough to compute it.
+    {
+        QSqlDatabase database = test::rawConnection(path(), QStringLiteral("older"));
+        QSqlQuery query(database);
+        for (const char* statement : {
+                 "CREATE TABLE history_schema (version INTEGER NOT NULL)",
+                 "INSERT INTO history_schema (version) VALUES (1)",
+                 "CREATE TABLE history_entry (id INTEGER PRIMARY KEY, saved_at TEXT NOT NULL, "
+                 "right_1 INTEGER NOT NULL, wrong_1 INTEGER NOT NULL, right_2 INTEGER NOT NULL, wrong_2 INTEGER NOT NULL, "
+                 "right_3 INTEGER NOT NULL, wrong_3 INTEGER NOT NULL, right_4 INTEGER NOT NULL, wrong_4 INTEGER NOT NULL, "
+                 "total INTEGER NOT NULL, grade TEXT NOT NULL)",
+                 "INSERT INTO history_entry VALUES (1, '2025-05-01T08:00:00.000Z', 2, 0, 1, 0, 0, 1, 0, 0, 3, 'gut-')",
+                 "INSERT INTO history_entry VALUES (2, '2025-05-02T08:00:00.000Z', 2, 1, 0, 0, 0, 0, 0, 0, 2, 'befriedigend')",
+                 "INSERT INTO history_entry VALUES (3, '2025-05-03T08:00:00.000Z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 'ungenügend')",
+             }) {
+            QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+
+    HistoryStore store(folder_->path());
+    LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.outcome.status, StoreStatus::Done);
+    QCOMPARE(loaded.entries.size(), 3u);
+    QCOMPARE(loaded.entries[0].result.percentage, 75.0);
+    QCOMPARE(loaded.entries[0].result.grade, QStringLiteral("gut-"));
+    QCOMPARE(loaded.entries[0].result.right, (std::array<qint32, 4>{2, 1, 0, 0}));
+    QCOMPARE(loaded.entries[0].result.wrong, (std::array<qint32, 4>{0, 0, 1, 0}));
+    QCOMPARE(loaded.entries[0].savedAt, QDateTime(QDate(2025, 5, 1), QTime(8, 0), Qt::UTC));
+    QVERIFY(qAbs(loaded.entries[1].result.percentage - 200.0 / 3.0) < 1e-9);
+    QCOMPARE(loaded.entries[2].result.percentage, 0.0);
+
+    // Migrated once: new entries go in beside the old ones.
+    const auto added = test::threeDays();
+    QCOMPARE(store.add(added.front()).status, StoreStatus::Done);
+    loaded = store.load();
+    QCOMPARE(loaded.entries.size(), 4u);
+    QCOMPARE(loaded.entries[3].result.percentage, 75.0);
+}
+
+void HistoryStoreTest::newerLayoutIsLeftUntouched()
+{
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.add(test::threeDays().front()).status, StoreStatus::Done);
+    }
+    {
+        QSqlDatabase database = test::rawConnection(path(), QStringLiteral("newer"));
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("UPDATE history_schema SET version = 99")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+
+    HistoryStore store(folder_->path());
+    QCOMPARE(store.add(test::threeDays().back()).status, StoreStatus::Newer);
+    QCOMPARE(store.load().outcome.status, StoreStatus::Newer);
+    QCOMPARE(test::rawEntryCount(path()), 1);
+}
+
+void HistoryStoreTest::damagedFileIsPutAside_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<int>("offset");
+    QTest::addRow("not a database at all") << QByteArray("Dies ist keine Datenbank.\n").repeated(200) << -1;
+    QTest::addRow("header overwritten") << QByteArray(100, '\x5a') << 0;
+    QTest::addRow("table pages overwritten") << QByteArray(4096, '\xff') << 4096;
+}
+
+void HistoryStoreTest::damagedFileIsPutAside()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(int, offset);
+    if (offset < 0) {
+        writeBytes(path(), damage);
+    } else {
+        {
+            HistoryStore store(folder_->path());
+            QCOMPARE(store.add(test::threeDays()).status, StoreStatus::Done);
+        }
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(offset));
+        QCOMPARE(file.write(damage), damage.size());
+    }
+    const QByteArray damagedBytes = fileBytes(path());
+
+    HistoryStore store(folder_->path());
+    const auto entry = test::threeDays().back();
+    const StoreOutcome outcome = store.add(entry);
+    QCOMPARE(outcome.status, StoreStatus::Renewed);
+    // Nothing is lost: the damaged bytes lie beside the new history, unchanged.
+    QVERIFY(outcome.asidePath.startsWith(path() + QStringLiteral(".defekt-")));
+    QCOMPARE(fileBytes(outcome.asidePath), damagedBytes);
+    const LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.outcome.status, StoreStatus::Done);
+    compareEntries(loaded.entries, {entry});
+}
+
+void HistoryStoreTest::damagedFileFoundWhileReading()
+{
+    const auto damageAndLoad = [this](char filler) {
+        writeBytes(path(), QByteArray(8192, filler));
+        HistoryStore store(folder_->path());
+        const LoadedHistory loaded = store.load();
+        [&] {
+            QCOMPARE(loaded.outcome.status, StoreStatus::Renewed);
+            QCOMPARE(loaded.entries.size(), 0u);
+            QCOMPARE(store.add(test::threeDays().front()).status, StoreStatus::Done);
+        }();
+        return loaded.outcome.asidePath;
+    };
+    const QString first = damageAndLoad('\x01');
+    // A second damage within the same second gets a name of its own.
+    const QString second = damageAndLoad('\x02');
+    QVERIFY(first != second);
+    QCOMPARE(fileBytes(first), QByteArray(8192, '\x01'));
+    QCOMPARE(fileBytes(second), QByteArray(8192, '\x02'));
+}
+
+void HistoryStoreTest::lockedByAnotherTrainer()
+{
+    const auto entries = test::threeDays();
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.add(entries[0]).status, StoreStatus::Done);
+    }
+    const QString other = QStringLiteral("other trainer");
+    {
+        QSqlDatabase database = test::rawConnection(path(), other);
+        QSqlQuery holder(database);
+        QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(holder.exec(QStringLiteral("DELETE FROM history_entry WHERE id < 0")));
+
+        HistoryStore store(folder_->path(), 100ms);
+        QCOMPARE(store.add(entries[1]).status, StoreStatus::Locked);
+
+        QVERIFY(holder.exec(QStringLiteral("COMMIT")));
+        // Once the other trainer is done, the next save goes in.
+        QCOMPARE(store.add(entries[2]).status, StoreStatus::Done);
+    }
+    QSqlDatabase::removeDatabase(other);
+    HistoryStore store(folder_->path());
+    compareEntries(store.load().entries, {entries[0], entries[2]});
+}
+
+void HistoryStoreTest::unwritableFolder_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addRow("folder below a file") << "file";
+    QTest::addRow("read-only folder") << "folder";
+    QTest::addRow("read-only history file") << "database";
+}
+
+void HistoryStoreTest::unwritableFolder()
+{
+    QFETCH(QString, what);
+    QString folder = folder_->path();
+    if (what == QLatin1String("file")) {
+        writeBytes(QDir(folder).filePath(QStringLiteral("blocker")), "x");
+        folder = QDir(folder).filePath(QStringLiteral("blocker/history"));
+    } else {
+        if (runningAsRoot())
+            QSKIP("Running as root: file permissions do not hold back root, so this case cannot be made.");
+        if (what == QLatin1String("database")) {
+            HistoryStore store(folder);
+            QCOMPARE(store.add(test::threeDays().front()).status, StoreStatus::Done);
+            QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner));
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+    }
+    HistoryStore store(folder);
+    QCOMPARE(store.add(test::threeDays().back()).status, StoreStatus::Unwritable);
+    QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void HistoryStoreTest::twoTrainersSavingAtOnce()
+{
+    // Two connections, each in its own thread as two trainers would be, save one entry at
+    // a time; every save of both must arrive.
+    constexpr int savesEach = 40;
+    const QString folder = folder_->path();
+    std::array<int, 2> failures{};
+    const auto trainer = [folder, &failures](int number) {
+        HistoryStore store(folder);
+        for (int save = 0; save < savesEach; ++save) {
+            HistoryEntry entry = test::threeDays()[0];
+            entry.result.total = number * 1000 + save;
+            if (store.add(entry).status != StoreStatus::Done)
+                ++failures[number];
+        }
+    };
+    std::unique_ptr<QThread> first(QThread::create(trainer, 0));
+    std::unique_ptr<QThread> second(QThread::create(trainer, 1));
+    first->start();
+    second->start();
+    QVERIFY(first->wait(60000));
+    QVERIFY(second->wait(60000));
+    QCOMPARE(failures, (std::array<int, 2>{0, 0}));
+
+    HistoryStore store(folder);
+    const LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.entries.size(), std::size_t(2 * savesEach));
+    std::vector<int> totals;
+    for (const HistoryEntry& entry : loaded.entries)
+        totals.push_back(entry.result.total);
+    std::sort(totals.begin(), totals.end());
+    for (int number = 0; number < 2; ++number) {
+        for (int save = 0; save < savesEach; ++save)
+            QVERIFY(std::binary_search(totals.begin(), totals.end(), number * 1000 + save));
+    }
+}
+
+QTEST_GUILESS_MAIN(HistoryStoreTest)
+#include "tst_historystore.moc"

@@ -1,0 +1,236 @@
+#include "historysample.h"
+#include "historystore.h"
+#include "historytestdata.h"
+#include "historywindow.h"
+#include "modal.h"
+#include "noticerecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quimbel::history;
+
+namespace {
+
+QString cellText(const QTableView* table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
+}
+
+// The text of a PDF as pdftotext reads it; in layout mode it keeps a hyphen at a line end.
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class HistoryWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyHistoryExplainsItself();
+    void threeDaysShowThreePoints();
+    void longHistoryFillsTheTable();
+    void printedSheetReadsBack();
+    void printButtonOpensThePreview();
+    void csvButtonsWriteTheHistory();
+    void damagedHistoryIsToldOnOpening();
+    void closeButtonHides();
+
+private:
+    void fill(const std::vector<HistoryEntry>& entries);
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<HistoryWindow> window_;
+};
+
+void HistoryWindowTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    window_ = std::make_unique<HistoryWindow>(folder_->path());
+}
+
+void HistoryWindowTest::cleanup()
+{
+    window_.reset();
+    folder_.reset();
+}
+
+void HistoryWindowTest::fill(const std::vector<HistoryEntry>& entries)
+{
+    HistoryStore store(folder_->path());
+    QCOMPARE(store.add(entries).status, StoreStatus::Done);
+}
+
+void HistoryWindowTest::emptyHistoryExplainsItself()
+{
+    quimbel::test::NoticeRecorder notices;
+    window_->reload();
+    window_->show();
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Verlauf"));
+    auto* explanation = window_->findChild<QLabel*>(QStringLiteral("emptyLabel"));
+    QVERIFY(explanation->isVisible());
+    QVERIFY(explanation->text().startsWith(QStringLiteral("Noch kein Verlauf.")));
+    QVERIFY(!window_->findChild<QWidget*>(QStringLiteral("chartView"))->isVisible());
+    QVERIFY(!window_->findChild<QTableView*>(QStringLiteral("entryTable"))->isVisible());
+    QVERIFY(!window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
+    QVERIFY(!window_->findChild<QPushButton*>(QStringLiteral("csvButton"))->isEnabled());
+    QVERIFY(notices.texts.isEmpty());
+}
+
+void HistoryWindowTest::threeDaysShowThreePoints()
+{
+    fill(test::threeDays());
+    window_->reload();
+    window_->show();
+    QVERIFY(!window_->findChild<QLabel*>(QStringLiteral("emptyLabel"))->isVisible());
+    auto* chart = window_->findChild<HistoryChartView*>(QStringLiteral("chartView"));
+    QVERIFY(chart->isVisible());
+    QCOMPARE(chart->percentages(), (std::vector<double>{75.0, 50.0, 20.0}));
+
+    const auto* table = window_->findChild<QTableView*>(QStringLiteral("entryTable"));
+    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(table->model()->columnCount(), 21);
+    QCOMPARE(table->model()->headerData(11, Qt::Horizontal).toString(), QStringLiteral("Steigung\nProzent"));
+    QCOMPARE(cellText(table, 0, 0), test::threeDays()[0].savedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    // "Steigung" on the second day: 1 right, 2 wrong.
+    QCOMPARE(cellText(table, 1, 9), QStringLiteral("1"));
+    QCOMPARE(cellText(table, 1, 10), QStringLiteral("2"));
+    QCOMPARE(cellText(table, 1, 11), QStringLiteral("33,3 %"));
+    QCOMPARE(cellText(table, 1, 12), QStringLiteral("mangelhaft"));
+    // "y-Achsenabschnitt" is never counted: no percentage, no grade.
+    QCOMPARE(cellText(table, 1, 15), QStringLiteral("–"));
+    QCOMPARE(cellText(table, 1, 16), QString());
+    // The whole of the last day.
+    QCOMPARE(cellText(table, 2, 17), QStringLiteral("1"));
+    QCOMPARE(cellText(table, 2, 18), QStringLiteral("4"));
+    QCOMPARE(cellText(table, 2, 19), QStringLiteral("20,0 %"));
+    QCOMPARE(cellText(table, 2, 20), QStringLiteral("mangelhaft-"));
+
+    QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(),
+             QStringLiteral("Die meisten Fehler gab es bei „Steigung“: 75,0 % der Antworten waren falsch."));
+    QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
+}
+
+void HistoryWindowTest::longHistoryFillsTheTable()
+{
+    fill(sampleHistory(10000, QDateTime(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC)));
+    window_->reload();
+    window_->show();
+    QCOMPARE(window_->findChild<QTableView*>(QStringLiteral("entryTable"))->model()->rowCount(), 10000);
+    QCOMPARE(window_->findChild<HistoryChartView*>(QStringLiteral("chartView"))->percentages().size(), 10000u);
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void HistoryWindowTest::printedSheetReadsBack()
+{
+    fill(test::threeDays());
+    window_->reload();
+    window_->show();
+    auto* name = window_->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    // keyClicks takes only ASCII; the umlaut comes as a key with its text.
+    QTest::keyClicks(name, QStringLiteral("Jana M"));
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QStringLiteral("ü"), Qt::NoModifier);
+    QTest::keyClicks(name, QStringLiteral("ller"));
+    QCOMPARE(name->text(), QStringLiteral("Jana Müller"));
+
+    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Ergebnisblatt.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    window_->printSheet(&printer);
+
+    const QString text = pdfText(path);
+    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    QCOMPARE(text.count(QLatin1Char('\f')), 1); // one page
+    const QStringList expected{
+        QStringLiteral("Quimbel 8 – Ergebnisblatt"),
+        QStringLiteral("Name: Jana Müller"),
+        QStringLiteral("Datum: %1").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+        QStringLiteral("Graph zeichnen"),
+        QStringLiteral("y-Achsenabschnitt"),
+        QStringLiteral("Gesamtpunktzahl: 1"),
+        QStringLiteral("Prozent: 20,0 %"),
+        QStringLiteral("Note: mangelhaft-"),
+        QStringLiteral("Verlauf (3 Einträge)"),
+        QStringLiteral("ungenügend"),
+        QStringLiteral("sehr gut"),
+    };
+    for (const QString& part : expected)
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing in:\n") + text));
+}
+
+void HistoryWindowTest::printButtonOpensThePreview()
+{
+    fill(test::threeDays());
+    window_->reload();
+    window_->show();
+    QString previewClass;
+    const bool opened = quimbel::test::runInModal(
+        [this] { QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton); },
+        [&](QDialog* dialog) { previewClass = QString::fromLatin1(dialog->metaObject()->className()); });
+    QVERIFY(opened);
+    QCOMPARE(previewClass, QStringLiteral("QPrintPreviewDialog"));
+}
+
+void HistoryWindowTest::csvButtonsWriteTheHistory()
+{
+    fill(test::threeDays());
+    window_->reload();
+    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Verlauf.csv"));
+    QVERIFY(window_->saveCsv(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("\r\n"), 4);
+    QVERIFY(!window_->saveCsv(QDir(folder_->path()).filePath(QStringLiteral("Verlauf.csv/x.csv"))));
+}
+
+void HistoryWindowTest::damagedHistoryIsToldOnOpening()
+{
+    QFile file(QDir(folder_->path()).filePath(HistoryStore::fileName()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    quimbel::test::NoticeRecorder notices;
+    window_->reload();
+    QCOMPARE(notices.texts.size(), 1);
+    QCOMPARE(notices.titles.first(), QStringLiteral("Verlauf"));
+    QVERIFY(notices.texts.first().startsWith(QStringLiteral("Der Verlauf war beschädigt")));
+    QVERIFY(notices.texts.first().endsWith(QStringLiteral("Ein neuer, leerer Verlauf ist begonnen.")));
+    window_->show();
+    QVERIFY(window_->findChild<QLabel*>(QStringLiteral("emptyLabel"))->isVisible());
+}
+
+void HistoryWindowTest::closeButtonHides()
+{
+    window_->reload();
+    const bool opened = quimbel::test::runInModal([this] { window_->exec(); },
+                                                  [](QDialog* dialog) {
+                                                      QTest::mouseClick(dialog->findChild<QPushButton*>(
+                                                                            QStringLiteral("closeButton")),
+                                                                        Qt::LeftButton);
+                                                  });
+    QVERIFY(opened);
+    QVERIFY(!window_->isVisible());
+    QCOMPARE(window_->findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("&Schließen"));
+}
+
+QTEST_MAIN(HistoryWindowTest)
+#include "tst_historywindow.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "notice.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace quimbel::test {
+
+// Replaces the message boxes for the lifetime of the object and records every notice.
+struct NoticeRecorder {
+    NoticeRecorder()
+    {
+        previous = scoreboard::setNoticeShower(
+            [this](QWidget*, scoreboard::NoticeKind kind, const QString& title, const QString& text) {
+                kinds << kind;
+                titles << title;
+                texts << text;
+            });
+    }
+    ~NoticeRecorder() { scoreboard::setNoticeShower(previous); }
+    NoticeRecorder(const NoticeRecorder&) = delete;
+    NoticeRecorder& operator=(const NoticeRecorder&) = delete;
+
+    QList<scoreboard::NoticeKind> kinds;
+    QStringList titles;
+    QStringList texts;
+    scoreboard::NoticeShower previous;
+};
+
+} // namespace quimbel::test
