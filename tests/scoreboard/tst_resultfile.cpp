@@ -166,11 +166,12 @@ void ResultFileTest::folderOfThatNameIsNeitherReadNorWritten()
 
 void ResultFileTest::failedWriteIsReported()
 {
-    // Every write to this device fails as on a full disk.
+    // Every write to this device would fail as on a full disk; a device is refused before
+    // any write (a real full disk is tried in test_resultfilefaults).
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full on this system");
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), path_));
-    QCOMPARE(saveResultFile(path_, sampleRecord()), ResultFileStatus::Unwritable);
+    QCOMPARE(saveResultFile(path_, sampleRecord()), ResultFileStatus::NotAFile);
     QCOMPARE(openDescriptorsOf(QStringLiteral("/dev/full")), 0);
 }
 
