@@ -92,6 +92,8 @@ private:
     QTemporaryDir directory_;
     QString previousDirectory_;
     std::unique_ptr<test::ErrorRecorder> errors_;
+    // Seedings read a tick drawn by the pupil, so a seed replays the same tasks as well.
+    test::FixedTick tick_{fixedSeed};
     NoticeShower previousNotices_;
     QStringList notices_;
     std::unique_ptr<test::Pupil> pupil_;
@@ -210,6 +212,7 @@ void SoakSession::runWindow(QDialog* window)
     for (int step = 0; step < run && window->isVisible() && actions_ < actionsPerSession; ++step) {
         const Counts before = counts();
         QPushButton* pressed = nullptr;
+        tick_.set(static_cast<quint32>(pupil_->below(1 << 30)));
         lastAction_ = pupil_->actIn(window, pressed);
         ++actions_;
         if (actions_ % 16 == 0)
