@@ -41,16 +41,25 @@ Expected failAt(std::size_t at)
     return {0, static_cast<int>(at) + 1};
 }
 
+// Both grammars open alike: blanks and tabs, then one optional sign. Returns the index
+// after them, and whether the sign is a minus.
+std::size_t afterBlanksAndSign(const std::u16string& s, bool& negative)
+{
+    std::size_t i = 0;
+    while (i < s.size() && blank(s[i]))
+        ++i;
+    negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        negative = s[i++] == u'-';
+    return i;
+}
+
 Expected modelInteger(const std::u16string& s)
 {
     if (s.size() > 255)
         return failAt(255);
-    std::size_t i = 0;
-    while (i < s.size() && blank(s[i]))
-        ++i;
     bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        negative = s[i++] == u'-';
+    std::size_t i = afterBlanksAndSign(s, negative);
     int base = 10;
     // The longest prefix first: "0x" before a plain "0".
     const std::u16string rest = s.substr(i);
@@ -87,11 +96,8 @@ Expected modelReal(const std::u16string& s)
 {
     if (s.size() > 255)
         return failAt(255);
-    std::size_t i = 0;
-    while (i < s.size() && blank(s[i]))
-        ++i;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        ++i;
+    bool negative = false;
+    std::size_t i = afterBlanksAndSign(s, negative);
     const std::size_t numberStart = i;
     const auto digits = [&] {
         std::size_t count = 0;
@@ -121,7 +127,6 @@ Expected modelReal(const std::u16string& s)
     const double magnitude = std::strtod(ascii.c_str(), nullptr);
     if (errno == ERANGE && std::isinf(magnitude))
         return failAt(s.size()); // too large for any use: the position just past the end
-    const bool negative = s.find(u'-') < numberStart;
     return {negative ? -magnitude : magnitude, 0};
 }
 

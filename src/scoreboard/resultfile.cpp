@@ -37,13 +37,15 @@ private:
     int fd_;
 };
 
-int lockRetrying(int fd, int operation)
+// False only when the lock failed for a reason other than a file system without locks
+// (some network shares); there a save goes on unlocked, as it did before.
+bool lockRetrying(int fd, int operation)
 {
     int result = 0;
     do
         result = ::flock(fd, operation);
     while (result != 0 && errno == EINTR);
-    return result;
+    return result == 0 || errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
 }
 
 // Anything but a plain file (a pipe would block a read for ever, a device would take
@@ -105,7 +107,7 @@ LoadedResult loadResultFile(const QString& path)
     }
     if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unreadable))
         return {*refused, {}};
-    if (lockRetrying(file.get(), LOCK_SH) != 0)
+    if (!lockRetrying(file.get(), LOCK_SH))
         return {ResultFileStatus::Unreadable, {}};
 
     QByteArray bytes(resultRecordSize, '\0');
@@ -146,7 +148,7 @@ ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record)
     if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unwritable))
         return *refused;
 
-    const bool saved = lockRetrying(file.get(), LOCK_EX) == 0 && writeWhole(file.get(), encodeResultRecord(record))
+    const bool saved = lockRetrying(file.get(), LOCK_EX) && writeWhole(file.get(), encodeResultRecord(record))
                        && ::fsync(file.get()) == 0;
     if (!saved) {
         // A file this save made holds nothing worth keeping; an older one keeps its bytes.

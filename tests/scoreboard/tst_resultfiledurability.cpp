@@ -68,7 +68,7 @@ void ResultFileDurabilityTest::killedSaveLeavesAWholeRecord()
         process.start(probe(), {QStringLiteral("loop"), path_, QStringLiteral("0")});
         QVERIFY(process.waitForStarted());
         QVERIFY(process.waitForReadyRead(20000)); // "ready": the first save is about to begin
-        QThread::usleep(random.bounded(3000u));
+        QThread::usleep(random.bounded(20000u));
         ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished());
         verifyWholeRecord(QStringLiteral("kill %1 of seed %2").arg(kill).arg(seed));
