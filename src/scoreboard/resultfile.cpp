@@ -49,16 +49,15 @@ bool lockRetrying(int fd, int operation)
 }
 
 // Anything but a plain file (a pipe would block a read for ever, a device would take
-// the record somewhere else) is refused; a folder keeps its own, older message.
-std::optional<ResultFileStatus> refusedKind(int fd, ResultFileStatus forFolder)
+// the record somewhere else) is refused: a load says so in its own words, a save with
+// the message of every failed save, which keeps the grade shown.
+std::optional<ResultFileStatus> refusedKind(int fd, ResultFileStatus forFolder, ResultFileStatus forOther)
 {
     struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return forFolder;
-    if (S_ISDIR(status.st_mode))
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))
         return forFolder;
     if (!S_ISREG(status.st_mode))
-        return ResultFileStatus::NotAFile;
+        return forOther;
     return std::nullopt;
 }
 
@@ -105,7 +104,7 @@ LoadedResult loadResultFile(const QString& path)
         const bool missing = errno == ENOENT && !QFileInfo(path).isSymLink();
         return {missing ? ResultFileStatus::Missing : ResultFileStatus::Unreadable, {}};
     }
-    if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unreadable))
+    if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unreadable, ResultFileStatus::NotAFile))
         return {*refused, {}};
     if (!lockRetrying(file.get(), LOCK_SH))
         return {ResultFileStatus::Unreadable, {}};
@@ -145,7 +144,7 @@ ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record)
     const Descriptor file(fd);
     if (file.get() < 0)
         return ResultFileStatus::Unwritable;
-    if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unwritable))
+    if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unwritable, ResultFileStatus::Unwritable))
         return *refused;
 
     const bool saved = lockRetrying(file.get(), LOCK_EX) && writeWhole(file.get(), encodeResultRecord(record))
@@ -180,13 +179,13 @@ QString resultFileProblemText(ResultFileStatus status, const QString& path)
             .arg(path);
     case ResultFileStatus::NotAFile:
         return QStringLiteral("„%1“ ist keine gewöhnliche Datei, sondern zum Beispiel eine Pipe oder "
-                              "ein Gerät. Ein Ergebnis wird nur in einer gewöhnlichen Datei gespeichert.\n\n"
-                              "Es wurde nichts gelesen und nichts geschrieben.")
+                              "ein Gerät. Ein Ergebnis steht nur in einer gewöhnlichen Datei.\n\n"
+                              "Es wurde nichts geladen.")
             .arg(path);
     case ResultFileStatus::Unwritable:
         return QStringLiteral("Das Ergebnis konnte nicht gespeichert werden: Die Datei „%1“ lässt "
                               "sich nicht beschreiben. Vielleicht ist sie schreibgeschützt, es fehlt "
-                              "die Berechtigung, oder „%1“ ist ein Ordner.\n\n"
+                              "die Berechtigung, oder „%1“ ist ein Ordner oder keine gewöhnliche Datei.\n\n"
                               "Die Note bleibt angezeigt, und alle Zählungen bleiben erhalten.")
             .arg(path);
     }

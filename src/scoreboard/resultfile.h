@@ -18,7 +18,7 @@ enum class ResultFileStatus {
     Damaged,    // too short, or a text length beyond the room for it
     Unreadable, // exists but cannot be opened or read
     Unwritable, // cannot be opened, created or written
-    NotAFile,   // a pipe, device or socket of that name: neither read nor written
+    NotAFile,   // a load found a pipe, device or socket of that name (a save: Unwritable)
 };
 
 struct LoadedResult {

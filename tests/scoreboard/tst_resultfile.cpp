@@ -166,12 +166,11 @@ void ResultFileTest::folderOfThatNameIsNeitherReadNorWritten()
 
 void ResultFileTest::failedWriteIsReported()
 {
-    // Every write to this device would fail as on a full disk; a device is refused before
-    // any write (a real full disk is tried in test_resultfilefaults).
+    // Every write to this device fails as on a full disk.
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full on this system");
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), path_));
-    QCOMPARE(saveResultFile(path_, sampleRecord()), ResultFileStatus::NotAFile);
+    QCOMPARE(saveResultFile(path_, sampleRecord()), ResultFileStatus::Unwritable);
     QCOMPARE(openDescriptorsOf(QStringLiteral("/dev/full")), 0);
 }
 

@@ -217,8 +217,8 @@ void ResultFileFaultsTest::eachKindOfFile_data()
     both("a folder", Setup::Folder, S::Unreadable, S::Unwritable);
     both("link to a file", Setup::LinkToFile, S::Done, S::Done);
     both("dangling link", Setup::DanglingLink, S::Unreadable, S::Unwritable);
-    both("FIFO", Setup::Fifo, S::NotAFile, S::NotAFile);
-    both("link to a device", Setup::Device, S::NotAFile, S::NotAFile);
+    both("FIFO", Setup::Fifo, S::NotAFile, S::Unwritable);
+    both("link to a device", Setup::Device, S::NotAFile, S::Unwritable);
     both("no read permission", Setup::NoRead, S::Unreadable, S::Unwritable);
     both("no write permission", Setup::NoWrite, S::Done, S::Unwritable);
     both("read-only folder", Setup::ReadOnlyFolder, S::Missing, S::Unwritable);
