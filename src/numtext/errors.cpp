@@ -6,11 +6,11 @@
 
 namespace quimbel {
 
-QuimbelError::QuimbelError(const QString& message) : std::runtime_error(message.toStdString()) {}
+QuimbelError::QuimbelError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 QString QuimbelError::message() const
 {
-    return QString::fromUtf8(what());
+    return message_;
 }
 
 ConversionError::ConversionError(const QString& text)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <stdexcept>
 #include <string>
-
-class QString;
 
 namespace quimbel {
 
@@ -14,6 +14,10 @@ class QuimbelError : public std::runtime_error {
 public:
     explicit QuimbelError(const QString& message);
     QString message() const;
+
+private:
+    // Kept as given: what() is UTF-8 and ends at the first NUL of a typed text.
+    QString message_;
 };
 
 // A text that strict integer reading cannot take: "\"<text>\" is an invalid integer".

@@ -3,7 +3,91 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Saving overwrites the 58 bytes in place with one pwrite at offset 0, then fsync. Why
+// not a new file renamed over the old one (QSaveFile): the tail after the record, hard
+// links, owner and permissions stay; a full disk still takes a save over an existing
+// file, which needs no new block; and no temporary or lock file appears beside it. One
+// write of 58 bytes inside the first page is copied into the page cache in one go, so a
+// killed process leaves the old or the new record; flock() keeps two trainers from
+// mixing theirs, and loads take the shared lock so they never see half a save. A power
+// cut during the sync is as safe as a single-sector write on the disk below.
 namespace quimbel::scoreboard {
+namespace {
+
+// Closes the descriptor on every path out of a load or save.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// False only when the lock failed for a reason other than a file system without locks
+// (some network shares); there a save goes on unlocked, as it did before.
+bool lockRetrying(int fd, int operation)
+{
+    int result = 0;
+    do
+        result = ::flock(fd, operation);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+}
+
+// Anything but a plain file (a pipe would block a read for ever, a device would take
+// the record somewhere else) is refused: a load says so in its own words, a save with
+// the message of every failed save, which keeps the grade shown.
+std::optional<ResultFileStatus> refusedKind(int fd, ResultFileStatus forFolder, ResultFileStatus forOther)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))
+        return forFolder;
+    if (!S_ISREG(status.st_mode))
+        return forOther;
+    return std::nullopt;
+}
+
+bool writeWhole(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done),
+                                         static_cast<off_t>(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// A newly made file is durable only once its name in the folder is.
+void syncFolderOf(const QString& path)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+} // namespace
 
 QString resultFileName()
 {
@@ -13,16 +97,32 @@ QString resultFileName()
 LoadedResult loadResultFile(const QString& path)
 {
     // Reading needs no write access, so a write-protected result can still be loaded.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const bool missing = !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+    // O_NONBLOCK lets a pipe of that name open at once, to be refused below.
+    const QByteArray name = QFile::encodeName(path);
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) {
+        const bool missing = errno == ENOENT && !QFileInfo(path).isSymLink();
         return {missing ? ResultFileStatus::Missing : ResultFileStatus::Unreadable, {}};
     }
-    const QByteArray bytes = file.read(resultRecordSize);
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (readFailed)
+    if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unreadable, ResultFileStatus::NotAFile))
+        return {*refused, {}};
+    if (!lockRetrying(file.get(), LOCK_SH))
         return {ResultFileStatus::Unreadable, {}};
+
+    QByteArray bytes(resultRecordSize, '\0');
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(file.get(), bytes.data() + done, static_cast<size_t>(bytes.size() - done),
+                                    static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {ResultFileStatus::Unreadable, {}};
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
 
     const std::optional<ResultRecord> record = decodeResultRecord(bytes);
     if (!record)
@@ -32,16 +132,32 @@ LoadedResult loadResultFile(const QString& path)
 
 ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record)
 {
-    // ReadWrite without Truncate opens an existing file as it is and creates only a
-    // missing one; writing from position 0 replaces just the record.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    // An existing file is opened as it is; only a missing one is created, and only
+    // here, never through a dangling link (O_EXCL), so a failed save can take it away.
+    const QByteArray name = QFile::encodeName(path);
+    bool created = false;
+    int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+        created = fd >= 0;
+    }
+    const Descriptor file(fd);
+    if (file.get() < 0)
         return ResultFileStatus::Unwritable;
-    const QByteArray bytes = encodeResultRecord(record);
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    return written && file.error() == QFileDevice::NoError ? ResultFileStatus::Done
-                                                            : ResultFileStatus::Unwritable;
+    if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unwritable, ResultFileStatus::Unwritable))
+        return *refused;
+
+    const bool saved = lockRetrying(file.get(), LOCK_EX) && writeWhole(file.get(), encodeResultRecord(record))
+                       && ::fsync(file.get()) == 0;
+    if (!saved) {
+        // A file this save made holds nothing worth keeping; an older one keeps its bytes.
+        if (created)
+            ::unlink(name.constData());
+        return ResultFileStatus::Unwritable;
+    }
+    if (created)
+        syncFolderOf(path);
+    return ResultFileStatus::Done;
 }
 
 QString resultFileProblemText(ResultFileStatus status, const QString& path)
@@ -61,10 +177,15 @@ QString resultFileProblemText(ResultFileStatus status, const QString& path)
                               "Berechtigung, oder „%1“ ist ein Ordner.\n\n"
                               "Es wurde nichts geladen.")
             .arg(path);
+    case ResultFileStatus::NotAFile:
+        return QStringLiteral("„%1“ ist keine gewöhnliche Datei, sondern zum Beispiel eine Pipe oder "
+                              "ein Gerät. Ein Ergebnis steht nur in einer gewöhnlichen Datei.\n\n"
+                              "Es wurde nichts geladen.")
+            .arg(path);
     case ResultFileStatus::Unwritable:
         return QStringLiteral("Das Ergebnis konnte nicht gespeichert werden: Die Datei „%1“ lässt "
                               "sich nicht beschreiben. Vielleicht ist sie schreibgeschützt, es fehlt "
-                              "die Berechtigung, oder „%1“ ist ein Ordner.\n\n"
+                              "die Berechtigung, oder „%1“ ist ein Ordner oder keine gewöhnliche Datei.\n\n"
                               "Die Note bleibt angezeigt, und alle Zählungen bleiben erhalten.")
             .arg(path);
     }

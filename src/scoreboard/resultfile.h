@@ -18,6 +18,7 @@ enum class ResultFileStatus {
     Damaged,    // too short, or a text length beyond the room for it
     Unreadable, // exists but cannot be opened or read
     Unwritable, // cannot be opened, created or written
+    NotAFile,   // a load found a pipe, device or socket of that name (a save: Unwritable)
 };
 
 struct LoadedResult {
@@ -29,6 +30,8 @@ struct LoadedResult {
 LoadedResult loadResultFile(const QString& path);
 
 // Writes the record over the first 58 bytes; creates the file only when it is missing.
+// Done means the bytes have been synced to the disk; a save cut off at any point leaves
+// the old or the new record, and saves of two processes never mix.
 ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record);
 
 // What the pupil is told when a load or save did not work; empty for Done.

@@ -193,6 +193,9 @@ void NumTextTest::strictReadingRejectsWithMessage_data()
     QTest::addRow("octal digit 8") << "&18";
     QTest::addRow("two signs") << "+-1";
     QTest::addRow("longer than 255") << QString(256, QLatin1Char('1'));
+    // The message carries the whole text, even past a NUL or a lone surrogate.
+    QTest::addRow("NUL inside") << QStringLiteral("1") + QChar(0) + QStringLiteral("2");
+    QTest::addRow("lone surrogate") << QString(QChar(0xD83D));
 }
 
 void NumTextTest::strictReadingRejectsWithMessage()

@@ -1,0 +1,310 @@
+#include "proberecords.h"
+#include "resultfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quimbel::scoreboard;
+
+// Every kind of "Ergebnis.dat" a school machine may hold, loaded and saved by a probe
+// process (as an unprivileged user where permissions matter): each gives its status,
+// and the folder afterwards differs from before only by the record that was saved.
+namespace {
+
+enum class Setup { Missing, Empty, Short, Whole, Tail, Folder, LinkToFile, DanglingLink, Fifo, Device,
+                   NoRead, NoWrite, ReadOnlyFolder, ReadOnlyFolderWithFile };
+enum class Operation { Load, Save };
+
+using Snapshot = QMap<QString, QByteArray>;
+
+const QByteArray oldRecord = encodeResultRecord(quimbel::test::probeRecord('A'));
+const QByteArray newRecord = encodeResultRecord(quimbel::test::probeRecord('B'));
+
+// Kind and content of everything under `folder`, links not followed.
+Snapshot snapshot(const QString& folder)
+{
+    Snapshot entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString name = QDir(folder).relativeFilePath(path);
+        struct stat status {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        if (S_ISLNK(status.st_mode))
+            entries[name] = "link:" + QFile::encodeName(info.symLinkTarget());
+        else if (S_ISDIR(status.st_mode))
+            entries[name] = "folder:" + QByteArray::number(status.st_mode & 07777, 8);
+        else if (S_ISFIFO(status.st_mode))
+            entries[name] = "fifo";
+        else {
+            QFile file(path);
+            entries[name] = "file:" + QByteArray::number(status.st_mode & 07777, 8) + ":"
+                            + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+        }
+    }
+    return entries;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QVERIFY(file.setPermissions(permissions));
+}
+
+constexpr QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                         | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+constexpr QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions writeOnly = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
+bool needsUnprivilegedUser(Setup setup)
+{
+    return setup == Setup::NoRead || setup == Setup::NoWrite || setup == Setup::ReadOnlyFolder
+           || setup == Setup::ReadOnlyFolderWithFile;
+}
+
+} // namespace
+
+class ResultFileFaultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void eachKindOfFile_data();
+    void eachKindOfFile();
+    void fullDisk_data();
+    void fullDisk();
+
+private:
+    // Runs the probe, as `nobody` when asked and when running as root; its printed status.
+    std::optional<ResultFileStatus> runProbe(const QStringList& arguments, bool unprivileged);
+    // The path a save writes through: the link's target for a link to a file.
+    QString prepare(Setup setup);
+
+    QTemporaryDir directory_;
+    QString folder_;
+    QString path_;
+};
+
+void ResultFileFaultsTest::init()
+{
+    QVERIFY(directory_.isValid());
+    // Other users must reach the case folder for the unprivileged runs.
+    QVERIFY(QFile::setPermissions(directory_.path(), readWrite | QFile::ExeOwner | QFile::ExeGroup
+                                                         | QFile::ExeOther));
+    folder_ = directory_.filePath(QStringLiteral("case"));
+    QVERIFY(QDir().mkpath(folder_));
+    path_ = folder_ + QStringLiteral("/") + resultFileName();
+}
+
+void ResultFileFaultsTest::cleanup()
+{
+    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(folder_).removeRecursively();
+}
+
+std::optional<ResultFileStatus> ResultFileFaultsTest::runProbe(const QStringList& arguments, bool unprivileged)
+{
+    const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/resultfile_probe");
+    QString program = probe;
+    QStringList all = arguments;
+    if (unprivileged && ::geteuid() == 0) {
+        program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        all = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                          QStringLiteral("--clear-groups"), probe} + arguments;
+    }
+    QProcess process;
+    process.start(program, all);
+    // A pipe that blocks the open or the read would hang here; the probe must return.
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int status = process.readAllStandardOutput().trimmed().toInt(&ok);
+    if (!ok) {
+        qWarning() << "probe said" << process.readAllStandardError();
+        return std::nullopt;
+    }
+    return static_cast<ResultFileStatus>(status);
+}
+
+QString ResultFileFaultsTest::prepare(Setup setup)
+{
+    const QString target = folder_ + QStringLiteral("/saved.dat");
+    switch (setup) {
+    case Setup::Missing:
+        break;
+    case Setup::Empty:
+        writeFile(path_, {}, readWrite);
+        break;
+    case Setup::Short:
+        writeFile(path_, oldRecord.first(57), readWrite);
+        break;
+    case Setup::Whole:
+        writeFile(path_, oldRecord, readWrite);
+        break;
+    case Setup::Tail: {
+        QByteArray tail(1024 * 1024 - oldRecord.size(), '\0');
+        for (qsizetype i = 0; i < tail.size(); ++i)
+            tail[i] = static_cast<char>(i * 7 + 3);
+        writeFile(path_, oldRecord + tail, readWrite);
+        break;
+    }
+    case Setup::Folder:
+        QDir().mkpath(path_);
+        break;
+    case Setup::LinkToFile:
+        writeFile(target, oldRecord + "tail", readWrite);
+        QFile::link(QStringLiteral("saved.dat"), path_);
+        return target;
+    case Setup::DanglingLink:
+        QFile::link(QStringLiteral("gone.dat"), path_);
+        break;
+    case Setup::Fifo:
+        ::mkfifo(QFile::encodeName(path_).constData(), 0666);
+        break;
+    case Setup::Device:
+        QFile::link(QStringLiteral("/dev/null"), path_);
+        break;
+    case Setup::NoRead:
+        writeFile(path_, oldRecord, writeOnly);
+        break;
+    case Setup::NoWrite:
+        writeFile(path_, oldRecord, readOnly);
+        break;
+    case Setup::ReadOnlyFolderWithFile:
+        writeFile(path_, oldRecord, readWrite);
+        [[fallthrough]];
+    case Setup::ReadOnlyFolder:
+        QFile::setPermissions(folder_, readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        break;
+    }
+    return path_;
+}
+
+void ResultFileFaultsTest::eachKindOfFile_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<ResultFileStatus>("expected");
+    const auto both = [](const char* name, Setup setup, ResultFileStatus load, ResultFileStatus save) {
+        QTest::addRow("%s, load", name) << setup << Operation::Load << load;
+        QTest::addRow("%s, save", name) << setup << Operation::Save << save;
+    };
+    using S = ResultFileStatus;
+    both("missing", Setup::Missing, S::Missing, S::Done);
+    both("empty", Setup::Empty, S::Damaged, S::Done);
+    both("57 bytes", Setup::Short, S::Damaged, S::Done);
+    both("58 bytes", Setup::Whole, S::Done, S::Done);
+    both("1 MiB with a tail", Setup::Tail, S::Done, S::Done);
+    both("a folder", Setup::Folder, S::Unreadable, S::Unwritable);
+    both("link to a file", Setup::LinkToFile, S::Done, S::Done);
+    both("dangling link", Setup::DanglingLink, S::Unreadable, S::Unwritable);
+    both("FIFO", Setup::Fifo, S::NotAFile, S::Unwritable);
+    both("link to a device", Setup::Device, S::NotAFile, S::Unwritable);
+    both("no read permission", Setup::NoRead, S::Unreadable, S::Unwritable);
+    both("no write permission", Setup::NoWrite, S::Done, S::Unwritable);
+    both("read-only folder", Setup::ReadOnlyFolder, S::Missing, S::Unwritable);
+    both("read-only folder with the file", Setup::ReadOnlyFolderWithFile, S::Done, S::Done);
+}
+
+void ResultFileFaultsTest::eachKindOfFile()
+{
+    QFETCH(Setup, setup);
+    QFETCH(Operation, operation);
+    QFETCH(ResultFileStatus, expected);
+    const bool unprivileged = needsUnprivilegedUser(setup);
+    if (unprivileged && ::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as root without setpriv: permissions would not hold for the probe");
+
+    const QString written = prepare(setup);
+    const Snapshot before = snapshot(folder_);
+    const QStringList arguments = operation == Operation::Load
+                                      ? QStringList{QStringLiteral("load"), path_}
+                                      : QStringList{QStringLiteral("save"), path_, QStringLiteral("B")};
+    const std::optional<ResultFileStatus> status = runProbe(arguments, unprivileged);
+    QVERIFY2(status.has_value(), "the probe hung or failed");
+    QCOMPARE(*status, expected);
+    if (expected != ResultFileStatus::Done)
+        QVERIFY(!resultFileProblemText(expected, resultFileName()).isEmpty());
+
+    // Only the saved record may differ: the first 58 bytes of the written file.
+    Snapshot after = before;
+    if (operation == Operation::Save && expected == ResultFileStatus::Done) {
+        const QString name = QDir(folder_).relativeFilePath(written);
+        const QByteArray old = before.value(name);
+        const QByteArray header = old.isEmpty() ? QByteArray("file:644:") : old.left(old.indexOf(':', 5) + 1);
+        const QByteArray content = old.mid(header.size());
+        after[name] = header + newRecord + content.mid(newRecord.size());
+    }
+    Snapshot actual = snapshot(folder_);
+    if (setup == Setup::Missing && operation == Operation::Save) {
+        // A new file takes the mode the umask leaves; only its bytes matter here.
+        const QByteArray created = actual.value(resultFileName());
+        actual[resultFileName()] = "file:644:" + created.mid(created.indexOf(':', 5) + 1);
+    }
+    QCOMPARE(actual.keys(), after.keys());
+    for (const QString& name : after.keys())
+        QVERIFY2(actual.value(name) == after.value(name), qPrintable(name + QStringLiteral(" changed")));
+}
+
+void ResultFileFaultsTest::fullDisk_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<ResultFileStatus>("expected");
+    QTest::addColumn<QByteArray>("left");
+    // Overwriting 58 bytes in place needs no new block; a new file does.
+    QTest::addRow("existing file") << true << ResultFileStatus::Done << newRecord;
+    QTest::addRow("no file yet") << false << ResultFileStatus::Unwritable << QByteArray("missing");
+}
+
+void ResultFileFaultsTest::fullDisk()
+{
+    QFETCH(bool, existing);
+    QFETCH(ResultFileStatus, expected);
+    QFETCH(QByteArray, left);
+    // A small tmpfs, filled up, in a mount namespace of its own (a user namespace lets
+    // this work without root); the probe saves into it and the script shows what is left.
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("no unshare: a full disk cannot be made without touching the machine's mounts");
+    const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/resultfile_probe");
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77\n"
+        "f=\"$1/Ergebnis.dat\"\n"
+        "if [ \"$3\" = 1 ]; then printf 'old record of 58 bytes, to be overwritten in place......' > \"$f\"; fi\n"
+        "dd if=/dev/zero of=\"$1/fill\" bs=4096 2>/dev/null\n"
+        "\"$2\" save \"$f\" B\n"
+        "if [ -e \"$f\" ]; then od -An -v -tx1 \"$f\" | tr -d ' \\n'; else printf missing; fi\n");
+    QProcess process;
+    process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            script, QStringLiteral("sh"), folder_, probe, existing ? QStringLiteral("1") : QStringLiteral("0")});
+    QVERIFY(process.waitForFinished(30000));
+    if (process.exitCode() == 77 || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (%1); full disk not tried")
+                             .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed())));
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(static_cast<ResultFileStatus>(lines[0].toInt()), expected);
+    QCOMPARE(lines[1], left == "missing" ? left : left.toHex());
+}
+
+QTEST_GUILESS_MAIN(ResultFileFaultsTest)
+#include "tst_resultfilefaults.moc"
