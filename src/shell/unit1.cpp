@@ -74,6 +74,7 @@ void TForm1::MenuItem11Click(QObject*)
     setCaption(Form4->Label1, QString());
     setCaption(Form4->Label2, QString());
     Form4->ANZ = 0;
+    Form4->nameFieldsForMode();
     quimbel::showModalCentred(Form4);
 }
 
@@ -88,6 +89,7 @@ void TForm1::MenuItem10Click(QObject*)
     setCaption(Form4->Label2, QString());
     setCaption(Form4->Label3, quimbel::graphs::equationTermFrame);
     Form4->ANZ = 0;
+    Form4->nameFieldsForMode();
     quimbel::showModalCentred(Form4);
 }
 
@@ -97,6 +99,7 @@ void TForm1::MenuItem13Click(QObject*)
     Form4->Button3->setText(newPointsButton);
     Form4->Button2->setVisible(false);
     Form4->ANZ = 0;
+    Form4->nameFieldsForMode();
     quimbel::showModalCentred(Form4);
 }
 
@@ -110,6 +113,7 @@ void TForm1::MenuItem12Click(QObject*)
     Form5->Button2->setVisible(false);
     Form5->Image1->setVisible(false);
     Form5->Edit1->move(48, 15);
+    Form5->nameFieldsForMode();
     quimbel::showModalCentred(Form5);
 }
 
@@ -122,6 +126,7 @@ void TForm1::MenuItem8Click(QObject*)
     Form5->Panel3->setVisible(true);
     Form5->Button2->setVisible(false);
     Form5->Edit1->move(88, 15);
+    Form5->nameFieldsForMode();
     quimbel::showModalCentred(Form5);
 }
 
@@ -141,6 +146,7 @@ void TForm1::MenuItem18Click(QObject*)
     Form6->Edit14->setVisible(false);
     Form6->Label12->setVisible(false);
     Form6->editclear();
+    Form6->nameFieldsForMode();
     quimbel::showModalCentred(Form6);
 }
 
@@ -155,5 +161,6 @@ void TForm1::MenuItem20Click(QObject*)
     Form6->Edit14->setVisible(true);
     Form6->Label12->setVisible(true);
     Form6->editclear();
+    Form6->nameFieldsForMode();
     quimbel::showModalCentred(Form6);
 }
