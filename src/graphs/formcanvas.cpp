@@ -59,30 +59,61 @@ std::optional<Segment> clippedTo(const QRect& bounds, Segment line)
 
 } // namespace
 
-FormCanvas::FormCanvas(QSize size, const QColor& brushColor)
-    : image_(size, QImage::Format_RGB32), brushColor_(brushColor)
+namespace {
+
+QImage blankImage(QSize logicalSize, qreal ratio, const QColor& colour)
 {
-    image_.fill(brushColor_);
+    QImage image(logicalSize * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+FormCanvas::FormCanvas(QSize size, const QColor& brushColor)
+    : logicalSize_(size), image_(blankImage(size, 1.0, brushColor)), brushColor_(brushColor)
+{
 }
 
 void FormCanvas::resize(QSize size)
 {
-    if (size == image_.size())
+    if (size == logicalSize_)
         return;
-    QImage resized(size, QImage::Format_RGB32);
-    resized.fill(brushColor_);
+    QImage resized = blankImage(size, devicePixelRatio(), brushColor_);
     {
         QPainter painter(&resized);
         painter.drawImage(QPoint(0, 0), image_);
     }
+    logicalSize_ = size;
     image_ = std::move(resized);
+}
+
+void FormCanvas::setDevicePixelRatio(qreal ratio)
+{
+    if (ratio <= 0.0 || qFuzzyCompare(ratio, devicePixelRatio()))
+        return;
+    QImage rescaled = blankImage(logicalSize_, ratio, brushColor_);
+    if (!logicalSize_.isEmpty()) {
+        QPainter painter(&rescaled);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(logicalSize_)), image_);
+    }
+    image_ = std::move(rescaled);
+    useFontForRatio();
 }
 
 void FormCanvas::setFont(const QFont& font)
 {
     font_ = font;
-    // Marks and labels are single pixels wide; smoothing would blur them into grey.
-    font_.setStyleStrategy(QFont::NoAntialias);
+    useFontForRatio();
+}
+
+void FormCanvas::useFontForRatio()
+{
+    // At 100 % marks and labels are single pixels wide, and smoothing would blur them into
+    // grey. With more device pixels than logical ones the glyphs are drawn at full size,
+    // where smoothing only rounds their edges and the figures read more easily.
+    font_.setStyleStrategy(devicePixelRatio() == 1.0 ? QFont::NoAntialias : QFont::PreferAntialias);
 }
 
 template <typename Drawing>
@@ -90,8 +121,13 @@ void FormCanvas::draw(Drawing drawing)
 {
     {
         QPainter painter(&image_);
+        // Aliased strokes sit half a device pixel off their logical pixel's middle; moved
+        // by that half, a line of logical row r fills exactly the device rows of r. At a
+        // ratio of 1 nothing moves.
+        const qreal toMiddle = 0.5 - 0.5 / devicePixelRatio();
+        painter.translate(toMiddle, toMiddle);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, devicePixelRatio() != 1.0);
         QPen pen(penColor_, 1, penStyle_);
         painter.setPen(pen);
         painter.setBrush(brushColor_);
@@ -105,7 +141,7 @@ void FormCanvas::draw(Drawing drawing)
 void FormCanvas::lineTo(QPoint point)
 {
     const QPoint from = std::exchange(penPosition_, point);
-    const std::optional<Segment> visible = clippedTo(image_.rect(), Segment{from, point});
+    const std::optional<Segment> visible = clippedTo(QRect(QPoint(0, 0), logicalSize_), Segment{from, point});
     if (visible)
         draw([&](QPainter& painter) { painter.drawLine(visible->from, visible->to); });
 }

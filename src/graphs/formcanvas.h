@@ -16,14 +16,23 @@ namespace quimbel {
 // copies when it paints, so a drawing stays until it is cleared or drawn over. Pen, brush,
 // the pen position and the font persist between operations. Pixels are exact: no
 // antialiasing, lines include both end points.
+// Every position is in logical pixels; the image holds device pixels, so on a screen
+// scaled to 200 % it is twice as wide and high and lines and text are drawn at full
+// resolution. At a ratio of 1 both are the same.
 class FormCanvas {
 public:
     FormCanvas(QSize size, const QColor& brushColor);
 
     // Keeps the drawing at the top left; new area gets the brush colour.
     void resize(QSize size);
-    QSize size() const { return image_.size(); }
+    // Logical size.
+    QSize size() const { return logicalSize_; }
     const QImage& image() const { return image_; }
+
+    // Device pixels per logical pixel. A drawing made before a change is scaled over, so
+    // it stays in place; everything drawn afterwards is sharp at the new ratio.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const { return image_.devicePixelRatio(); }
 
     // Called after every drawing operation, so the window can schedule a repaint.
     void setChangeNotifier(std::function<void()> notifier) { changed_ = std::move(notifier); }
@@ -53,6 +62,9 @@ private:
     template <typename Drawing>
     void draw(Drawing drawing);
 
+    void useFontForRatio();
+
+    QSize logicalSize_;
     QImage image_;
     QFont font_;
     QColor penColor_{Qt::black};

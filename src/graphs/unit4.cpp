@@ -18,6 +18,7 @@
 #include <array>
 
 using quimbel::setCaption;
+using quimbel::setVerdict;
 
 TForm4* Form4 = nullptr;
 
@@ -59,6 +60,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), canvas_(QSize(), white)
         Edit2->move(afterPlus, Edit2->y());
 
     canvas_.setBrushColor(buttonFace());
+    canvas_.setDevicePixelRatio(devicePixelRatioF());
     canvas_.resize(size());
     canvas_.setFont(font());
     canvas_.setChangeNotifier([this] { update(); });
@@ -67,6 +69,10 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), canvas_(QSize(), white)
     connect(Button2, &QPushButton::clicked, this, quimbel::guarded([this] { Button2Click(Button2); }));
     connect(Button3, &QPushButton::clicked, this, quimbel::guarded([this] { Button3Click(Button3); }));
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
+    // A point placed from the keyboard is a left click at the cross.
+    connect(Zeichenflaeche, &quimbel::DrawingArea::placed, this, [this](QPoint at) {
+        quimbel::runGuarded([&] { FormMouseDown(Zeichenflaeche, Qt::LeftButton, Qt::NoModifier, at.x(), at.y()); });
+    });
     Button1->setFocus();
 
     quimbel::runGuarded([this] { FormCreate(this); });
@@ -75,6 +81,15 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), canvas_(QSize(), white)
 QColor TForm4::buttonFace() const
 {
     return palette().color(QPalette::Button);
+}
+
+void TForm4::nameFieldsForMode()
+{
+    // The slope field holds the pupil's slope only in the equation mode; otherwise the
+    // task puts a number there.
+    Edit1->setAccessibleName(quimbel::graphs::modeOfCaption(Button3->text()) == GraphMode::Equation
+                                 ? QStringLiteral("Steigung m")
+                                 : QStringLiteral("Zufallszahl der Aufgabe"));
 }
 
 void TForm4::FormCreate(QObject*)
@@ -183,7 +198,7 @@ void TForm4::pruefen()
     switch (graphs::modeOfCaption(windowTitle())) {
     case GraphMode::GraphDrawing: {
         const scoreboard::Judgment judgment = judgeClickedPoints(frame, M, C, P);
-        setCaption(Label1, judgment.verdict);
+        setVerdict(Label1, judgment.verdict);
         ergebnis->apply(judgment.scoreCalls);
         canvas_.setPenColor(green);
         drawGraphLine(canvas_, frame, M, C);
@@ -192,7 +207,7 @@ void TForm4::pruefen()
     }
     case GraphMode::Equation: {
         const scoreboard::Judgment judgment = judgeFunctionEquation(Edit1->text(), Edit2->text(), X1, YA);
-        setCaption(Label1, judgment.verdict);
+        setVerdict(Label1, judgment.verdict);
         ergebnis->apply(judgment.scoreCalls);
         break;
     }
@@ -203,8 +218,12 @@ void TForm4::pruefen()
 
 void TForm4::paintEvent(QPaintEvent* event)
 {
+    // Moved to a screen of another scale: the drawing follows at its ratio.
+    canvas_.setDevicePixelRatio(devicePixelRatioF());
+    const QRect area = event->rect();
+    const qreal ratio = canvas_.devicePixelRatio();
     QPainter painter(this);
-    painter.drawImage(event->rect(), canvas_.image(), event->rect());
+    painter.drawImage(area, canvas_.image(), QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 void TForm4::resizeEvent(QResizeEvent* event)

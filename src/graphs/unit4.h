@@ -23,6 +23,9 @@ public:
     void FormMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, qint32 X, qint32 Y);
     void pruefen();
     void koordinatensystem(qint32 UGX, qint32 OGX, qint32 UGY, qint32 OGY, qint32 AB);
+    // Accessible names of the fields whose meaning changes with the mode; the menu calls it
+    // once it has set the mode.
+    void nameFieldsForMode();
 
     quimbel::FormCanvas& canvas() { return canvas_; }
 

@@ -112,7 +112,7 @@ void Tergebnis::Button1Click(QObject*)
     for (int row = 1; row <= scoreRows; ++row)
         wrong[row - 1] = quimbel::strictIntegerReading(cell(wrongColumn, row)->text());
     const qint32 answers = answerCount(correct, wrong);
-    quimbel::setCaption(Label4, gradeText(scorePercentage(correct, answers)));
+    quimbel::setVerdict(Label4, gradeText(scorePercentage(correct, answers)));
     speichern();
 }
 

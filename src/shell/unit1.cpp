@@ -76,6 +76,7 @@ void TForm1::MenuItem11Click(QObject*)
     setCaption(Form4->Label1, QString());
     setCaption(Form4->Label2, QString());
     Form4->ANZ = 0;
+    Form4->nameFieldsForMode();
     quimbel::showModalCentred(Form4);
 }
 
@@ -90,6 +91,7 @@ void TForm1::MenuItem10Click(QObject*)
     setCaption(Form4->Label2, QString());
     setCaption(Form4->Label3, quimbel::graphs::equationTermFrame);
     Form4->ANZ = 0;
+    Form4->nameFieldsForMode();
     quimbel::showModalCentred(Form4);
 }
 
@@ -99,6 +101,7 @@ void TForm1::MenuItem13Click(QObject*)
     Form4->Button3->setText(newPointsButton);
     Form4->Button2->setVisible(false);
     Form4->ANZ = 0;
+    Form4->nameFieldsForMode();
     quimbel::showModalCentred(Form4);
 }
 
@@ -112,6 +115,7 @@ void TForm1::MenuItem12Click(QObject*)
     Form5->Button2->setVisible(false);
     Form5->Image1->setVisible(false);
     Form5->Edit1->move(48, 15);
+    Form5->nameFieldsForMode();
     quimbel::showModalCentred(Form5);
 }
 
@@ -124,6 +128,7 @@ void TForm1::MenuItem8Click(QObject*)
     Form5->Panel3->setVisible(true);
     Form5->Button2->setVisible(false);
     Form5->Edit1->move(88, 15);
+    Form5->nameFieldsForMode();
     quimbel::showModalCentred(Form5);
 }
 
@@ -153,6 +158,7 @@ void TForm1::MenuItem18Click(QObject*)
     Form6->Edit14->setVisible(false);
     Form6->Label12->setVisible(false);
     Form6->editclear();
+    Form6->nameFieldsForMode();
     quimbel::showModalCentred(Form6);
 }
 
@@ -167,5 +173,6 @@ void TForm1::MenuItem20Click(QObject*)
     Form6->Edit14->setVisible(true);
     Form6->Label12->setVisible(true);
     Form6->editclear();
+    Form6->nameFieldsForMode();
     quimbel::showModalCentred(Form6);
 }

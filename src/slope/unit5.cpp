@@ -77,12 +77,12 @@ void TForm5::Button2Click(QObject*)
     case SlopeMode::Slope: {
         const quimbel::scoreboard::Judgment judgment =
             quimbel::judgeSlopeAnswer(P, Q, Edit1->text(), Edit2->text(), Edit3->text());
-        setCaption(Label5, judgment.verdict);
+        quimbel::setVerdict(Label5, judgment.verdict);
         ergebnis->apply(judgment.scoreCalls);
         break;
     }
     case SlopeMode::Intercept:
-        setCaption(Label5, quimbel::interceptComparisonText(P, Q));
+        quimbel::setVerdict(Label5, quimbel::interceptComparisonText(P, Q));
         break;
     case SlopeMode::None:
         break;
@@ -120,6 +120,14 @@ void TForm5::Button3Click(QObject*)
     case SlopeMode::None:
         break;
     }
+}
+
+void TForm5::nameFieldsForMode()
+{
+    // The answer field takes the slope or the y-intercept, as the caption beside it says.
+    Edit1->setAccessibleName(quimbel::slope::modeOfCaption(windowTitle()) == SlopeMode::Intercept
+                                 ? QStringLiteral("y-Achsenabschnitt")
+                                 : QStringLiteral("Steigung m"));
 }
 
 void TForm5::FormCreate(QObject*)

@@ -16,6 +16,9 @@ public:
     void Button2Click(QObject* Sender);
     void Button3Click(QObject* Sender);
     void FormCreate(QObject* Sender);
+    // Accessible name of the answer field, which changes with the mode; the menu calls it
+    // once it has set the mode.
+    void nameFieldsForMode();
 
     // The task: both points stay zero until the first "&Neue Punkte".
     quimbel::TaskPoint P;

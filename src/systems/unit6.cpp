@@ -77,7 +77,7 @@ void TForm6::Button2Click(QObject*)
                                Edit11->text(),
                                Edit1->text(),
                                Edit12->text()};
-    quimbel::setCaption(Label5, judgeSystemAnswer(mode, expected, entries));
+    quimbel::setVerdict(Label5, judgeSystemAnswer(mode, expected, entries));
 }
 
 void TForm6::Button3Click(QObject*)
@@ -112,6 +112,17 @@ void TForm6::Button4Click(QObject*)
     const SetupTexts setup = expectedSetup(mode, Label1->text(), Label2->text());
     quimbel::setCaption(Label13, setup.left);
     quimbel::setCaption(Label14, setup.right);
+}
+
+void TForm6::nameFieldsForMode()
+{
+    // The substitution method sets up its equation in the row above; the equalization row
+    // becomes free working space there.
+    const bool substitution = modeOfCaption(windowTitle()) == SystemMode::Substitution;
+    Edit2->setAccessibleName(substitution ? QStringLiteral("Freie Rechenzeile, linke Seite")
+                                          : QStringLiteral("Ansatz, erster Term"));
+    Edit3->setAccessibleName(substitution ? QStringLiteral("Freie Rechenzeile, rechte Seite")
+                                          : QStringLiteral("Ansatz, zweiter Term"));
 }
 
 void TForm6::editclear()

@@ -17,6 +17,9 @@ public:
     void Button4Click(QObject* Sender);
     void editclear();
     void Button1Click(QObject* Sender);
+    // Accessible names of the fields whose meaning changes with the method; the menu calls
+    // it once it has set the method.
+    void nameFieldsForMode();
 
     // The current task; the equation captions of Label1 and Label2 are written from it.
     qint32 XW = 0;

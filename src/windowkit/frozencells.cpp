@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -44,6 +45,11 @@ FrozenCells::FrozenCells(QTableView* table, int frozenRows, int frozenColumns)
     connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(),
             &QScrollBar::setValue);
 
+    // The table scrolls a cell reached by the arrow keys into view, but the edges may still
+    // cover it; it scrolls on until the cell shows beside them.
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { keepClearOfEdges(current); });
+
     // The viewport shrinks when a scroll bar appears; the edges follow it.
     tableViewport_->installEventFilter(this);
     placeEdgeViews();
@@ -77,7 +83,7 @@ QTableView* FrozenCells::makeEdgeView()
     return edge;
 }
 
-void FrozenCells::placeEdgeViews()
+QSize FrozenCells::frozenSize() const
 {
     const QRect viewport = table_->viewport()->geometry();
     int frozenWidth = 0;
@@ -86,8 +92,27 @@ void FrozenCells::placeEdgeViews()
     int frozenHeight = 0;
     for (int row = 0; row < frozenRows_; ++row)
         frozenHeight += table_->rowHeight(row);
-    frozenWidth = qMin(frozenWidth, viewport.width());
-    frozenHeight = qMin(frozenHeight, viewport.height());
+    return QSize(qMin(frozenWidth, viewport.width()), qMin(frozenHeight, viewport.height()));
+}
+
+void FrozenCells::keepClearOfEdges(const QModelIndex& current)
+{
+    if (!current.isValid())
+        return;
+    const QSize frozen = frozenSize();
+    const QRect cell = table_->visualRect(current);
+    if (current.row() >= frozenRows_ && cell.top() < frozen.height())
+        table_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value() - (frozen.height() - cell.top()));
+    if (current.column() >= frozenColumns_ && cell.left() < frozen.width())
+        table_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value() - (frozen.width() - cell.left()));
+}
+
+void FrozenCells::placeEdgeViews()
+{
+    const QRect viewport = table_->viewport()->geometry();
+    const QSize frozen = frozenSize();
+    const int frozenWidth = frozen.width();
+    const int frozenHeight = frozen.height();
 
     top_->setGeometry(viewport.x(), viewport.y(), viewport.width(), frozenHeight);
     left_->setGeometry(viewport.x(), viewport.y(), frozenWidth, viewport.height());

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QModelIndex;
+class QSize;
 class QTableView;
 class QWidget;
 
@@ -25,6 +27,9 @@ protected:
 private:
     QTableView* makeEdgeView();
     void placeEdgeViews();
+    // Width of the frozen columns and height of the frozen rows, as far as the viewport shows them.
+    QSize frozenSize() const;
+    void keepClearOfEdges(const QModelIndex& current);
 
     QTableView* table_;
     QWidget* tableViewport_;

@@ -1,5 +1,6 @@
 #include "labelcaption.h"
 
+#include <QAccessible>
 #include <QLabel>
 
 namespace quimbel {
@@ -9,6 +10,15 @@ void setCaption(QLabel* label, const QString& caption)
     label->setTextFormat(Qt::PlainText);
     label->setText(caption);
     label->adjustSize();
+}
+
+void setVerdict(QLabel* label, const QString& verdict)
+{
+    // The label's accessible name is its text, and the label reports the new name itself;
+    // the alert asks for it to be read out now rather than when the pupil comes by.
+    setCaption(label, verdict);
+    QAccessibleEvent alert(label, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void keepLabelsBeneathControls(QWidget* window)

@@ -9,6 +9,10 @@ namespace quimbel {
 // Labels size themselves to their text: set the caption and fit the label to it.
 void setCaption(QLabel* label, const QString& caption);
 
+// A caption that judges the pupil's answer: set like any caption, and announced to a
+// screen reader at once, since the pupil's focus stays on the button that asked for it.
+void setVerdict(QLabel* label, const QString& verdict);
+
 // A label belongs beneath every control of its window, like a caption printed on the
 // form: where a label's text runs under an edit, the edit still takes the clicks.
 void keepLabelsBeneathControls(QWidget* window);

@@ -27,6 +27,8 @@ private slots:
     void textIsDrawnInThePenColourBelowItsTopLeftCorner();
     void resizingKeepsTheDrawing();
     void everyOperationNotifies();
+    void drawsInLogicalPixelsAtTwiceTheRatio();
+    void changingTheRatioKeepsTheDrawingInPlace();
 };
 
 void FormCanvasTest::startsAndClearsInTheBrushColour()
@@ -172,6 +174,49 @@ void FormCanvasTest::everyOperationNotifies()
     canvas.textOut(QPoint(1, 1), QStringLiteral("1"));
     canvas.clear();
     QCOMPARE(notified, 4);
+}
+
+void FormCanvasTest::drawsInLogicalPixelsAtTwiceTheRatio()
+{
+    FormCanvas canvas(QSize(40, 30), white);
+    canvas.setDevicePixelRatio(2.0);
+    QCOMPARE(canvas.size(), QSize(40, 30));
+    QCOMPARE(canvas.image().size(), QSize(80, 60));
+    // A line along logical row 10 from column 5 to 20 covers device rows 20 and 21,
+    // columns 10 to 41; a line far outside is cut in logical pixels as at 100 %.
+    canvas.line(QPoint(5, 10), QPoint(20, 10));
+    canvas.line(QPoint(-1000, 25), QPoint(1000, 25));
+    const QImage& image = canvas.image();
+    for (int x = 10; x <= 41; ++x) {
+        QCOMPARE(image.pixelColor(x, 20), black);
+        QCOMPARE(image.pixelColor(x, 21), black);
+    }
+    QCOMPARE(image.pixelColor(9, 20), white);
+    QCOMPARE(image.pixelColor(42, 20), white);
+    QCOMPARE(image.pixelColor(20, 19), white);
+    QCOMPARE(image.pixelColor(20, 22), white);
+    QCOMPARE(image.pixelColor(0, 50), black);
+    QCOMPARE(image.pixelColor(79, 51), black);
+    // The rectangle ends before its right and bottom edge, in logical pixels.
+    canvas.setBrushColor(red);
+    canvas.rectangle(QPoint(30, 0), QPoint(35, 5));
+    QCOMPARE(image.pixelColor(2 * 32, 2 * 2), red);
+    QCOMPARE(image.pixelColor(2 * 35, 2 * 2), white);
+}
+
+void FormCanvasTest::changingTheRatioKeepsTheDrawingInPlace()
+{
+    FormCanvas canvas(QSize(20, 20), white);
+    canvas.line(QPoint(0, 5), QPoint(19, 5));
+    canvas.setDevicePixelRatio(2.0);
+    QCOMPARE(canvas.devicePixelRatio(), 2.0);
+    QCOMPARE(canvas.image().pixelColor(10, 10), black);
+    QCOMPARE(canvas.image().pixelColor(10, 11), black);
+    QCOMPARE(canvas.image().pixelColor(10, 12), white);
+    canvas.setDevicePixelRatio(1.0);
+    QCOMPARE(canvas.image().size(), QSize(20, 20));
+    QCOMPARE(canvas.image().pixelColor(10, 5), black);
+    QCOMPARE(canvas.image().pixelColor(10, 6), white);
 }
 
 QTEST_MAIN(FormCanvasTest)

@@ -1,0 +1,278 @@
+#include "drawingarea.h"
+#include "graphtaskseed.h"
+#include "trainer.h"
+#include "unit1.h"
+#include "unit4.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+using quimbel::test::FixedTick;
+using quimbel::test::scoreCell;
+
+namespace {
+
+const QColor crossColour(0, 0, 255);
+
+quimbel::DrawingArea* drawing()
+{
+    return Form4->findChild<quimbel::DrawingArea*>(QStringLiteral("Zeichenflaeche"));
+}
+
+// "R" moves right, "r" one pixel right (with Shift); likewise L, U, D.
+void pressArrows(const QString& keys)
+{
+    for (QChar key : keys) {
+        const Qt::KeyboardModifiers shift = key.isLower() ? Qt::ShiftModifier : Qt::NoModifier;
+        switch (key.toUpper().toLatin1()) {
+        case 'R':
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, shift);
+            break;
+        case 'L':
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, shift);
+            break;
+        case 'U':
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, shift);
+            break;
+        case 'D':
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, shift);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+std::vector<QAccessible::Event> descriptionEvents;
+
+void recordDescriptionEvents(QAccessibleEvent* event)
+{
+    if (event->object() == drawing() && event->type() == QAccessible::DescriptionChanged)
+        descriptionEvents.push_back(event->type());
+}
+
+// What a round of placing points leaves behind, to compare keyboard with mouse.
+struct Outcome {
+    QImage drawing;
+    qint32 A;
+    qint32 B;
+    qint32 ANZ;
+    QString verdict;
+    QString right;
+    QString wrong;
+};
+
+} // namespace
+
+class DrawingAreaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void reachedWithTabAfterTheDesignedControls();
+    void crossMovesByGridStepsAndPixels_data();
+    void crossMovesByGridStepsAndPixels();
+    void placingIsALeftClickAtTheCross_data();
+    void placingIsALeftClickAtTheCross();
+    void crossAndFrameLieOverTheDrawingOnly();
+    void mousePressesGoToTheWindow();
+    void aMovedCrossIsReported();
+
+private:
+    void openFocused(QAction* item);
+    Outcome placeTwoPoints(QAction* item, bool byKeyboard, int placeKey);
+    std::unique_ptr<quimbel::test::Trainer> trainer_;
+};
+
+void DrawingAreaTest::init()
+{
+    trainer_ = std::make_unique<quimbel::test::Trainer>();
+}
+
+void DrawingAreaTest::cleanup()
+{
+    const QStringList reported = trainer_->errors.texts;
+    trainer_.reset();
+    QVERIFY2(reported.isEmpty(), qPrintable(reported.join(QLatin1Char('\n'))));
+}
+
+void DrawingAreaTest::openFocused(QAction* item)
+{
+    trainer_->open(item, Form4);
+    QApplication::setActiveWindow(Form4);
+    QVERIFY(QTest::qWaitForWindowActive(Form4));
+    Form4->BitBtn1->setFocus();
+    QTest::keyClick(Form4->BitBtn1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), drawing());
+}
+
+void DrawingAreaTest::reachedWithTabAfterTheDesignedControls()
+{
+    QVERIFY(drawing());
+    QCOMPARE(drawing()->parentWidget(), Form4);
+    QCOMPARE(drawing()->geometry(), QRect(0, 0, 600, 550));
+    QCOMPARE(drawing()->focusPolicy(), Qt::TabFocus);
+    QCOMPARE(Form4->BitBtn1->nextInFocusChain(), drawing());
+    openFocused(Form1->MenuItem11);
+    QTest::keyClick(drawing(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form4->Button1);
+}
+
+void DrawingAreaTest::crossMovesByGridStepsAndPixels_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QPoint>("cross");
+    QTest::addColumn<QString>("description");
+    QTest::addRow("starts at the origin") << "" << QPoint(300, 270) << "Punkt bei x = 0, y = 0";
+    QTest::addRow("half units") << "RRU" << QPoint(350, 245) << "Punkt bei x = 1, y = 0,5";
+    QTest::addRow("negative halves") << "LLLD" << QPoint(225, 295) << "Punkt bei x = -1,5, y = -0,5";
+    QTest::addRow("pixels with Shift") << "ruu" << QPoint(301, 268) << "Punkt bei x = 0,02, y = 0,04";
+    QTest::addRow("grid and pixels") << "RRRRUUUUdd" << QPoint(400, 172) << "Punkt bei x = 2, y = 1,96";
+    QTest::addRow("kept at the top left") << QString(20, QLatin1Char('L')) + QString(20, QLatin1Char('U'))
+                                          << QPoint(0, 0) << "Punkt bei x = -6, y = 5,4";
+    QTest::addRow("kept at the bottom right") << QString(20, QLatin1Char('R')) + QString(20, QLatin1Char('D'))
+                                              << QPoint(599, 549) << "Punkt bei x = 5,98, y = -5,58";
+}
+
+void DrawingAreaTest::crossMovesByGridStepsAndPixels()
+{
+    QFETCH(QString, keys);
+    QFETCH(QPoint, cross);
+    QFETCH(QString, description);
+    openFocused(Form1->MenuItem11);
+    pressArrows(keys);
+    QCOMPARE(drawing()->cross(), cross);
+    QCOMPARE(QAccessible::queryAccessibleInterface(drawing())->text(QAccessible::Description), description);
+    QCOMPARE(QAccessible::queryAccessibleInterface(drawing())->text(QAccessible::Name), QStringLiteral("Koordinatensystem"));
+    // Moving places nothing.
+    QCOMPARE(Form4->ANZ, 0);
+}
+
+Outcome DrawingAreaTest::placeTwoPoints(QAction* item, bool byKeyboard, int placeKey)
+{
+    // The graph-drawing task is y = -3x + 4: 350/220 (x = 1, y = 1) lies on it, 375/170
+    // (x = 1.5, y = 2) two and a half units above it. The cross starts at the origin.
+    const QPoint onGraph(350, 220);
+    const QPoint offGraph(375, 170);
+    openFocused(item);
+    if (Form4->Button3->text() == QStringLiteral("Neue &Funktion"))
+        quimbel::seedSharedGeneratorWith(quimbel::test::seedForGraphTask(-3, 4));
+    QTest::mouseClick(Form4->Button3, Qt::LeftButton);
+    if (byKeyboard) {
+        drawing()->setFocus();
+        pressArrows(QStringLiteral("RRUU"));
+        QTest::keyClick(drawing(), Qt::Key(placeKey));
+        pressArrows(QStringLiteral("RUU"));
+        QTest::keyClick(drawing(), Qt::Key(placeKey));
+    } else {
+        QTest::mouseClick(Form4, Qt::LeftButton, {}, onGraph);
+        QTest::mouseClick(Form4, Qt::LeftButton, {}, offGraph);
+    }
+    if (Form4->Button2->isVisible())
+        QTest::mouseClick(Form4->Button2, Qt::LeftButton);
+    return {Form4->canvas().image(), Form4->A, Form4->B, Form4->ANZ, Form4->Label1->text(), scoreCell(1, 1), scoreCell(2, 1)};
+}
+
+void DrawingAreaTest::placingIsALeftClickAtTheCross_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("placeKey");
+    for (const char* item : {"MenuItem11", "MenuItem10", "MenuItem13"}) {
+        QTest::addRow("%s Return", item) << item << int(Qt::Key_Return);
+        QTest::addRow("%s Enter", item) << item << int(Qt::Key_Enter);
+        QTest::addRow("%s Space", item) << item << int(Qt::Key_Space);
+    }
+}
+
+void DrawingAreaTest::placingIsALeftClickAtTheCross()
+{
+    QFETCH(QString, item);
+    QFETCH(int, placeKey);
+    // The equation task seeds from the tick count.
+    const FixedTick tick(2024);
+    const Outcome byKeys = placeTwoPoints(Form1->findChild<QAction*>(item), true, placeKey);
+    QCOMPARE(drawing()->cross(), QPoint(375, 170));
+
+    // The windows of one run go before the next run creates its own.
+    QVERIFY(trainer_->errors.texts.isEmpty());
+    trainer_.reset();
+    trainer_ = std::make_unique<quimbel::test::Trainer>();
+    const Outcome byMouse = placeTwoPoints(Form1->findChild<QAction*>(item), false, placeKey);
+
+    QCOMPARE(byKeys.A, 375);
+    QCOMPARE(byKeys.B, 170);
+    QCOMPARE(byKeys.A, byMouse.A);
+    QCOMPARE(byKeys.B, byMouse.B);
+    QCOMPARE(byKeys.ANZ, byMouse.ANZ);
+    QCOMPARE(byKeys.verdict, byMouse.verdict);
+    QCOMPARE(byKeys.right, byMouse.right);
+    QCOMPARE(byKeys.wrong, byMouse.wrong);
+    // Same marks, same joining line, same green graph: the very same pixels.
+    QVERIFY(byKeys.drawing == byMouse.drawing);
+    if (item == QLatin1String("MenuItem11"))
+        QCOMPARE(byKeys.verdict, QStringLiteral("Der 1. Punkt ist richtig und der 2. Punkt ist falsch"));
+}
+
+void DrawingAreaTest::crossAndFrameLieOverTheDrawingOnly()
+{
+    openFocused(Form1->MenuItem11);
+    quimbel::seedSharedGeneratorWith(quimbel::test::seedForGraphTask(2, 1));
+    QTest::mouseClick(Form4->Button3, Qt::LeftButton);
+    drawing()->setFocus();
+    const QImage before = Form4->canvas().image();
+    pressArrows(QStringLiteral("RRRUUU"));
+    const QPoint cross = drawing()->cross();
+    QCOMPARE(cross, QPoint(375, 195));
+    QCOMPARE(Form4->canvas().image(), before);
+
+    const QImage focused = Form4->grab().toImage();
+    const qreal ratio = focused.devicePixelRatio();
+    QCOMPARE(focused.pixelColor((cross + QPoint(4, 0)) * ratio), crossColour);
+    QCOMPARE(focused.pixelColor((cross + QPoint(0, -4)) * ratio), crossColour);
+    Form4->Button1->setFocus();
+    const QImage unfocused = Form4->grab().toImage();
+    QVERIFY(unfocused.pixelColor((cross + QPoint(4, 0)) * ratio) != crossColour);
+    QCOMPARE(Form4->canvas().image(), before);
+}
+
+void DrawingAreaTest::mousePressesGoToTheWindow()
+{
+    trainer_->open(Form1->MenuItem13, Form4);
+    // The window system hands a press to the widget under the pointer: none but the window.
+    for (const QPoint at : {QPoint(0, 0), QPoint(300, 270), QPoint(599, 549)})
+        QCOMPARE(Form4->childAt(at), nullptr);
+    QTest::mouseClick(Form4, Qt::RightButton, {}, QPoint(120, 130));
+    QCOMPARE(Form4->ANZ, 1);
+    QCOMPARE(Form4->A, 120);
+    QCOMPARE(Form4->B, 130);
+    // A click gives the drawing no focus and leaves the cross where it was.
+    QVERIFY(!drawing()->hasFocus());
+    QCOMPARE(drawing()->cross(), QPoint(300, 270));
+}
+
+void DrawingAreaTest::aMovedCrossIsReported()
+{
+    openFocused(Form1->MenuItem10);
+    QAccessible::installUpdateHandler(recordDescriptionEvents);
+    QAccessible::setActive(true);
+    descriptionEvents.clear();
+    pressArrows(QStringLiteral("R"));
+    pressArrows(QStringLiteral("d"));
+    QAccessible::installUpdateHandler(nullptr);
+    // What a screen reader reads at the cross.
+    QCOMPARE(QAccessible::queryAccessibleInterface(drawing())->text(QAccessible::Description),
+             QStringLiteral("Punkt bei x = 0,5, y = -0,02"));
+    // Qt hands events on only while an assistive technology is connected; the offscreen
+    // platform has no accessibility backend to connect one to.
+    if (!QAccessible::isActive())
+        QSKIP("no accessibility backend on this platform: events are not delivered");
+    QCOMPARE(descriptionEvents.size(), std::size_t{2});
+}
+
+QTEST_MAIN(DrawingAreaTest)
+#include "tst_drawingarea.moc"
