@@ -102,18 +102,37 @@ void FormCanvas::draw(Drawing drawing)
         changed_();
 }
 
-void FormCanvas::lineTo(QPoint point)
+void FormCanvas::lineToWithin(const QRect& bounds, QPoint point)
 {
     const QPoint from = std::exchange(penPosition_, point);
-    const std::optional<Segment> visible = clippedTo(image_.rect(), Segment{from, point});
+    const std::optional<Segment> visible = clippedTo(bounds, Segment{from, point});
+    // The cut ends lie just outside the bounds; the painter's clip keeps their pixels out.
     if (visible)
-        draw([&](QPainter& painter) { painter.drawLine(visible->from, visible->to); });
+        draw([&](QPainter& painter) {
+            painter.setClipRect(bounds);
+            painter.drawLine(visible->from, visible->to);
+        });
+}
+
+void FormCanvas::lineTo(QPoint point)
+{
+    lineToWithin(image_.rect(), point);
 }
 
 void FormCanvas::line(QPoint from, QPoint to)
 {
     moveTo(from);
     lineTo(to);
+}
+
+void FormCanvas::lineWithin(const QRect& area, QPoint from, QPoint to)
+{
+    const QRect bounds = area & image_.rect();
+    moveTo(from);
+    if (bounds.isEmpty())
+        moveTo(to);
+    else
+        lineToWithin(bounds, to);
 }
 
 void FormCanvas::rectangle(QPoint topLeft, QPoint bottomRight)

@@ -9,6 +9,11 @@ namespace quimbel {
 // Labels size themselves to their text: set the caption and fit the label to it.
 void setCaption(QLabel* label, const QString& caption);
 
+// Where a field set after a label's caption begins: at `designLeft`, unless the label's
+// font sets `caption` so wide that the field would hide its last characters; then just
+// clear of them. Measured anew for each caption, so a field comes back for a narrower one.
+int fieldLeftAfterCaption(const QLabel* label, const QString& caption, int designLeft);
+
 // A label belongs beneath every control of its window, like a caption printed on the
 // form: where a label's text runs under an edit, the edit still takes the clicks.
 void keepLabelsBeneathControls(QWidget* window);
