@@ -1,6 +1,8 @@
 #include "forms.h"
 
 #include "ausw.h"
+#include "keepopen.h"
+#include "programfont.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -11,10 +13,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <initializer_list>
+
 namespace quimbel {
 
 void createForms()
 {
+    // Before the first window: every label fits its text in this font as it is built.
+    applyProgramFont();
     Form1 = new TForm1;
     Form2 = new TForm2;
     Form3 = new TForm3;
@@ -22,6 +28,8 @@ void createForms()
     Form5 = new TForm5;
     ergebnis = new Tergebnis;
     Form6 = new TForm6;
+    for (QDialog* window : std::initializer_list<QDialog*>{Form2, Form3, Form4, Form5, ergebnis, Form6})
+        keepOpenOnEscape(window);
 }
 
 void showMainWindow()
