@@ -21,14 +21,6 @@ using namespace quimbel::test;
 
 namespace {
 
-QDialog* windowNamed(const QString& name)
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == name)
-            return qobject_cast<QDialog*>(window);
-    return nullptr;
-}
-
 // The first seed after which the slope window's next point pair has a slope text that `fits`.
 quint32 seedForSlope(const std::function<bool(const QString&)>& fits)
 {

@@ -14,18 +14,6 @@
 
 using namespace quimbel::test;
 
-namespace {
-
-QDialog* windowNamed(const QString& name)
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == name)
-            return qobject_cast<QDialog*>(window);
-    return nullptr;
-}
-
-} // namespace
-
 // Escape closes no exercise window, also not while the pupil types in a field; the close box and
 // "&Schließen" still do.
 class KeepOpenTest : public QObject {
