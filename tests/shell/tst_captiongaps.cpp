@@ -3,6 +3,7 @@
 #include "trainer.h"
 #include "unit1.h"
 #include "unit3.h"
+#include "unit5.h"
 #include "unit6.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quimbel::test;
@@ -84,6 +86,7 @@ private slots:
     void systemsArialIsLiberationSans();
     void charactersStayBesideTheirFields_data();
     void charactersStayBesideTheirFields();
+    void interceptFieldComesBackAfterAWideSlope();
     void substitutionTableShowsFiveRowsWithoutScrollBars();
 };
 
@@ -211,6 +214,30 @@ void CaptionGapsTest::charactersStayBesideTheirFields()
         if (right < text.size())
             QVERIFY2(inkOf(caption, right).left() > entry->geometry().right(), qPrintable(where));
     }
+}
+
+void CaptionGapsTest::interceptFieldComesBackAfterAWideSlope()
+{
+    // In a wider font than ours a slope such as -8/9 pushes the answer field right; the next,
+    // narrower caption brings it back to its place.
+    const QList<quint32> seeds = taskSeeds();
+    Trainer trainer;
+    TForm5* form = trainer.open(Form1->MenuItem8, Form5);
+    QFont wider = form->Label4->font();
+    wider.setPixelSize(14);
+    form->Label4->setFont(wider);
+    const QFontMetrics metrics(wider);
+    QList<int> places;
+    for (const quint32 seed : {seeds.at(0), seeds.at(1)}) {
+        quimbel::seedSharedGeneratorWith(seed);
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        const int captionEnd = form->Label4->x() + metrics.horizontalAdvance(form->Label4->text());
+        QVERIFY2(form->Edit1->x() == std::max(88, captionEnd + 4), qPrintable(form->Label4->text()));
+        places << form->Edit1->x();
+    }
+    QVERIFY(places.first() > 88);
+    QVERIFY(form->Label4->text().size() == QStringLiteral("y(x) = 2 x +").size());
+    QCOMPARE(form->Edit1->pos(), QPoint(88, 15));
 }
 
 void CaptionGapsTest::substitutionTableShowsFiveRowsWithoutScrollBars()
