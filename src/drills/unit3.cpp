@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
+
 TForm3* Form3 = nullptr;
 
 namespace {
@@ -36,7 +38,10 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     // No centring for this window: it opens where it was designed.
     move(290, 200);
 
-    StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 7);
+    // A row is a line of text plus 7 pixels high, but never so high that the five rows
+    // would need a scroll bar in the grid's designed size.
+    const int rowsInView = (StringGrid1->height() - 2 * StringGrid1->frameWidth()) / StringGrid1->rowCount();
+    StringGrid1->verticalHeader()->setDefaultSectionSize(std::min(StringGrid1->fontMetrics().height() + 7, rowsInView));
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         for (int column = 0; column < StringGrid1->columnCount(); ++column) {
             auto* item = new QTableWidgetItem;

@@ -6,6 +6,7 @@
 #include "numtext.h"
 
 #include <QColor>
+#include <QRect>
 
 #include <algorithm>
 
@@ -88,11 +89,13 @@ void koordinatensystem(FormCanvas& canvas, qint32 UGX, qint32 OGX, qint32 UGY, q
     }
 }
 
-void drawGraphLine(FormCanvas& canvas, const GraphFrame& frame, qint32 slope, qint32 intercept)
+void drawGraphLine(FormCanvas& canvas, const GraphFrame& frame, qint32 slope, qint32 intercept,
+                   const QRect& drawingArea)
 {
     const GraphFrame::Range range = frame.range();
-    canvas.line(pixel(frame.column(range.lowestX), graphRowAt(frame, slope, intercept, range.lowestX)),
-                pixel(frame.column(range.highestX), graphRowAt(frame, slope, intercept, range.highestX)));
+    canvas.lineWithin(drawingArea,
+                      pixel(frame.column(range.lowestX), graphRowAt(frame, slope, intercept, range.lowestX)),
+                      pixel(frame.column(range.highestX), graphRowAt(frame, slope, intercept, range.highestX)));
 }
 
 } // namespace quimbel

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+class QRect;
+
 namespace quimbel {
 
 class FormCanvas;
@@ -15,7 +17,9 @@ class GraphFrame;
 void koordinatensystem(FormCanvas& canvas, qint32 UGX, qint32 OGX, qint32 UGY, qint32 OGY, qint32 AB);
 
 // The graph of y = slope * x + intercept across the frame's range, from its leftmost to its
-// rightmost whole x value, in the canvas's pen.
-void drawGraphLine(FormCanvas& canvas, const GraphFrame& frame, qint32 slope, qint32 intercept);
+// rightmost whole x value, in the canvas's pen. Only its part within `drawingArea` is drawn:
+// a steep graph would otherwise run on beside the window's controls.
+void drawGraphLine(FormCanvas& canvas, const GraphFrame& frame, qint32 slope, qint32 intercept,
+                   const QRect& drawingArea);
 
 } // namespace quimbel

@@ -69,6 +69,13 @@ QImage blankImage(QSize logicalSize, qreal ratio, const QColor& colour)
     return image;
 }
 
+// Aliased strokes sit half a device pixel off their logical pixel's middle; moved by that
+// half, a line of logical row r fills exactly the device rows of r. At a ratio of 1 nothing moves.
+qreal offsetToPixelMiddle(qreal devicePixelRatio)
+{
+    return 0.5 - 0.5 / devicePixelRatio;
+}
+
 } // namespace
 
 FormCanvas::FormCanvas(QSize size, const QColor& brushColor)
@@ -121,10 +128,7 @@ void FormCanvas::draw(Drawing drawing)
 {
     {
         QPainter painter(&image_);
-        // Aliased strokes sit half a device pixel off their logical pixel's middle; moved
-        // by that half, a line of logical row r fills exactly the device rows of r. At a
-        // ratio of 1 nothing moves.
-        const qreal toMiddle = 0.5 - 0.5 / devicePixelRatio();
+        const qreal toMiddle = offsetToPixelMiddle(devicePixelRatio());
         painter.translate(toMiddle, toMiddle);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, devicePixelRatio() != 1.0);
@@ -138,18 +142,39 @@ void FormCanvas::draw(Drawing drawing)
         changed_();
 }
 
-void FormCanvas::lineTo(QPoint point)
+void FormCanvas::lineToWithin(const QRect& bounds, QPoint point)
 {
     const QPoint from = std::exchange(penPosition_, point);
-    const std::optional<Segment> visible = clippedTo(QRect(QPoint(0, 0), logicalSize_), Segment{from, point});
+    const std::optional<Segment> visible = clippedTo(bounds, Segment{from, point});
+    // The cut ends lie just outside the bounds; the painter's clip keeps their pixels out.
     if (visible)
-        draw([&](QPainter& painter) { painter.drawLine(visible->from, visible->to); });
+        draw([&](QPainter& painter) {
+            // The painter stands moved to the pixels' middles; the clip covers whole pixels.
+            const qreal toMiddle = offsetToPixelMiddle(devicePixelRatio());
+            painter.setClipRect(QRectF(bounds).translated(-toMiddle, -toMiddle));
+            painter.drawLine(visible->from, visible->to);
+        });
+}
+
+void FormCanvas::lineTo(QPoint point)
+{
+    lineToWithin(QRect(QPoint(0, 0), logicalSize_), point);
 }
 
 void FormCanvas::line(QPoint from, QPoint to)
 {
     moveTo(from);
     lineTo(to);
+}
+
+void FormCanvas::lineWithin(const QRect& area, QPoint from, QPoint to)
+{
+    const QRect bounds = area & QRect(QPoint(0, 0), logicalSize_);
+    moveTo(from);
+    if (bounds.isEmpty())
+        moveTo(to);
+    else
+        lineToWithin(bounds, to);
 }
 
 void FormCanvas::rectangle(QPoint topLeft, QPoint bottomRight)

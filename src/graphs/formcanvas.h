@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
     // Draws from the pen position to `point` and leaves the pen there.
     void lineTo(QPoint point);
     void line(QPoint from, QPoint to);
+    // Like line(), but only the part that lies within `area` is drawn.
+    void lineWithin(const QRect& area, QPoint from, QPoint to);
     // Filled with the brush and outlined with the pen; covers the columns left..right-1
     // and the rows top..bottom-1.
     void rectangle(QPoint topLeft, QPoint bottomRight);
@@ -61,6 +64,8 @@ public:
 private:
     template <typename Drawing>
     void draw(Drawing drawing);
+    // Draws from the pen position to `point`, cut to `bounds`, and leaves the pen there.
+    void lineToWithin(const QRect& bounds, QPoint point);
 
     void useFontForRatio();
 

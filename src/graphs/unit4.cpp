@@ -38,6 +38,8 @@ const QColor green(0, 128, 0);
 
 constexpr QPoint drawingAreaTopLeft(0, 0);
 constexpr QPoint drawingAreaBottomRight(600, 550);
+// The pixels the white rectangle covers; graph lines end at its edges.
+constexpr QRect drawingArea(drawingAreaTopLeft, drawingAreaBottomRight - QPoint(1, 1));
 
 } // namespace
 
@@ -52,12 +54,8 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), canvas_(QSize(), white)
     setAttribute(Qt::WA_StaticContents);
     for (QLabel* label : {Label1, Label2, Label3})
         setCaption(label, label->text());
-    // Our font may set the equation frame wider than the design did: Edit2 belongs right
-    // of its "+", so that the line reads y(x)= [slope] x + [intercept].
-    const int afterPlus =
-        Label3->x() + Label3->fontMetrics().horizontalAdvance(quimbel::graphs::equationTermFrame) + 3;
-    if (Edit2->x() < afterPlus)
-        Edit2->move(afterPlus, Edit2->y());
+    // Edit2 belongs right of the frame's "+", so that the line reads y(x)= [slope] x + [intercept].
+    Edit2->move(quimbel::fieldLeftAfterCaption(Label3, quimbel::graphs::equationTermFrame, Edit2->x()), Edit2->y());
 
     canvas_.setBrushColor(buttonFace());
     canvas_.setDevicePixelRatio(devicePixelRatioF());
@@ -150,7 +148,7 @@ void TForm4::Button3Click(QObject*)
         const auto GERADENZEICHNEN = [&] {
             drawEmptyCoordinateSystem();
             canvas_.setPenColor(black);
-            drawGraphLine(canvas_, frame, X1, YA);
+            drawGraphLine(canvas_, frame, X1, YA, drawingArea);
             canvas_.setBrushColor(buttonFace());
         };
         ZUFALL();
@@ -201,7 +199,7 @@ void TForm4::pruefen()
         setVerdict(Label1, judgment.verdict);
         ergebnis->apply(judgment.scoreCalls);
         canvas_.setPenColor(green);
-        drawGraphLine(canvas_, frame, M, C);
+        drawGraphLine(canvas_, frame, M, C, drawingArea);
         canvas_.setPenColor(black);
         break;
     }

@@ -2,6 +2,8 @@
 
 #include "ausw.h"
 #include "historyrecorder.h"
+#include "keepopen.h"
+#include "programfont.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -12,10 +14,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <initializer_list>
+
 namespace quimbel {
 
 void createForms()
 {
+    // Before the first window: every label fits its text in this font as it is built.
+    applyProgramFont();
     Form1 = new TForm1;
     Form2 = new TForm2;
     Form3 = new TForm3;
@@ -24,6 +30,8 @@ void createForms()
     ergebnis = new Tergebnis;
     Form6 = new TForm6;
     quimbel::history::recordSavesIntoHistory(ergebnis);
+    for (QDialog* window : std::initializer_list<QDialog*>{Form2, Form3, Form4, Form5, ergebnis, Form6})
+        keepOpenOnEscape(window);
 }
 
 void showMainWindow()

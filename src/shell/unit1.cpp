@@ -114,7 +114,7 @@ void TForm1::MenuItem12Click(QObject*)
     Form5->Panel3->setVisible(false);
     Form5->Button2->setVisible(false);
     Form5->Image1->setVisible(false);
-    Form5->Edit1->move(48, 15);
+    Form5->Edit1->move(quimbel::slope::slopeAnswerLeft, quimbel::slope::answerTop);
     Form5->nameFieldsForMode();
     quimbel::showModalCentred(Form5);
 }
@@ -127,7 +127,7 @@ void TForm1::MenuItem8Click(QObject*)
     Form5->Panel2->setVisible(false);
     Form5->Panel3->setVisible(true);
     Form5->Button2->setVisible(false);
-    Form5->Edit1->move(88, 15);
+    Form5->Edit1->move(quimbel::slope::interceptAnswerLeft, quimbel::slope::answerTop);
     Form5->nameFieldsForMode();
     quimbel::showModalCentred(Form5);
 }

@@ -37,7 +37,7 @@ QPointF toPicture(qreal x, qreal y)
 
 QFont pictureFont(qreal pixelSize, bool bold = false)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(helpPictureFontFamily());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(qRound(pixelSize));
     font.setBold(bold);
@@ -217,6 +217,11 @@ void drawRule(QPainter& painter)
 }
 
 } // namespace
+
+QString helpPictureFontFamily()
+{
+    return QStringLiteral("DejaVu Sans");
+}
 
 QImage slopeHelpPicture(qreal devicePixelRatio)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QtGlobal>
 
 namespace quimbel {
@@ -14,5 +15,8 @@ inline constexpr int helpPictureHeight = 405;
 // grid with its slope triangle, and the rule m = (y2 - y1) / (x2 - x1) beside it.
 // Drawn for the given device pixel ratio, so it stays sharp on dense screens.
 QImage slopeHelpPicture(qreal devicePixelRatio = 1.0);
+
+// The family the picture writes its texts in; DejaVu Sans, which the install script provides.
+QString helpPictureFontFamily();
 
 } // namespace quimbel

@@ -10,6 +10,12 @@ enum class SlopeMode { None, Slope, Intercept };
 extern const QString slopeModeCaption;
 extern const QString interceptModeCaption;
 
+// Where each mode puts the answer field Edit1 on its panel: after "m=" or after the wider
+// "y(x)=" and its slope.
+constexpr int slopeAnswerLeft = 48;
+constexpr int interceptAnswerLeft = 88;
+constexpr int answerTop = 15;
+
 // The mode a window caption selects, compared character for character; any other caption
 // selects none.
 SlopeMode modeOfCaption(const QString& windowCaption);

@@ -110,11 +110,10 @@ void TForm5::Button3Click(QObject*)
         setCaption(Label5, interceptInstruction);
         newPoints();
         setCaption(Label4, QStringLiteral("y(x) = ") + quimbel::slopeText(P, Q) + QStringLiteral(" x +"));
-        // Our font may set a slope such as -2/9 wider than the design did: keep the answer
-        // field clear of the caption instead of hiding its "x +".
-        const int clearOfSlope = Label4->geometry().right() + 6;
-        if (Edit1->x() < clearOfSlope)
-            Edit1->move(clearOfSlope, Edit1->y());
+        // The answer field keeps its place after the caption's "x +", also after a wide
+        // slope such as -2/9 had to push it further right.
+        Edit1->move(quimbel::fieldLeftAfterCaption(Label4, Label4->text(), quimbel::slope::interceptAnswerLeft),
+                    Edit1->y());
         break;
     }
     case SlopeMode::None:

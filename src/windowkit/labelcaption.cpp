@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace quimbel {
 
 void setCaption(QLabel* label, const QString& caption)
@@ -19,6 +21,15 @@ void setVerdict(QLabel* label, const QString& verdict)
     setCaption(label, verdict);
     QAccessibleEvent alert(label, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+int fieldLeftAfterCaption(const QLabel* label, const QString& caption, int designLeft)
+{
+    // A few pixels of air, as between any caption and its field.
+    constexpr int clearance = 4;
+    const int captionEnd = label->x() + label->contentsRect().left() + label->margin()
+                         + label->fontMetrics().horizontalAdvance(caption);
+    return std::max(designLeft, captionEnd + clearance);
 }
 
 void keepLabelsBeneathControls(QWidget* window)

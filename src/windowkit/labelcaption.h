@@ -13,6 +13,11 @@ void setCaption(QLabel* label, const QString& caption);
 // screen reader at once, since the pupil's focus stays on the button that asked for it.
 void setVerdict(QLabel* label, const QString& verdict);
 
+// Where a field set after a label's caption begins: at `designLeft`, unless the label's
+// font sets `caption` so wide that the field would hide its last characters; then just
+// clear of them. Measured anew for each caption, so a field comes back for a narrower one.
+int fieldLeftAfterCaption(const QLabel* label, const QString& caption, int designLeft);
+
 // A label belongs beneath every control of its window, like a caption printed on the
 // form: where a label's text runs under an edit, the edit still takes the clicks.
 void keepLabelsBeneathControls(QWidget* window);

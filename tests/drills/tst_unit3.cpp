@@ -373,10 +373,15 @@ void Unit3Test::columnsResizeByDraggingTheirBorderInTheHeadingRow()
     const int headingY = grid->rowViewportPosition(0) + grid->rowHeight(0) / 2;
     const int border = grid->columnViewportPosition(2) + grid->columnWidth(2);
 
-    QTest::mouseMove(viewport, QPoint(border - 30, headingY));
-    QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
-    QTest::mouseMove(viewport, QPoint(border, headingY));
-    QCOMPARE(viewport->cursor().shape(), Qt::SplitHCursor);
+    // The cursor as the pupil sees it: that of whatever lies under the pointer, the table or
+    // the heading row kept over it.
+    const auto cursorAt = [viewport](QPoint at) {
+        QTest::mouseMove(viewport, at);
+        const QWidget* under = QApplication::widgetAt(viewport->mapToGlobal(at));
+        return under ? under->cursor().shape() : Qt::BlankCursor;
+    };
+    QCOMPARE(cursorAt(QPoint(border - 30, headingY)), Qt::ArrowCursor);
+    QCOMPARE(cursorAt(QPoint(border, headingY)), Qt::SplitHCursor);
 
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(border, headingY));
     QTest::mouseMove(viewport, QPoint(border + 30, headingY));

@@ -22,6 +22,8 @@ private slots:
     void linesIncludeBothEndsAndMoveThePen();
     void linesFarOutsideKeepTheirCourse_data();
     void linesFarOutsideKeepTheirCourse();
+    void linesWithinAnAreaStopAtItsEdges_data();
+    void linesWithinAnAreaStopAtItsEdges();
     void dottedLinesLeaveGaps();
     void rectangleCoversLeftTopUpToRightBottomExclusive();
     void textIsDrawnInThePenColourBelowItsTopLeftCorner();
@@ -99,6 +101,36 @@ void FormCanvasTest::linesFarOutsideKeepTheirCourse()
             inked << x;
     QVERIFY(!inked.isEmpty());
     QCOMPARE(inked.first(), column);
+}
+
+void FormCanvasTest::linesWithinAnAreaStopAtItsEdges_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    // Steep lines of a 50-pixel frame at 300/270 and one that stays inside.
+    QTest::addRow("5x + 5") << QPoint(50, 1270) << QPoint(550, -1230);
+    QTest::addRow("-3x + 4") << QPoint(50, -680) << QPoint(550, 820);
+    QTest::addRow("4x - 5, backwards") << QPoint(550, -480) << QPoint(50, 1520);
+    QTest::addRow("inside") << QPoint(60, 100) << QPoint(500, 400);
+}
+
+void FormCanvasTest::linesWithinAnAreaStopAtItsEdges()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const QRect area(0, 0, 600, 550);
+    FormCanvas whole(QSize(980, 635), white);
+    whole.line(from, to);
+    FormCanvas cut(QSize(980, 635), white);
+    cut.lineWithin(area, from, to);
+    // Inside the area pixel for pixel the same line, outside nothing; the pen ends at `to`.
+    QCOMPARE(cut.image().copy(area), whole.image().copy(area));
+    for (int y = 0; y < 635; ++y)
+        for (int x = 0; x < 980; ++x)
+            if (!area.contains(x, y) && cut.image().pixelColor(x, y) != white)
+                QFAIL(qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+    cut.lineTo(to + QPoint(0, 1));
+    QVERIFY(!area.contains(to) || cut.image().pixelColor(to + QPoint(0, 1)) == black);
 }
 
 void FormCanvasTest::dottedLinesLeaveGaps()

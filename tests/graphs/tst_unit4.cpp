@@ -132,6 +132,8 @@ private slots:
     void twoPointModeClearsAndJudgesNothing();
     void clearingKeepsTaskAndPoints();
     void drawingSurvivesRepaints();
+    void graphLinesEndAtTheDrawingArea_data();
+    void graphLinesEndAtTheDrawingArea();
     void fullRoundInAModalShowing();
 
 private:
@@ -211,8 +213,7 @@ void Unit4Test::layout()
 
 void Unit4Test::equationFrameReadsAroundTheFields()
 {
-    // y(x)= [slope] x + [intercept]: Edit1 in the gap before "x", Edit2 right of the "+",
-    // at its designed place unless the font sets the "+" further right.
+    // y(x)= [slope] x + [intercept]: Edit1 in the gap before "x", Edit2 right of the "+".
     openInEquationMode();
     const QFontMetrics metrics = Form4->Label3->fontMetrics();
     const int textLeft = Form4->Label3->x();
@@ -223,9 +224,8 @@ void Unit4Test::equationFrameReadsAroundTheFields()
     QVERIFY(Form4->Edit1->x() >= prefixEnd);
     QVERIFY(Form4->Edit1->geometry().right() < xStart);
     QVERIFY2(Form4->Edit2->x() >= plusEnd, qPrintable(QStringLiteral("%1 < %2").arg(Form4->Edit2->x()).arg(plusEnd)));
-    QVERIFY(Form4->Edit2->x() >= 120);
-    QCOMPARE(Form4->Edit2->y(), 16);
-    QCOMPARE(Form4->Edit2->size(), QSize(43, 23));
+    // Our font sets the frame as narrow as designed: the intercept field keeps its place.
+    QCOMPARE(Form4->Edit2->geometry(), QRect(120, 16, 43, 23));
     // The frame label lies beneath the fields.
     QCOMPARE(Form4->Panel1->childAt(Form4->Edit2->geometry().center()), Form4->Edit2);
 }
@@ -612,13 +612,57 @@ void Unit4Test::drawingSurvivesRepaints()
     QCOMPARE(shown.pixelColor(100, 20), red);
     QVERIFY(markedAt(QPoint(300, 70)));
 
-    // The green graph runs on below the drawing area (through 475/595); the panel
-    // covers it there.
+    // The green graph ends at the drawing area's edge (row 549 near column 460); it would run
+    // on through 475/595 under the panel and show again below it.
     clickAt(QPoint(350, 220));
     check();
-    QCOMPARE(pixel(475, 595), green);
-    const QImage underPanel = Form4->grab(QRect(0, 552, 980, 80)).toImage();
-    QVERIFY(underPanel.pixelColor(475, 595 - 552) != green);
+    QVERIFY(countOf(green, QRect(455, 549, 10, 1)) > 0);
+    QCOMPARE(pixel(475, 595), buttonFace());
+    const QImage belowArea = Form4->grab(QRect(0, 550, 980, 85)).toImage();
+    for (int y = 0; y < belowArea.height(); ++y)
+        for (int x = 0; x < belowArea.width(); ++x)
+            QVERIFY(belowArea.pixelColor(x, y) != green);
+}
+
+void Unit4Test::graphLinesEndAtTheDrawingArea_data()
+{
+    QTest::addColumn<bool>("equationMode");
+    QTest::addColumn<qint32>("slope");
+    QTest::addColumn<qint32>("intercept");
+    QTest::addColumn<QColor>("colour");
+    QTest::addRow("green graph, -3x + 4") << false << -3 << 4 << green;
+    QTest::addRow("green graph, 4x - 5") << false << 4 << -5 << green;
+    QTest::addRow("drawn line, 5x + 5") << true << 5 << 5 << black;
+    QTest::addRow("drawn line, -5x - 5") << true << -5 << -5 << black;
+}
+
+void Unit4Test::graphLinesEndAtTheDrawingArea()
+{
+    QFETCH(bool, equationMode);
+    QFETCH(qint32, slope);
+    QFETCH(qint32, intercept);
+    QFETCH(QColor, colour);
+    const FixedTick tick(tickForEquationTask(slope, intercept));
+    if (equationMode) {
+        openInEquationMode();
+        showForm();
+        QTest::mouseClick(Form4->Button3, Qt::LeftButton);
+    } else {
+        openInGraphDrawingMode();
+        showForm();
+        makeGraphTask(slope, intercept);
+        clickAt(QPoint(300, 270));
+        clickAt(QPoint(300, 270));
+        check();
+    }
+    // The line reaches the area's bottom edge and nothing of it lies outside the area.
+    const QRect area(0, 0, 600, 550);
+    QVERIFY(countOf(colour, QRect(50, 549, 501, 1)) > 0);
+    const QImage& image = Form4->canvas().image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!area.contains(x, y) && image.pixelColor(x, y) == colour)
+                QFAIL(qPrintable(QStringLiteral("line at %1, %2").arg(x).arg(y)));
 }
 
 void Unit4Test::fullRoundInAModalShowing()

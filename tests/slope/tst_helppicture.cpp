@@ -1,5 +1,6 @@
 #include "helppicture.h"
 
+#include <QFontInfo>
 #include <QSet>
 #include <QTest>
 
@@ -23,6 +24,7 @@ private slots:
     void hasItsSizeOnEveryScreen();
     void isADrawingNotABlank();
     void everythingLiesInTheShownPart();
+    void writesInAnInstalledFont();
 };
 
 void TestHelpPicture::hasItsSizeOnEveryScreen_data()
@@ -71,6 +73,13 @@ void TestHelpPicture::everythingLiesInTheShownPart()
                 QFAIL(qPrintable(QStringLiteral("ink at %1, %2 is cut off by the window").arg(x).arg(y)));
         }
     }
+}
+
+void TestHelpPicture::writesInAnInstalledFont()
+{
+    // Not a stand-in: the texts were placed for this family's widths.
+    const QString family = quimbel::helpPictureFontFamily();
+    QCOMPARE(QFontInfo(QFont(family)).family(), family);
 }
 
 QTEST_MAIN(TestHelpPicture)

@@ -5,6 +5,7 @@
 #include "modal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTableWidget>
 #include <QTest>
 
@@ -36,6 +37,14 @@ void Trainer::showOpened(QAction* item, QDialog* window)
     QVERIFY2(choose(item), "the menu item showed no modal window");
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+QDialog* windowNamed(const QString& name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == name)
+            return qobject_cast<QDialog*>(window);
+    return nullptr;
 }
 
 QString scoreCell(qint32 column, qint32 row)

@@ -41,6 +41,10 @@ private:
     void showOpened(QAction* item, QDialog* window);
 };
 
+// The program's window of the given design name ("TForm4", "Tergebnis"), for tables over windows;
+// null when there is none.
+QDialog* windowNamed(const QString& name);
+
 // A score cell (column, row) of the scoreboard as it shows it, counted from the headings; a
 // marker when there is no such cell.
 QString scoreCell(qint32 column, qint32 row);
