@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         quimbel::judgeSlopeAnswer(P, Q, entries.value(0), entries.value(1), entries.value(2));
     if (judgment.verdict.isEmpty() || judgment.scoreCalls.size() < 2 || judgment.scoreCalls.size() > 3)
         std::abort();
-    for (const quimbel::ScoreCall& call : judgment.scoreCalls) {
+    for (const quimbel::scoreboard::ScoreCall& call : judgment.scoreCalls) {
         if (call.row != 3 || (call.column != 1 && call.column != 2))
             std::abort();
     }
