@@ -35,6 +35,12 @@ void showMainWindow()
     Form1->showMaximized();
 }
 
+void startTrainer()
+{
+    createForms();
+    showMainWindow();
+}
+
 namespace {
 template <typename Window>
 void destroy(Window*& window)

@@ -5,8 +5,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    quimbel::createForms();
-    quimbel::showMainWindow();
+    quimbel::startTrainer();
     const int exitCode = QApplication::exec();
     quimbel::destroyForms();
     return exitCode;
