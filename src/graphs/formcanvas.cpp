@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -69,6 +70,7 @@ void FormCanvas::resize(QSize size)
 {
     if (size == image_.size())
         return;
+    cleared_ = false;
     QImage resized(size, QImage::Format_RGB32);
     resized.fill(brushColor_);
     {
@@ -98,6 +100,7 @@ void FormCanvas::draw(Drawing drawing)
         painter.setFont(font_);
         drawing(painter);
     }
+    cleared_ = false;
     if (changed_)
         changed_();
 }
@@ -133,8 +136,33 @@ void FormCanvas::textOut(QPoint topLeft, const QString& text)
 void FormCanvas::clear()
 {
     image_.fill(brushColor_);
+    cleared_ = true;
+    clearedWith_ = brushColor_;
     if (changed_)
         changed_();
+}
+
+void FormCanvas::drawRemembered(const QString& key, const std::function<void()>& drawing)
+{
+    if (!cleared_) {
+        drawing();
+        return;
+    }
+    StartState start{key, image_.size(), clearedWith_, font_, penColor_, penStyle_, brushColor_};
+    if (remembered_ && remembered_->start == start) {
+        // Copied into the canvas's own pixels, so the next drawing needs no copy of its own.
+        std::memcpy(image_.bits(), remembered_->image.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
+        penColor_ = remembered_->penColor;
+        penStyle_ = remembered_->penStyle;
+        brushColor_ = remembered_->brushColor;
+        penPosition_ = remembered_->penPosition;
+        cleared_ = false;
+        if (changed_)
+            changed_();
+        return;
+    }
+    drawing();
+    remembered_ = Remembered{std::move(start), image_.copy(), penColor_, penStyle_, brushColor_, penPosition_};
 }
 
 } // namespace quimbel
