@@ -107,6 +107,8 @@ StartRun startOnce(const std::string& program, const std::vector<std::string>& a
     run.ok = true;
     run.wallMs = static_cast<double>(paintNs - startNs) / 1e6;
     run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+    const auto ms = [](const timeval& time) { return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     return run;
 }
 

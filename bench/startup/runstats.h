@@ -10,6 +10,7 @@ struct StartRun {
     bool ok = false;
     double wallMs = 0;   // from just before the start until the first paint
     double peakMb = 0;   // the child's peak resident memory (ru_maxrss)
+    double cpuMs = 0;    // user and system time of the whole run, to its end
     std::string failure; // why the run did not count
 };
 

@@ -28,6 +28,7 @@ struct Program {
     std::string path;
     std::vector<double> wallMs;
     std::vector<double> peakMb;
+    std::vector<double> cpuMs;
 };
 
 bool runOnce(Program& program, bool counted)
@@ -40,6 +41,7 @@ bool runOnce(Program& program, bool counted)
     if (counted) {
         program.wallMs.push_back(run.wallMs);
         program.peakMb.push_back(run.peakMb);
+        program.cpuMs.push_back(run.cpuMs);
     }
     return true;
 }
@@ -55,8 +57,8 @@ int main(int argc, char* argv[])
 {
     int runs = 15;
     int warmup = 2;
-    Program trainer{"trainer", QUIMBEL_BENCH_TRAINER, {}, {}};
-    Program reference{"reference", QUIMBEL_BENCH_REFERENCE, {}, {}};
+    Program trainer{"trainer", QUIMBEL_BENCH_TRAINER, {}, {}, {}};
+    Program reference{"reference", QUIMBEL_BENCH_REFERENCE, {}, {}, {}};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -93,6 +95,9 @@ int main(int argc, char* argv[])
     printRow("reference", "wall ms to first paint", referenceWall);
     printRow("trainer", "peak memory MB", trainerPeak);
     printRow("reference", "peak memory MB", referencePeak);
+    // Processor time to the program's end: steadier than wall time when the machine is busy.
+    printRow("trainer", "cpu ms (user+sys)", spreadOf(trainer.cpuMs));
+    printRow("reference", "cpu ms (user+sys)", spreadOf(reference.cpuMs));
     const double ratio = trainerWall.median / referenceWall.median;
     std::printf("  ratio trainer/reference: %.2f of the medians (pair by pair: median %.2f, min %.2f, max %.2f)\n",
                 ratio, pairRatio.median, pairRatio.min, pairRatio.max);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace quimbel::bench {
 
 namespace {
@@ -26,6 +28,8 @@ bool startsWith(const std::string& text, const char* prefix)
 }
 
 } // namespace
+
+TargetReporter::TargetReporter() : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
 
 void TargetReporter::ReportRuns(const std::vector<Run>& reports)
 {

@@ -11,6 +11,8 @@ namespace quimbel::bench {
 // Prints as the console reporter does and keeps each case's median real time.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that a saved log stays plain text.
+    TargetReporter();
     void ReportRuns(const std::vector<Run>& reports) override;
 
     // Median (or, without repetitions, the single) real time per iteration, in milliseconds.
