@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -87,6 +88,7 @@ void FormCanvas::resize(QSize size)
 {
     if (size == logicalSize_)
         return;
+    cleared_ = false;
     QImage resized = blankImage(size, devicePixelRatio(), brushColor_);
     {
         QPainter painter(&resized);
@@ -100,6 +102,7 @@ void FormCanvas::setDevicePixelRatio(qreal ratio)
 {
     if (ratio <= 0.0 || qFuzzyCompare(ratio, devicePixelRatio()))
         return;
+    cleared_ = false;
     QImage rescaled = blankImage(logicalSize_, ratio, brushColor_);
     if (!logicalSize_.isEmpty()) {
         QPainter painter(&rescaled);
@@ -138,6 +141,7 @@ void FormCanvas::draw(Drawing drawing)
         painter.setFont(font_);
         drawing(painter);
     }
+    cleared_ = false;
     if (changed_)
         changed_();
 }
@@ -194,8 +198,33 @@ void FormCanvas::textOut(QPoint topLeft, const QString& text)
 void FormCanvas::clear()
 {
     image_.fill(brushColor_);
+    cleared_ = true;
+    clearedWith_ = brushColor_;
     if (changed_)
         changed_();
+}
+
+void FormCanvas::drawRemembered(const QString& key, const std::function<void()>& drawing)
+{
+    if (!cleared_) {
+        drawing();
+        return;
+    }
+    StartState start{key, image_.size(), clearedWith_, font_, penColor_, penStyle_, brushColor_};
+    if (remembered_ && remembered_->start == start) {
+        // Copied into the canvas's own pixels, so the next drawing needs no copy of its own.
+        std::memcpy(image_.bits(), remembered_->image.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
+        penColor_ = remembered_->penColor;
+        penStyle_ = remembered_->penStyle;
+        brushColor_ = remembered_->brushColor;
+        penPosition_ = remembered_->penPosition;
+        cleared_ = false;
+        if (changed_)
+            changed_();
+        return;
+    }
+    drawing();
+    remembered_ = Remembered{std::move(start), image_.copy(), penColor_, penStyle_, brushColor_, penPosition_};
 }
 
 } // namespace quimbel

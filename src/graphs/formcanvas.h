@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -61,7 +62,33 @@ public:
     // Fills everything with the brush colour.
     void clear();
 
+    // Runs `drawing`, which draws on this canvas. When the canvas has not been drawn on since it
+    // was cleared and the same drawing (same `key`) last ran from the same state, puts back what
+    // that run left instead: pixels, pen, brush and pen position. So `drawing` may depend only
+    // on that state and on what `key` names, never on the pen position it starts from.
+    void drawRemembered(const QString& key, const std::function<void()>& drawing);
+
 private:
+    // What a remembered drawing started from, besides a canvas cleared to one colour.
+    struct StartState {
+        QString key;
+        QSize size;
+        QColor clearedWith;
+        QFont font;
+        QColor penColor;
+        Qt::PenStyle penStyle;
+        QColor brushColor;
+        bool operator==(const StartState&) const = default;
+    };
+    struct Remembered {
+        StartState start;
+        QImage image;
+        QColor penColor;
+        Qt::PenStyle penStyle;
+        QColor brushColor;
+        QPoint penPosition;
+    };
+
     template <typename Drawing>
     void draw(Drawing drawing);
     // Draws from the pen position to `point`, cut to `bounds`, and leaves the pen there.
@@ -77,6 +104,10 @@ private:
     QColor brushColor_;
     QPoint penPosition_;
     std::function<void()> changed_;
+    // True from a clear() until the next drawing; the colour it cleared to.
+    bool cleared_ = false;
+    QColor clearedWith_;
+    std::optional<Remembered> remembered_;
 };
 
 } // namespace quimbel

@@ -2,6 +2,7 @@
 
 #include "ausw.h"
 #include "coordinatesystem.h"
+#include "closeicon.h"
 #include "errordialog.h"
 #include "generator.h"
 #include "graphframe.h"
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
-#include <QStyle>
 
 #include <array>
 
@@ -47,7 +47,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), canvas_(QSize(), white)
 {
     setupUi(this);
     quimbel::keepLabelsBeneathControls(this);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    quimbel::giveCloseIconWhenShown(BitBtn1);
     // Presses on the panel belong to its controls, never to the drawing.
     Panel1->setAttribute(Qt::WA_NoMousePropagation);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -106,11 +106,20 @@ void TForm4::Button3Click(QObject*)
     const GraphMode mode = graphs::modeOfCaption(Button3->text());
     const GraphFrame frame = GraphFrame::graphWindow();
     const auto drawEmptyCoordinateSystem = [this, &frame] {
-        canvas_.setBrushColor(white);
-        canvas_.rectangle(drawingAreaTopLeft, drawingAreaBottomRight);
         const GraphFrame::Range range = frame.range();
-        koordinatensystem(range.lowestX, range.highestX, range.lowestY, range.highestY,
-                          static_cast<qint32>(frame.pixelsPerUnit()));
+        const auto pixelsPerUnit = static_cast<qint32>(frame.pixelsPerUnit());
+        // Every task starts from the same empty coordinate system: drawn once, then put back.
+        const QString key = QStringLiteral("coordinate system %1 %2 %3 %4 %5")
+                                .arg(range.lowestX)
+                                .arg(range.highestX)
+                                .arg(range.lowestY)
+                                .arg(range.highestY)
+                                .arg(pixelsPerUnit);
+        canvas_.drawRemembered(key, [&] {
+            canvas_.setBrushColor(white);
+            canvas_.rectangle(drawingAreaTopLeft, drawingAreaBottomRight);
+            koordinatensystem(range.lowestX, range.highestX, range.lowestY, range.highestY, pixelsPerUnit);
+        });
     };
 
     Button2->setVisible(true);

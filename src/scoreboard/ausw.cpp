@@ -1,5 +1,6 @@
 #include "ausw.h"
 
+#include "closeicon.h"
 #include "errordialog.h"
 #include "grade.h"
 #include "labelcaption.h"
@@ -9,7 +10,6 @@
 #include "scorecells.h"
 
 #include <QResizeEvent>
-#include <QStyle>
 #include <QTableWidgetItem>
 
 #include <array>
@@ -30,7 +30,7 @@ Tergebnis::Tergebnis(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
     quimbel::keepLabelsBeneathControls(this);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    quimbel::giveCloseIconWhenShown(BitBtn1);
     placePanel();
 
     // Every cell is a fixed cell: read-only and in the button-face colour.

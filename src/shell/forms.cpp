@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "ausw.h"
+#include "desktopidentity.h"
 #include "historyrecorder.h"
 #include "keepopen.h"
 #include "programfont.h"
@@ -43,6 +44,16 @@ void showMainWindow()
         Form1->move(restored.topLeft());
     }
     Form1->showMaximized();
+}
+
+void startTrainer()
+{
+    // Qt's own texts in German and the program's id and icon, before any window exists.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        installGermanQtTexts(*application);
+    setDesktopIdentity();
+    createForms();
+    showMainWindow();
 }
 
 namespace {

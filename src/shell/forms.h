@@ -8,6 +8,9 @@ namespace quimbel {
 void createForms();
 // Shows the main window maximized: the design size is its restored size.
 void showMainWindow();
+// The program's start once its application object exists: loads Qt's German texts, sets the
+// desktop id and icon, creates the windows and shows the main window. The program and the start-up benchmark both start through it.
+void startTrainer();
 // Deletes them again (in reverse order) and clears the global references.
 void destroyForms();
 

@@ -1,4 +1,3 @@
-#include "desktopidentity.h"
 #include "forms.h"
 
 #include <QApplication>
@@ -6,10 +5,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    quimbel::installGermanQtTexts(application);
-    quimbel::setDesktopIdentity();
-    quimbel::createForms();
-    quimbel::showMainWindow();
+    quimbel::startTrainer();
     const int exitCode = QApplication::exec();
     quimbel::destroyForms();
     return exitCode;

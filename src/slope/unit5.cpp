@@ -1,6 +1,7 @@
 #include "unit5.h"
 
 #include "ausw.h"
+#include "closeicon.h"
 #include "errordialog.h"
 #include "generator.h"
 #include "helppicture.h"
@@ -9,8 +10,8 @@
 #include "slopejudging.h"
 #include "slopemode.h"
 
+#include <QEvent>
 #include <QPixmap>
-#include <QStyle>
 
 using quimbel::guarded;
 using quimbel::setCaption;
@@ -35,8 +36,9 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent)
     for (QLabel* label : findChildren<QLabel*>())
         if (label != Image1)
             label->adjustSize();
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    Image1->setPixmap(QPixmap::fromImage(quimbel::slopeHelpPicture(devicePixelRatioF())));
+    quimbel::giveCloseIconWhenShown(BitBtn1);
+    // The help picture is drawn when it first comes on the screen, not at the program's start.
+    Image1->installEventFilter(this);
     Button1->setFocus();
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
@@ -45,6 +47,13 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent)
     connect(Button3, &QPushButton::clicked, this, guarded([this] { Button3Click(Button3); }));
     connect(Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(Button4); }));
     quimbel::runGuarded([this] { FormCreate(this); });
+}
+
+bool TForm5::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::Show && Image1->pixmap().isNull())
+        Image1->setPixmap(QPixmap::fromImage(quimbel::slopeHelpPicture(devicePixelRatioF())));
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm5::Button4Click(QObject*)

@@ -23,6 +23,9 @@ public:
     // The task: both points stay zero until the first "&Neue Punkte".
     quimbel::TaskPoint P;
     quimbel::TaskPoint Q;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TForm5* Form5;

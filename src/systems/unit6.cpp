@@ -1,10 +1,10 @@
 #include "unit6.h"
 
+#include "closeicon.h"
 #include "errordialog.h"
 #include "labelcaption.h"
 #include "systemtasks.h"
 
-#include <QStyle>
 
 TForm6* Form6 = nullptr;
 
@@ -47,7 +47,7 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent)
     // Labels fit their text from the start, in whatever font the platform substitutes.
     for (QLabel* label : findChildren<QLabel*>())
         label->adjustSize();
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    quimbel::giveCloseIconWhenShown(BitBtn1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
     connect(Button1, &QPushButton::clicked, this, quimbel::guarded([this] { Button1Click(Button1); }));

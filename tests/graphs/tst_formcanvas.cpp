@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <functional>
+
 using quimbel::FormCanvas;
 
 namespace {
@@ -31,6 +33,8 @@ private slots:
     void everyOperationNotifies();
     void drawsInLogicalPixelsAtTwiceTheRatio();
     void changingTheRatioKeepsTheDrawingInPlace();
+    void rememberedDrawingMatchesDrawingAfresh_data();
+    void rememberedDrawingMatchesDrawingAfresh();
 };
 
 void FormCanvasTest::startsAndClearsInTheBrushColour()
@@ -249,6 +253,83 @@ void FormCanvasTest::changingTheRatioKeepsTheDrawingInPlace()
     QCOMPARE(canvas.image().size(), QSize(20, 20));
     QCOMPARE(canvas.image().pixelColor(10, 5), black);
     QCOMPARE(canvas.image().pixelColor(10, 6), white);
+}
+
+namespace {
+
+// A small scene that changes brush, pen style and pen position and leaves dotted and solid lines.
+std::function<void()> scene(FormCanvas& canvas, int& runs)
+{
+    return [&canvas, &runs] {
+        ++runs;
+        canvas.setBrushColor(white);
+        canvas.rectangle(QPoint(2, 2), QPoint(30, 20));
+        canvas.setPenStyle(Qt::DotLine);
+        canvas.line(QPoint(0, 25), QPoint(39, 25));
+        canvas.setPenStyle(Qt::SolidLine);
+        canvas.line(QPoint(5, 5), QPoint(35, 28));
+    };
+}
+
+// Clears to `clearTo`, takes the pen and moves it, and draws a line first when asked.
+void startAgain(FormCanvas& canvas, const QColor& clearTo, const QColor& pen, bool drawFirst)
+{
+    canvas.setBrushColor(clearTo);
+    canvas.clear();
+    canvas.setPenColor(pen);
+    canvas.moveTo(QPoint(7, 7));
+    if (drawFirst)
+        canvas.line(QPoint(0, 29), QPoint(39, 29));
+}
+
+} // namespace
+
+void FormCanvasTest::rememberedDrawingMatchesDrawingAfresh_data()
+{
+    QTest::addColumn<QColor>("clearTo");
+    QTest::addColumn<QColor>("pen");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("drawFirst");
+    QTest::addColumn<bool>("runsAgain");
+    QTest::addRow("same start: put back") << background << black << QStringLiteral("scene") << false << false;
+    QTest::addRow("cleared to another colour") << white << black << QStringLiteral("scene") << false << true;
+    QTest::addRow("another pen") << background << red << QStringLiteral("scene") << false << true;
+    QTest::addRow("another key") << background << black << QStringLiteral("other") << false << true;
+    QTest::addRow("drawn on since clearing") << background << black << QStringLiteral("scene") << true << true;
+}
+
+void FormCanvasTest::rememberedDrawingMatchesDrawingAfresh()
+{
+    QFETCH(QColor, clearTo);
+    QFETCH(QColor, pen);
+    QFETCH(QString, key);
+    QFETCH(bool, drawFirst);
+    QFETCH(bool, runsAgain);
+
+    FormCanvas canvas(QSize(40, 30), background);
+    int runs = 0;
+    canvas.clear();
+    canvas.drawRemembered(QStringLiteral("scene"), scene(canvas, runs));
+    canvas.setPenColor(red);
+    canvas.line(QPoint(1, 1), QPoint(3, 28));
+    startAgain(canvas, clearTo, pen, drawFirst);
+    canvas.drawRemembered(key, scene(canvas, runs));
+    QCOMPARE(runs, runsAgain ? 2 : 1);
+
+    // The same steps on a canvas that remembers nothing.
+    FormCanvas fresh(QSize(40, 30), background);
+    int freshRuns = 0;
+    startAgain(fresh, clearTo, pen, drawFirst);
+    scene(fresh, freshRuns)();
+
+    QCOMPARE(canvas.image(), fresh.image());
+    QCOMPARE(canvas.penColor(), fresh.penColor());
+    QCOMPARE(canvas.penStyle(), fresh.penStyle());
+    QCOMPARE(canvas.brushColor(), fresh.brushColor());
+    // The pen stands where the drawing left it.
+    canvas.lineTo(QPoint(39, 0));
+    fresh.lineTo(QPoint(39, 0));
+    QCOMPARE(canvas.image(), fresh.image());
 }
 
 QTEST_MAIN(FormCanvasTest)

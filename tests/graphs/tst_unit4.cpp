@@ -239,7 +239,8 @@ void Unit4Test::windowDesign()
     QCOMPARE(Form4->Panel1->frameShape(), QFrame::Panel);
     QCOMPARE(Form4->Panel1->frameShadow(), QFrame::Raised);
     QVERIFY(Form4->Panel1->autoFillBackground());
-    QVERIFY(!Form4->BitBtn1->icon().isNull());
+    // The close icon is looked up when the window first comes on the screen, not at start.
+    QVERIFY(Form4->BitBtn1->icon().isNull());
     QCOMPARE(Form4->Button1->nextInFocusChain(), Form4->Button2);
     QCOMPARE(Form4->Button2->nextInFocusChain(), Form4->Button3);
     QCOMPARE(Form4->Button3->nextInFocusChain(), Form4->Edit1);
@@ -249,6 +250,7 @@ void Unit4Test::windowDesign()
     QCOMPARE(Form4->ANZ, 0);
 
     showForm();
+    QVERIFY(!Form4->BitBtn1->icon().isNull());
     QTest::mouseClick(Form4->BitBtn1, Qt::LeftButton);
     QVERIFY(!Form4->isVisible());
 }

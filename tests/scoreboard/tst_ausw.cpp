@@ -183,7 +183,6 @@ void ScoreboardWindowTest::layoutAsDesigned()
     QCOMPARE(button("Button2")->text(), QStringLiteral("Altes Ergebnis &laden"));
     QCOMPARE(button("BitBtn1")->geometry(), QRect(600, 5, 104, 30));
     QCOMPARE(button("BitBtn1")->text(), QStringLiteral("&Schließen"));
-    QVERIFY(!button("BitBtn1")->icon().isNull());
     for (const char* name : {"Button1", "Button2", "BitBtn1"})
         QVERIFY(!button(name)->autoDefault() && !button(name)->isDefault());
     QCOMPARE(label("Label1")->pos(), QPoint(91, 191));
@@ -196,6 +195,8 @@ void ScoreboardWindowTest::layoutAsDesigned()
     // Tab order: the table, then the panel's close, grade and load buttons.
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_));
+    // The close icon comes with the first showing.
+    QVERIFY(!button("BitBtn1")->icon().isNull());
     QCOMPARE(QApplication::focusWidget(), grid);
     for (const char* next : {"BitBtn1", "Button1", "Button2"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -182,11 +182,13 @@ void TestUnit5::designCaptionsAndTabOrder()
     QCOMPARE(window->Button3->text(), QStringLiteral("Neuer &Punkt"));
     QCOMPARE(window->Button4->text(), QStringLiteral("&Hilfe"));
     QCOMPARE(window->BitBtn1->text(), QStringLiteral("&Schließen"));
-    QVERIFY(!window->BitBtn1->icon().isNull());
     QVERIFY(window->Image1->isVisibleTo(window));
 
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
+    // The close icon and the help picture come with the first showing.
+    QVERIFY(!window->BitBtn1->icon().isNull());
+    QVERIFY(!window->Image1->pixmap().isNull());
     QCOMPARE(QApplication::focusWidget(), window->Button1);
     QStringList chain;
     QWidget* next = window->Button1;

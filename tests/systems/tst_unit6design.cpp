@@ -125,7 +125,6 @@ void TestUnit6Design::designCaptionsAndFonts()
     QCOMPARE(button("Button3")->text(), "&Neue Gleichung");
     QCOMPARE(button("Button4")->text(), "&Hilfe");
     QCOMPARE(button("BitBtn1")->text(), "&Schließen");
-    QVERIFY(!button("BitBtn1")->icon().isNull());
 
     for (const char* equation : {"Label1", "Label2"}) {
         QCOMPARE(label(equation)->font().family(), "Arial");
@@ -157,6 +156,8 @@ void TestUnit6Design::tabOrderRunsThroughThePanelFirst()
 
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
+    // The close icon comes with the first showing.
+    QVERIFY(!button("BitBtn1")->icon().isNull());
     QCOMPARE(form->focusWidget(), button("Button1"));
 }
 void TestUnit6Design::enterInAnEditPressesNoButton()

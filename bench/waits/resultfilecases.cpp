@@ -1,0 +1,67 @@
+// Saving and loading the result file, in a folder of its own.
+#include "cases.h"
+#include "resultfile.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace quimbel::bench {
+
+namespace {
+
+using namespace quimbel::scoreboard;
+
+ResultRecord someResult()
+{
+    ResultRecord record;
+    for (int row = 0; row < recordedRows; ++row) {
+        record.A[0][static_cast<std::size_t>(row)] = static_cast<qint16>(row * 3);
+        record.A[1][static_cast<std::size_t>(row)] = static_cast<qint16>(row);
+    }
+    record.P = 42;
+    record.N.length = 3;
+    record.N.bytes = {'g', 'u', 't'};
+    return record;
+}
+
+void save(benchmark::State& state)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(resultFileName());
+    const ResultRecord record = someResult();
+    for (auto _ : state) {
+        if (saveResultFile(path, record) != ResultFileStatus::Done) {
+            state.SkipWithError("the result file was not saved");
+            break;
+        }
+    }
+}
+
+void load(benchmark::State& state)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(resultFileName());
+    if (saveResultFile(path, someResult()) != ResultFileStatus::Done) {
+        state.SkipWithError("the result file was not saved");
+        return;
+    }
+    for (auto _ : state) {
+        const LoadedResult loaded = loadResultFile(path);
+        if (loaded.status != ResultFileStatus::Done) {
+            state.SkipWithError("the result file was not loaded");
+            break;
+        }
+        benchmark::DoNotOptimize(loaded.record);
+    }
+}
+
+} // namespace
+
+void registerResultFileCases()
+{
+    benchmark::RegisterBenchmark("result file/save", save);
+    benchmark::RegisterBenchmark("result file/load", load);
+}
+
+} // namespace quimbel::bench
