@@ -1,5 +1,11 @@
+#include "ausw.h"
 #include "trainer.h"
-#include "windowlookup.h"
+#include "unit1.h"
+#include "unit2.h"
+#include "unit3.h"
+#include "unit4.h"
+#include "unit5.h"
+#include "unit6.h"
 
 #include <QApplication>
 #include <QHeaderView>

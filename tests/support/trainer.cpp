@@ -3,11 +3,20 @@
 #include "ausw.h"
 #include "forms.h"
 #include "modal.h"
+#include "unit1.h"
+#include "unit2.h"
+#include "unit3.h"
+#include "unit4.h"
+#include "unit5.h"
+#include "unit6.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
+
+#include <utility>
 
 namespace quimbel::test {
 
@@ -41,10 +50,25 @@ void Trainer::showOpened(QAction* item, QDialog* window)
 
 QDialog* windowNamed(const QString& name)
 {
+    const std::pair<const char*, QDialog*> instances[] = {{"Form2", Form2}, {"Form3", Form3}, {"Form4", Form4},
+                                                          {"Form5", Form5}, {"ergebnis", ergebnis}, {"Form6", Form6}};
+    for (const auto& [instance, window] : instances)
+        if (name == QLatin1String(instance))
+            return window;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == name)
             return qobject_cast<QDialog*>(window);
     return nullptr;
+}
+
+QAction* menuItemNamed(const QString& name)
+{
+    if (!Form1)
+        return nullptr;
+    if (auto* item = Form1->findChild<QAction*>(name))
+        return item;
+    auto* menu = Form1->findChild<QMenu*>(name);
+    return menu ? menu->menuAction() : nullptr;
 }
 
 QString scoreCell(qint32 column, qint32 row)

@@ -41,9 +41,12 @@ private:
     void showOpened(QAction* item, QDialog* window);
 };
 
-// The program's window of the given design name ("TForm4", "Tergebnis"), for tables over windows;
-// null when there is none.
+// The program's window of the given instance name ("Form4", "ergebnis") or design name
+// ("TForm4", "Tergebnis"), for tables over windows; null when there is none.
 QDialog* windowNamed(const QString& name);
+// The main menu's item of the given design name ("MenuItem11"); for an item that opens a
+// submenu, its menu action. Null when there is none.
+QAction* menuItemNamed(const QString& name);
 
 // A score cell (column, row) of the scoreboard as it shows it, counted from the headings; a
 // marker when there is no such cell.
