@@ -1,5 +1,6 @@
 #include "drawingarea.h"
 #include "graphtaskseed.h"
+#include "screenreader.h"
 #include "trainer.h"
 #include "unit1.h"
 #include "unit4.h"
@@ -258,19 +259,14 @@ void DrawingAreaTest::mousePressesGoToTheWindow()
 void DrawingAreaTest::aMovedCrossIsReported()
 {
     openFocused(Form1->MenuItem10);
-    QAccessible::installUpdateHandler(recordDescriptionEvents);
-    QAccessible::setActive(true);
+    QVERIFY(quimbel::test::listenAsScreenReader(recordDescriptionEvents));
     descriptionEvents.clear();
     pressArrows(QStringLiteral("R"));
     pressArrows(QStringLiteral("d"));
-    QAccessible::installUpdateHandler(nullptr);
+    quimbel::test::stopListening();
     // What a screen reader reads at the cross.
     QCOMPARE(QAccessible::queryAccessibleInterface(drawing())->text(QAccessible::Description),
              QStringLiteral("Punkt bei x = 0,5, y = -0,02"));
-    // Qt hands events on only while an assistive technology is connected; the offscreen
-    // platform has no accessibility backend to connect one to.
-    if (!QAccessible::isActive())
-        QSKIP("no accessibility backend on this platform: events are not delivered");
     QCOMPARE(descriptionEvents.size(), std::size_t{2});
 }
 

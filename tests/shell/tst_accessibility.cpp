@@ -1,4 +1,5 @@
 #include "ausw.h"
+#include "screenreader.h"
 #include "trainer.h"
 #include "unit1.h"
 #include "unit2.h"
@@ -69,13 +70,12 @@ private:
 void AccessibilityTest::initTestCase()
 {
     // Offscreen there is no assistive technology: the test plays its part.
-    QAccessible::installUpdateHandler(recordEvent);
-    QAccessible::setActive(true);
+    QVERIFY(quimbel::test::listenAsScreenReader(recordEvent));
 }
 
 void AccessibilityTest::cleanupTestCase()
 {
-    QAccessible::installUpdateHandler(nullptr);
+    quimbel::test::stopListening();
 }
 
 void AccessibilityTest::init()
@@ -303,10 +303,6 @@ void AccessibilityTest::aVerdictIsAnnounced()
     QVERIFY(!verdict->text().isEmpty());
     // What a screen reader reads out for the label: the new verdict.
     QCOMPARE(accessibleText(verdict, QAccessible::Name), verdict->text());
-    // Qt hands events on only while an assistive technology is connected; the offscreen
-    // platform has no accessibility backend to connect one to.
-    if (!QAccessible::isActive())
-        QSKIP("no accessibility backend on this platform: events are not delivered");
     QCOMPARE(alertsFor(), 1);
     // The label itself reports its new text as its name.
     const bool nameChanged = std::any_of(recorded.begin(), recorded.end(), [&](const RecordedEvent& event) {

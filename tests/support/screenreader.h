@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QAccessible>
+
+namespace quimbel::test {
+
+// Plays the screen reader on a platform that has none: Qt hands accessibility events on only
+// while an assistive technology is connected, so this switches the platform's accessibility
+// on (as Qt's own accessibility tests do) and sends every event to `handler`.
+// Returns whether Qt now reports accessibility as active.
+bool listenAsScreenReader(QAccessible::UpdateHandler handler);
+
+// Stops listening; accessibility stays switched on for the rest of the test program.
+void stopListening();
+
+} // namespace quimbel::test
