@@ -4,6 +4,7 @@
 #include "trainer.h"
 #include "unit1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@ private slots:
 
     void historyWindowIsMadeAtFirstUse();
     void gradedResultsAppearInTheHistory();
+    void everyControlIsNamedAndTheWindowClosesWithAltS();
 
 private:
     QTemporaryDir dataHome_;
@@ -101,6 +103,38 @@ void HistoryMenuTest::gradedResultsAppearInTheHistory()
     QCOMPARE(points, 3u);
     QVERIFY(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                               .filePath(quimbel::history::HistoryStore::fileName())));
+}
+
+void HistoryMenuTest::everyControlIsNamedAndTheWindowClosesWithAltS()
+{
+    QStringList unnamed;
+    QStringList named;
+    bool nameFocused = false;
+    bool closedByAltS = false;
+    QVERIFY(openHistory([&](QDialog* dialog) {
+        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || widget->isHidden() || widget->objectName().isEmpty())
+                continue;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+            const QString name = face ? face->text(QAccessible::Name) : QString();
+            if (name.trimmed().isEmpty() || name.contains(QLatin1Char('&')))
+                unnamed << widget->objectName() + QStringLiteral(": \"") + name + QLatin1Char('"');
+            else
+                named << name;
+        }
+        // The name field is reached by its caption's accelerator, as in every window.
+        QTest::keyClick(dialog, Qt::Key_N, Qt::AltModifier);
+        nameFocused = dialog->focusWidget() == dialog->findChild<QWidget*>(QStringLiteral("nameEdit"));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_S, Qt::AltModifier);
+        // A mnemonic presses its button visibly: the click comes a moment later.
+        closedByAltS = QTest::qWaitFor([dialog] { return !dialog->isVisible(); });
+    }));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    QVERIFY(named.contains(QStringLiteral("Name für das Ergebnisblatt")));
+    QVERIFY(named.contains(QStringLiteral("Einträge des Verlaufs")));
+    QVERIFY(named.contains(QStringLiteral("Drucken …")));
+    QVERIFY(nameFocused);
+    QVERIFY(closedByAltS);
 }
 
 QTEST_MAIN(HistoryMenuTest)
