@@ -4,6 +4,8 @@
 #include "desktopidentity.h"
 #include "forms.h"
 #include "generator.h"
+#include "historysample.h"
+#include "historystore.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -14,14 +16,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <utility>
 
 namespace {
@@ -149,6 +154,19 @@ int main(int argc, char* argv[])
             ergebnis->cinc(1, 3);
         ergebnis->cinc(2, 3);
     });
+
+    // Ten days of practice in a history of the picture maker's own, never the user's. The
+    // sample's first day has no right answer at all: a pupil's history starts better.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    quimbel::history::HistoryStore store(quimbel::history::HistoryStore::defaultFolder());
+    const auto days = quimbel::history::sampleHistory(11, QDateTime(QDate(2026, 12, 2), QTime(10, 15)));
+    if (!dataHome.isValid()
+        || store.add(std::span(days).subspan(1)).status != quimbel::history::StoreStatus::Done) {
+        std::fprintf(stderr, "screenshots: cannot make the sample history\n");
+        return 1;
+    }
+    pictures.shootModal(QStringLiteral("verlauf"), &TForm1::historyItemClick, [] {});
 
     quimbel::destroyForms();
     return pictures.allWritten() ? 0 : 1;
