@@ -2,10 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
+
+#include <cstring>
 
 namespace quimbel {
 
@@ -16,11 +22,22 @@ QString applicationId()
 
 QIcon applicationIcon()
 {
-    // PNGs rather than the SVG, so that no image-format plugin is needed at run time.
+    // Bare RGBA pixels, one file per size: no image decoding and no image plugin at start.
     QIcon icon;
-    QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        icon.addFile(files.next());
+    QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("*.rgba")}, QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        const int size = QFileInfo(file).baseName().toInt();
+        if (size <= 0 || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray pixels = file.readAll();
+        if (pixels.size() != 4LL * size * size)
+            continue;
+        QImage image(size, size, QImage::Format_RGBA8888);
+        for (int row = 0; row < size; ++row)
+            std::memcpy(image.scanLine(row), pixels.constData() + 4LL * size * row, 4 * static_cast<std::size_t>(size));
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 

@@ -104,20 +104,28 @@ void DesktopIdentityTest::everyWindowShowsTheProgramIcon()
 void DesktopIdentityTest::iconHasEveryThemeSize_data()
 {
     QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("onWindows");
+    // Windows carry the sizes a title bar, task bar or switcher shows; the theme has them all.
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        QTest::addRow("%dx%d", size, size) << size;
+        QTest::addRow("%dx%d", size, size) << size << (size <= 64);
 }
 
 void DesktopIdentityTest::iconHasEveryThemeSize()
 {
     QFETCH(int, size);
-    const QIcon icon = applicationIcon();
-    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
-    const QImage picture = icon.pixmap(QSize(size, size)).toImage();
-    QCOMPARE(picture.size(), QSize(size, size));
+    QFETCH(bool, onWindows);
+    const QImage themed =
+        QImage(QStringLiteral(QUIMBEL_HICOLOR_DIR "/%1x%1/apps/de.quimbel.Quimbel8.png").arg(size))
+            .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(themed.size(), QSize(size, size));
     // Drawn, not blank: the corners stay transparent, the middle is painted.
-    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
-    QCOMPARE(qAlpha(picture.pixel(size / 2, size / 2)), 255);
+    QCOMPARE(qAlpha(themed.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(themed.pixel(size / 2, size / 2)), 255);
+
+    const QIcon icon = applicationIcon();
+    QCOMPARE(icon.availableSizes().contains(QSize(size, size)), onWindows);
+    if (onWindows)
+        QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32), themed);
 }
 
 void DesktopIdentityTest::missingTranslationLeavesQtTextsAsTheyAre()
