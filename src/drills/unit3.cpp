@@ -56,9 +56,12 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     }
     StringGrid1->setCurrentCell(fixedRows, fixedColumns);
     // The heading row and the x and y columns stay in view while the pupil's cells scroll.
-    auto* frozen = new quimbel::FrozenCells(StringGrid1, fixedRows, fixedColumns);
-    for (QTableView* view : {static_cast<QTableView*>(StringGrid1), frozen->topEdge(), frozen->corner()})
+    // Column borders are dragged in the heading row, on the table and on the views over it.
+    const auto dragColumnBorders = [this](QTableView* view) {
         new quimbel::ColumnBorderDrag(view, StringGrid1->horizontalHeader(), fixedRows);
+    };
+    dragColumnBorders(StringGrid1);
+    new quimbel::FrozenCells(StringGrid1, fixedRows, fixedColumns, dragColumnBorders);
     StringGrid1->setFocus();
 
     connect(Button2, &QPushButton::clicked, this, quimbel::guarded([this] { Button2Click(Button2); }));

@@ -7,11 +7,25 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <utility>
+
 namespace quimbel {
 
-FrozenCells::FrozenCells(QTableView* table, int frozenRows, int frozenColumns)
+FrozenCells::FrozenCells(QTableView* table, int frozenRows, int frozenColumns,
+                         std::function<void(QTableView*)> headingViewMade)
     : QObject(table), table_(table), tableViewport_(table->viewport()), frozenRows_(frozenRows),
-      frozenColumns_(frozenColumns)
+      frozenColumns_(frozenColumns), headingViewMade_(std::move(headingViewMade))
+{
+    // The table scrolls a cell reached by the arrow keys into view, but the edges may still
+    // cover it; it scrolls on until the cell shows beside them.
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { keepClearOfEdges(current); });
+    table_->installEventFilter(this);
+    if (table_->isVisible())
+        makeEdgeViews();
+}
+
+void FrozenCells::makeEdgeViews()
 {
     top_ = makeEdgeView();
     left_ = makeEdgeView();
@@ -45,14 +59,13 @@ FrozenCells::FrozenCells(QTableView* table, int frozenRows, int frozenColumns)
     connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(),
             &QScrollBar::setValue);
 
-    // The table scrolls a cell reached by the arrow keys into view, but the edges may still
-    // cover it; it scrolls on until the cell shows beside them.
-    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { keepClearOfEdges(current); });
-
     // The viewport shrinks when a scroll bar appears; the edges follow it.
     tableViewport_->installEventFilter(this);
     placeEdgeViews();
+    if (headingViewMade_) {
+        headingViewMade_(top_);
+        headingViewMade_(corner_);
+    }
 }
 
 QTableView* FrozenCells::makeEdgeView()
@@ -97,7 +110,7 @@ QSize FrozenCells::frozenSize() const
 
 void FrozenCells::keepClearOfEdges(const QModelIndex& current)
 {
-    if (!current.isValid())
+    if (!current.isValid() || !top_)
         return;
     const QSize frozen = frozenSize();
     const QRect cell = table_->visualRect(current);
@@ -128,6 +141,11 @@ bool FrozenCells::eventFilter(QObject* watched, QEvent* event)
 {
     // Only the pointers kept from the start are compared: while the table is being
     // destroyed, its viewports still send events and the table must not be asked.
+    if (watched == table_) {
+        if (event->type() == QEvent::Show && !top_)
+            makeEdgeViews();
+        return false;
+    }
     if (watched == tableViewport_) {
         if (event->type() == QEvent::Resize)
             placeEdgeViews();

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QModelIndex;
 class QSize;
 class QTableView;
@@ -12,11 +14,15 @@ namespace quimbel {
 // Keeps a table's heading rows and first columns in place while the rest scrolls: views
 // of the same cells lie over the table's top edge, its left edge and the corner where
 // they meet, sharing its model, selection, column widths and row heights.
+// The views are made when the table first shows, so a window made at start and opened
+// later costs nothing for them at start; `headingViewMade` is called for the top edge and
+// the corner, the views that show the heading rows, when they are made.
 class FrozenCells : public QObject {
 public:
-    FrozenCells(QTableView* table, int frozenRows, int frozenColumns);
+    FrozenCells(QTableView* table, int frozenRows, int frozenColumns,
+                std::function<void(QTableView*)> headingViewMade = {});
 
-    // The views laid over the table, for column dragging and for tests.
+    // The views laid over the table; null until the table has first shown.
     QTableView* topEdge() const { return top_; }
     QTableView* leftEdge() const { return left_; }
     QTableView* corner() const { return corner_; }
@@ -25,6 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeEdgeViews();
     QTableView* makeEdgeView();
     void placeEdgeViews();
     // Width of the frozen columns and height of the frozen rows, as far as the viewport shows them.
@@ -35,9 +42,10 @@ private:
     QWidget* tableViewport_;
     int frozenRows_;
     int frozenColumns_;
-    QTableView* top_;
-    QTableView* left_;
-    QTableView* corner_;
+    std::function<void(QTableView*)> headingViewMade_;
+    QTableView* top_ = nullptr;
+    QTableView* left_ = nullptr;
+    QTableView* corner_ = nullptr;
 };
 
 } // namespace quimbel
