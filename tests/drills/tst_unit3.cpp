@@ -79,6 +79,7 @@ private slots:
     void fixedCellsStayInPlaceWhileScrolling();
     void columnsResizeByDraggingTheirBorderInTheHeadingRow();
     void opensAtItsDesignPositionAndKeepsTheTable();
+    void edgeViewsTakeTheColumnsAsTheyAreAtTheFirstShowing();
 };
 
 void Unit3Test::termsAreShownWhole()
@@ -428,6 +429,36 @@ void Unit3Test::opensAtItsDesignPositionAndKeepsTheTable()
     QCOMPARE(atSecond, afterFirst);
     QCOMPARE(cellText(form, 4, 3), QStringLiteral("-17"));
     QVERIFY(trainer.errors.texts.isEmpty());
+}
+
+void Unit3Test::edgeViewsTakeTheColumnsAsTheyAreAtTheFirstShowing()
+{
+    // The views over the table's edges are made when it first shows; term columns widened
+    // before that must be as wide in them as in the table, or headings stand askew.
+    test::Trainer trainer;
+    TForm3& form = *Form3;
+    QTableWidget* grid = form.StringGrid1;
+    const auto edgeViews = [grid] { return grid->findChildren<QTableView*>(Qt::FindDirectChildrenOnly); };
+    QVERIFY(edgeViews().isEmpty());
+    seedSharedGeneratorWith(3);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    grid->setColumnWidth(4, 130);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(edgeViews().size(), 3);
+    int compared = 0;
+    for (QTableView* edge : edgeViews())
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (!edge->isColumnHidden(column)) {
+                QCOMPARE(edge->columnWidth(column), grid->columnWidth(column));
+                ++compared;
+            }
+    // The top edge shows all five columns, the left edge and the corner the two value columns.
+    QCOMPARE(compared, 9);
+    // Shown again, the same views serve.
+    form.hide();
+    form.show();
+    QCOMPARE(edgeViews().size(), 3);
 }
 
 QTEST_MAIN(Unit3Test)
