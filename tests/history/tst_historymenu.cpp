@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -44,6 +45,7 @@ private slots:
     void historyWindowIsMadeAtFirstUse();
     void gradedResultsAppearInTheHistory();
     void everyControlIsNamedAndTheWindowClosesWithAltS();
+    void textLabelsSayWhatTheyShow();
 
 private:
     QTemporaryDir dataHome_;
@@ -135,6 +137,27 @@ void HistoryMenuTest::everyControlIsNamedAndTheWindowClosesWithAltS()
     QVERIFY(named.contains(QStringLiteral("Drucken …")));
     QVERIFY(nameFocused);
     QVERIFY(closedByAltS);
+}
+
+void HistoryMenuTest::textLabelsSayWhatTheyShow()
+{
+    // A screen reader reads the label's text as its name and what it is as its description.
+    gradeOnce();
+    QString summaryText;
+    QString summaryName;
+    QString summaryDescription;
+    QVERIFY(openHistory([&](QDialog* dialog) {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("summaryLabel"));
+        QAccessibleInterface* summary = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(summary);
+        summaryText = label->text();
+        summaryName = summary->text(QAccessible::Name);
+        summaryDescription = summary->text(QAccessible::Description);
+    }));
+    // The graded results hold no wrong answer.
+    QCOMPARE(summaryText, QStringLiteral("Bisher gab es keine falschen Antworten."));
+    QCOMPARE(summaryName, summaryText);
+    QCOMPARE(summaryDescription, QStringLiteral("Übung mit den meisten Fehlern"));
 }
 
 QTEST_MAIN(HistoryMenuTest)
