@@ -1,6 +1,7 @@
 #include "ausw.h"
 #include "historywindow.h"
 #include "noticerecorder.h"
+#include "screenreader.h"
 #include "trainer.h"
 #include "unit1.h"
 
@@ -114,13 +115,9 @@ void HistoryMenuTest::everyControlIsNamedAndTheWindowClosesWithAltS()
     bool nameFocused = false;
     bool closedByAltS = false;
     QVERIFY(openHistory([&](QDialog* dialog) {
-        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
-            if (!(widget->focusPolicy() & Qt::TabFocus) || widget->isHidden() || widget->objectName().isEmpty())
-                continue;
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-            const QString name = face ? face->text(QAccessible::Name) : QString();
+        for (const auto& [objectName, name] : quimbel::test::focusableControls(dialog)) {
             if (name.trimmed().isEmpty() || name.contains(QLatin1Char('&')))
-                unnamed << widget->objectName() + QStringLiteral(": \"") + name + QLatin1Char('"');
+                unnamed << objectName + QStringLiteral(": \"") + name + QLatin1Char('"');
             else
                 named << name;
         }

@@ -199,11 +199,8 @@ void AccessibilityTest::everyFocusableControlHasAGermanName()
     QDialog* dialog = open(item, window);
     QVERIFY(dialog);
     int named = 0;
-    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
-        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->isHidden() || widget->objectName().isEmpty())
-            continue;
-        const QString name = accessibleText(widget, QAccessible::Name);
-        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(widget->objectName()));
+    for (const auto& [objectName, name] : quimbel::test::focusableControls(dialog)) {
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(objectName));
         QVERIFY2(!name.contains(QLatin1Char('&')), qPrintable(name));
         // Designed spellings such as "ae" stay in the captions; names we add use umlauts.
         QVERIFY2(!name.contains(QLatin1String("Zaehler")) && !name.contains(QLatin1String("Loesung")), qPrintable(name));

@@ -4,6 +4,8 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <QWidget>
+
 namespace quimbel::test {
 
 bool listenAsScreenReader(QAccessible::UpdateHandler handler)
@@ -18,6 +20,18 @@ bool listenAsScreenReader(QAccessible::UpdateHandler handler)
 void stopListening()
 {
     QAccessible::installUpdateHandler(nullptr);
+}
+
+std::vector<FocusableControl> focusableControls(const QWidget* window)
+{
+    std::vector<FocusableControl> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->isHidden() || widget->objectName().isEmpty())
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        controls.push_back({widget->objectName(), face ? face->text(QAccessible::Name) : QString()});
+    }
+    return controls;
 }
 
 } // namespace quimbel::test

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QAccessible>
+#include <QString>
+
+#include <vector>
+
+class QWidget;
 
 namespace quimbel::test {
 
@@ -12,5 +17,14 @@ bool listenAsScreenReader(QAccessible::UpdateHandler handler);
 
 // Stops listening; accessibility stays switched on for the rest of the test program.
 void stopListening();
+
+// A control that takes the keyboard focus, as a screen reader meets it.
+struct FocusableControl {
+    QString objectName;
+    QString name; // the accessible name read out for it
+};
+
+// The shown, named controls of `window` that Tab can reach, in the order of its children.
+std::vector<FocusableControl> focusableControls(const QWidget* window);
 
 } // namespace quimbel::test
