@@ -22,11 +22,6 @@ public:
     FrozenCells(QTableView* table, int frozenRows, int frozenColumns,
                 std::function<void(QTableView*)> headingViewMade = {});
 
-    // The views laid over the table; null until the table has first shown.
-    QTableView* topEdge() const { return top_; }
-    QTableView* leftEdge() const { return left_; }
-    QTableView* corner() const { return corner_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
