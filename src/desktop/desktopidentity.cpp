@@ -11,8 +11,6 @@
 #include <QPixmap>
 #include <QTranslator>
 
-#include <cstring>
-
 namespace quimbel {
 
 QString applicationId()
@@ -33,10 +31,9 @@ QIcon applicationIcon()
         const QByteArray pixels = file.readAll();
         if (pixels.size() != 4LL * size * size)
             continue;
-        QImage image(size, size, QImage::Format_RGBA8888);
-        for (int row = 0; row < size; ++row)
-            std::memcpy(image.scanLine(row), pixels.constData() + 4LL * size * row, 4 * static_cast<std::size_t>(size));
-        icon.addPixmap(QPixmap::fromImage(image));
+        // Rows of 4-byte pixels need no padding; the copy lets the file's bytes go.
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size, QImage::Format_RGBA8888);
+        icon.addPixmap(QPixmap::fromImage(image.copy()));
     }
     return icon;
 }
