@@ -2,7 +2,7 @@
 #
 # An area folder has up to two libraries. quimbel_<area>_core holds the plain functions and may
 # link QtCore and QtGui only, so a widget header in it fails to compile. quimbel_<area> holds the
-# window (.ui files and the TForm* class) on top of its core and of QtWidgets.
+# window (its .ui file and window class) on top of its core and of QtWidgets.
 function(quimbel_add_area area)
   cmake_parse_arguments(ARG "" "" "CORE;CORE_LINKS;WINDOW;WINDOW_LINKS" ${ARGN})
   if(ARG_CORE)

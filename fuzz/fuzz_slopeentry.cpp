@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto pick = [&](int i, int span) { return static_cast<qint32>(text[i].unicode() % span); };
     const quimbel::TaskPoint P{pick(0, 11) - 5, pick(1, 11) - 5};
     quimbel::TaskPoint Q{pick(2, 9) - 4, pick(3, 9) - 4};
-    if (Q.X == P.X)
-        Q.X = P.X == 4 ? -4 : P.X + 1;
+    if (Q.x == P.x)
+        Q.x = P.x == 4 ? -4 : P.x + 1;
     const QStringList entries = text.mid(4).split(QLatin1Char('\n'));
     const quimbel::scoreboard::Judgment judgment =
         quimbel::judgeSlopeAnswer(P, Q, entries.value(0), entries.value(1), entries.value(2));

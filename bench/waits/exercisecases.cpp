@@ -1,9 +1,6 @@
 // What a pupil waits on in the exercise windows: a new task, a click mark, a check.
 #include "cases.h"
-#include "unit1.h"
-#include "unit4.h"
-#include "unit5.h"
-#include "unit6.h"
+#include "trainerwindows.h"
 #include "windowsteps.h"
 
 #include <QCoreApplication>
@@ -25,89 +22,89 @@ void stepAndShow(QWidget* window, Step step)
 
 void graphNewTask(benchmark::State& state, QAction* item, bool shown)
 {
-    openForSteps(item, Form4);
+    openForSteps(item, &trainer().graph());
     for (auto _ : state) {
-        Form4->Button3->click();
+        trainer().graph().newTaskButton->click();
         if (shown)
-            Form4->repaint();
+            trainer().graph().repaint();
     }
-    Form4->hide();
+    trainer().graph().hide();
 }
 
 void graphClickMark(benchmark::State& state)
 {
-    openForSteps(Form1->MenuItem11, Form4);
-    Form4->Button3->click();
+    openForSteps(trainer().main().graphDrawingItem, &trainer().graph());
+    trainer().graph().newTaskButton->click();
     int column = 0;
     for (auto _ : state) {
         // Pairs of clicks: every second one also draws the line between the two.
         const QPointF at(100 + column, 200);
         column = (column + 7) % 400;
-        QMouseEvent press(QEvent::MouseButtonPress, at, Form4->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+        QMouseEvent press(QEvent::MouseButtonPress, at, trainer().graph().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
-        stepAndShow(Form4, [&press] { QCoreApplication::sendEvent(Form4, &press); });
+        stepAndShow(&trainer().graph(), [&press] { QCoreApplication::sendEvent(&trainer().graph(), &press); });
     }
-    Form4->hide();
+    trainer().graph().hide();
 }
 
 void graphCheck(benchmark::State& state)
 {
-    openForSteps(Form1->MenuItem11, Form4);
-    Form4->Button3->click();
+    openForSteps(trainer().main().graphDrawingItem, &trainer().graph());
+    trainer().graph().newTaskButton->click();
     for (auto _ : state)
-        stepAndShow(Form4, [] { Form4->Button2->click(); });
-    Form4->hide();
+        stepAndShow(&trainer().graph(), [] { trainer().graph().checkButton->click(); });
+    trainer().graph().hide();
 }
 
 void slopeNewTask(benchmark::State& state)
 {
-    openForSteps(Form1->MenuItem12, Form5);
+    openForSteps(trainer().main().slopeItem, &trainer().slope());
     for (auto _ : state)
-        stepAndShow(Form5, [] { Form5->Button3->click(); });
-    Form5->hide();
+        stepAndShow(&trainer().slope(), [] { trainer().slope().newTaskButton->click(); });
+    trainer().slope().hide();
 }
 
 void slopeCheck(benchmark::State& state)
 {
-    openForSteps(Form1->MenuItem12, Form5);
-    Form5->Button3->click();
-    Form5->Edit1->setText(QStringLiteral("1/4"));
-    Form5->Edit2->setText(QStringLiteral("1"));
-    Form5->Edit3->setText(QStringLiteral("4"));
+    openForSteps(trainer().main().slopeItem, &trainer().slope());
+    trainer().slope().newTaskButton->click();
+    trainer().slope().answerEdit->setText(QStringLiteral("1/4"));
+    trainer().slope().slopeNumerator->setText(QStringLiteral("1"));
+    trainer().slope().slopeDenominator->setText(QStringLiteral("4"));
     for (auto _ : state)
-        stepAndShow(Form5, [] { Form5->Button2->click(); });
-    Form5->hide();
+        stepAndShow(&trainer().slope(), [] { trainer().slope().checkButton->click(); });
+    trainer().slope().hide();
 }
 
 void systemsNewTask(benchmark::State& state)
 {
-    openForSteps(Form1->MenuItem18, Form6);
+    openForSteps(trainer().main().equalizationItem, &trainer().systems());
     for (auto _ : state)
-        stepAndShow(Form6, [] { Form6->Button3->click(); });
-    Form6->hide();
+        stepAndShow(&trainer().systems(), [] { trainer().systems().newTaskButton->click(); });
+    trainer().systems().hide();
 }
 
 void systemsCheck(benchmark::State& state)
 {
-    openForSteps(Form1->MenuItem18, Form6);
-    Form6->Button3->click();
+    openForSteps(trainer().main().equalizationItem, &trainer().systems());
+    trainer().systems().newTaskButton->click();
     int field = 0;
-    for (QLineEdit* edit : {Form6->Edit1, Form6->Edit2, Form6->Edit3, Form6->Edit5, Form6->Edit6, Form6->Edit8,
-                            Form6->Edit9, Form6->Edit11, Form6->Edit12})
+    for (QLineEdit* edit : {trainer().systems().intersectionX, trainer().systems().setupFirst, trainer().systems().setupSecond, trainer().systems().transformedXSide, trainer().systems().transformedConstantSide, trainer().systems().xLetter,
+                            trainer().systems().xValue, trainer().systems().yValue, trainer().systems().intersectionY})
         edit->setText(QString::number(++field) + QStringLiteral("x"));
     for (auto _ : state)
-        stepAndShow(Form6, [] { Form6->Button2->click(); });
-    Form6->hide();
+        stepAndShow(&trainer().systems(), [] { trainer().systems().checkButton->click(); });
+    trainer().systems().hide();
 }
 
 } // namespace
 
 void registerExerciseCases()
 {
-    benchmark::RegisterBenchmark("graph/new task, graph drawing", graphNewTask, Form1->MenuItem11, false);
-    benchmark::RegisterBenchmark("graph/new task, equation", graphNewTask, Form1->MenuItem10, false);
-    benchmark::RegisterBenchmark("graph/new task shown, graph drawing", graphNewTask, Form1->MenuItem11, true);
-    benchmark::RegisterBenchmark("graph/new task shown, equation", graphNewTask, Form1->MenuItem10, true);
+    benchmark::RegisterBenchmark("graph/new task, graph drawing", graphNewTask, trainer().main().graphDrawingItem, false);
+    benchmark::RegisterBenchmark("graph/new task, equation", graphNewTask, trainer().main().functionEquationItem, false);
+    benchmark::RegisterBenchmark("graph/new task shown, graph drawing", graphNewTask, trainer().main().graphDrawingItem, true);
+    benchmark::RegisterBenchmark("graph/new task shown, equation", graphNewTask, trainer().main().functionEquationItem, true);
     benchmark::RegisterBenchmark("graph/click mark shown", graphClickMark);
     benchmark::RegisterBenchmark("graph/check with green graph shown", graphCheck);
     benchmark::RegisterBenchmark("slope/new task shown", slopeNewTask);

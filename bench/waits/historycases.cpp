@@ -1,10 +1,11 @@
 // The practice history with 10,000 entries: its window opened until painted, and what adding
 // an entry adds to "&Note berechnen".
-#include "ausw.h"
 #include "cases.h"
 #include "historysample.h"
 #include "historystore.h"
 #include "historywindow.h"
+#include "trainerwindows.h"
+#include "windowsteps.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -41,15 +42,15 @@ void openWindow(benchmark::State& state)
 void gradeWithHistory(benchmark::State& state)
 {
     for (auto _ : state)
-        ergebnis->Button1Click(ergebnis->Button1);
+        trainer().scoreboard().computeGrade();
 }
 
 // The same on a scoreboard that keeps no history: the difference is what the history adds.
 void gradeWithoutHistory(benchmark::State& state)
 {
-    Tergebnis board;
+    ScoreboardWindow board;
     for (auto _ : state)
-        board.Button1Click(board.Button1);
+        board.computeGrade();
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // The trainer started as the program starts it, then Google Benchmark cases on its real windows,
 // then every target with PASS or FAIL. Takes Google Benchmark's own options.
 #include "cases.h"
-#include "forms.h"
 #include "targets.h"
-#include "unit1.h"
+#include "trainerwindows.h"
 #include "windowsteps.h"
 
 #include <QApplication>
@@ -36,8 +35,9 @@ int main(int argc, char* argv[])
     const QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
     QDir::setCurrent(home.path());
-    quimbel::startTrainer();
-    quimbel::bench::waitUntilExposed(Form1);
+    const std::unique_ptr<quimbel::TrainerWindows> windows = quimbel::startTrainer();
+    quimbel::bench::setTrainer(*windows);
+    quimbel::bench::waitUntilExposed(&windows->main());
 
     quimbel::bench::registerExerciseCases();
     quimbel::bench::registerMenuCases();
@@ -63,6 +63,5 @@ int main(int argc, char* argv[])
     benchmark::Shutdown();
     const bool pass = quimbel::bench::printTargetVerdicts(reporter);
 
-    quimbel::destroyForms();
     return pass ? 0 : 1;
 }

@@ -16,12 +16,12 @@ ResultRecord someResult()
 {
     ResultRecord record;
     for (int row = 0; row < recordedRows; ++row) {
-        record.A[0][static_cast<std::size_t>(row)] = static_cast<qint16>(row * 3);
-        record.A[1][static_cast<std::size_t>(row)] = static_cast<qint16>(row);
+        record.counts[0][static_cast<std::size_t>(row)] = static_cast<qint16>(row * 3);
+        record.counts[1][static_cast<std::size_t>(row)] = static_cast<qint16>(row);
     }
-    record.P = 42;
-    record.N.length = 3;
-    record.N.bytes = {'g', 'u', 't'};
+    record.total = 42;
+    record.gradeText.length = 3;
+    record.gradeText.bytes = {'g', 'u', 't'};
     return record;
 }
 

@@ -1,5 +1,7 @@
 #include "windowsteps.h"
 
+#include "trainerwindows.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
@@ -9,6 +11,19 @@
 #include <QWindow>
 
 namespace quimbel::bench {
+namespace {
+TrainerWindows* measured = nullptr;
+} // namespace
+
+TrainerWindows& trainer()
+{
+    return *measured;
+}
+
+void setTrainer(TrainerWindows& windows)
+{
+    measured = &windows;
+}
 
 namespace {
 

@@ -4,7 +4,15 @@ class QAction;
 class QDialog;
 class QWidget;
 
+namespace quimbel {
+class TrainerWindows;
+}
+
 namespace quimbel::bench {
+
+// The program's windows the benchmark measures, as its main function started them.
+TrainerWindows& trainer();
+void setTrainer(TrainerWindows& windows);
 
 // Chooses a menu item as the pupil does and closes its modal window right after that window's
 // first paint, from inside the modal loop; returns when the menu command has returned.

@@ -56,10 +56,10 @@ QString substitutionYHeading()
 EquationTask drawEquationTask()
 {
     EquationTask task;
-    task.A = drawNonZero(50, 25);
-    task.B = randomBelow(30) - 15;
-    task.C = randomBelow(30) - 15;
-    task.D = randomBelow(100) - 50;
+    task.a = drawNonZero(50, 25);
+    task.b = randomBelow(30) - 15;
+    task.c = randomBelow(30) - 15;
+    task.d = randomBelow(100) - 50;
     return task;
 }
 
@@ -70,10 +70,10 @@ SubstitutionTask drawSubstitutionTask()
         x = randomBelow(8) - 4;
     for (qint32& y : task.yValues)
         y = randomBelow(8) - 4;
-    task.A = drawNonZero(4, 2);
-    task.B = drawNonZero(20, 10);
-    task.C = drawNonZero(4, 2);
-    task.D = drawNonZero(20, 10);
+    task.a = drawNonZero(4, 2);
+    task.b = drawNonZero(20, 10);
+    task.c = drawNonZero(4, 2);
+    task.d = drawNonZero(20, 10);
     return task;
 }
 

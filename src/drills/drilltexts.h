@@ -13,35 +13,35 @@ namespace quimbel {
 // 1x - 7, 0x + 12, -3x.
 QString equationSideText(qint32 coefficient, qint32 constant);
 
-// A·x³ + B·(y+2) as in -1x³ +5(y+2); the factor is never 0.
+// a·x³ + b·(y+2) as in -1x³ +5(y+2); the factor is never 0.
 QString cubeTermText(qint32 cubeCoefficient, qint32 factor);
-// D − x + C·y² as in 7-x-2y²; the coefficient is never 0.
+// d − x + c·y² as in 7-x-2y²; the coefficient is never 0.
 QString squareTermText(qint32 squareCoefficient, qint32 constant);
 
 // The headings of the two value columns of the substitution table.
 QString substitutionXHeading();
 QString substitutionYHeading();
 
-// A·x + B = C·x + D with A never 0.
+// a·x + b = c·x + d with a never 0.
 struct EquationTask {
-    qint32 A = 0;
-    qint32 B = 0;
-    qint32 C = 0;
-    qint32 D = 0;
+    qint32 a = 0;
+    qint32 b = 0;
+    qint32 c = 0;
+    qint32 d = 0;
 };
-// Draws A (again while 0), B, C, D from the shared generator.
+// Draws a (again while 0), b, c, d from the shared generator.
 EquationTask drawEquationTask();
 
-// Three (x, y) pairs and the terms A·x³ + B·(y+2) and D − x + C·y².
+// Three (x, y) pairs and the terms a·x³ + b·(y+2) and d − x + c·y².
 struct SubstitutionTask {
     std::array<qint32, 3> xValues{};
     std::array<qint32, 3> yValues{};
-    qint32 A = 0;
-    qint32 B = 0;
-    qint32 C = 0;
-    qint32 D = 0;
+    qint32 a = 0;
+    qint32 b = 0;
+    qint32 c = 0;
+    qint32 d = 0;
 };
-// Draws x₁, x₂, x₃, y₁, y₂, y₃, then A, B, C, D (each coefficient again while 0) from
+// Draws x₁, x₂, x₃, y₁, y₂, y₃, then a, b, c, d (each coefficient again while 0) from
 // the shared generator.
 SubstitutionTask drawSubstitutionTask();
 

@@ -26,66 +26,67 @@ QPoint pixel(qint64 column, qint64 row)
 
 } // namespace
 
-void koordinatensystem(FormCanvas& canvas, qint32 UGX, qint32 OGX, qint32 UGY, qint32 OGY, qint32 AB)
+void drawCoordinateSystem(FormCanvas& canvas, qint32 lowestX, qint32 highestX, qint32 lowestY, qint32 highestY,
+                          qint32 pixelsPerUnit)
 {
-    const GraphFrame frame = GraphFrame::forBounds(UGX, OGY, AB);
-    const qint64 NX = frame.originColumn();
-    const qint64 NY = frame.originRow();
-    const qint64 left = frame.column(qint64{UGX});
-    const qint64 right = frame.column(qint64{OGX});
-    const qint64 bottom = frame.row(qint64{UGY});
-    const qint64 top = frame.row(qint64{OGY});
+    const GraphFrame frame = GraphFrame::forBounds(lowestX, highestY, pixelsPerUnit);
+    const qint64 originColumn = frame.originColumn();
+    const qint64 originRow = frame.originRow();
+    const qint64 left = frame.column(qint64{lowestX});
+    const qint64 right = frame.column(qint64{highestX});
+    const qint64 bottom = frame.row(qint64{lowestY});
+    const qint64 top = frame.row(qint64{highestY});
 
-    const auto RASTER = [&] {
+    const auto drawWholeUnitGrid = [&] {
         canvas.setPenColor(gridColor);
-        for (qint64 I = UGY; I <= OGY; ++I)
-            if (I != 0)
-                canvas.line(pixel(left, frame.row(I)), pixel(right, frame.row(I)));
-        for (qint64 I = UGX; I <= OGX; ++I)
-            if (I != 0)
-                canvas.line(pixel(frame.column(I), bottom), pixel(frame.column(I), top));
+        for (qint64 value = lowestY; value <= highestY; ++value)
+            if (value != 0)
+                canvas.line(pixel(left, frame.row(value)), pixel(right, frame.row(value)));
+        for (qint64 value = lowestX; value <= highestX; ++value)
+            if (value != 0)
+                canvas.line(pixel(frame.column(value), bottom), pixel(frame.column(value), top));
     };
 
-    const auto HRASTER = [&] {
+    const auto drawHalfUnitGrid = [&] {
         canvas.setPenColor(gridColor);
         canvas.setPenStyle(Qt::DotLine);
-        for (qint64 I = UGY; I <= qint64{OGY} - 1; ++I) {
-            const qint64 row = frame.nearestRow(static_cast<double>(I) + 0.5);
+        for (qint64 value = lowestY; value <= qint64{highestY} - 1; ++value) {
+            const qint64 row = frame.nearestRow(static_cast<double>(value) + 0.5);
             canvas.line(pixel(left, row), pixel(right, row));
         }
-        for (qint64 I = UGX; I <= qint64{OGX} - 1; ++I) {
-            const qint64 column = frame.nearestColumn(static_cast<double>(I) + 0.5);
+        for (qint64 value = lowestX; value <= qint64{highestX} - 1; ++value) {
+            const qint64 column = frame.nearestColumn(static_cast<double>(value) + 0.5);
             canvas.line(pixel(column, bottom), pixel(column, top));
         }
         canvas.setPenStyle(Qt::SolidLine);
     };
 
-    RASTER();
-    HRASTER();
+    drawWholeUnitGrid();
+    drawHalfUnitGrid();
 
     canvas.setPenColor(axisColor);
-    canvas.textOut(pixel(NX - 3, 2), QStringLiteral("^"));
-    canvas.line(pixel(NX, 4), pixel(NX, bottom + 10));
-    canvas.textOut(pixel(NX + 5, 0), QStringLiteral("y"));
-    canvas.textOut(pixel(right + 8, NY - 7), QStringLiteral(">"));
-    canvas.line(pixel(left - 10, NY), pixel(right + 15, NY));
-    canvas.textOut(pixel(right + 14, NY + 5), QStringLiteral("x"));
+    canvas.textOut(pixel(originColumn - 3, 2), QStringLiteral("^"));
+    canvas.line(pixel(originColumn, 4), pixel(originColumn, bottom + 10));
+    canvas.textOut(pixel(originColumn + 5, 0), QStringLiteral("y"));
+    canvas.textOut(pixel(right + 8, originRow - 7), QStringLiteral(">"));
+    canvas.line(pixel(left - 10, originRow), pixel(right + 15, originRow));
+    canvas.textOut(pixel(right + 14, originRow + 5), QStringLiteral("x"));
 
-    for (qint64 I = UGY; I <= OGY; ++I) {
-        if (I == 0)
+    for (qint64 value = lowestY; value <= highestY; ++value) {
+        if (value == 0)
             continue;
-        const qint64 row = frame.row(I);
-        canvas.line(pixel(NX - 5, row), pixel(NX + 5, row));
+        const qint64 row = frame.row(value);
+        canvas.line(pixel(originColumn - 5, row), pixel(originColumn + 5, row));
         // Negative labels are wider by their sign.
-        canvas.textOut(pixel(I > 0 ? NX - 18 : NX - 20, row - 8), integerText(I));
+        canvas.textOut(pixel(value > 0 ? originColumn - 18 : originColumn - 20, row - 8), integerText(value));
     }
-    for (qint64 I = UGX; I <= OGX; ++I) {
-        if (I == 0)
+    for (qint64 value = lowestX; value <= highestX; ++value) {
+        if (value == 0)
             continue;
-        const qint64 column = frame.column(I);
-        canvas.line(pixel(column, NY - 5), pixel(column, NY + 5));
+        const qint64 column = frame.column(value);
+        canvas.line(pixel(column, originRow - 5), pixel(column, originRow + 5));
         // The two-digit 10 is centred under its mark.
-        canvas.textOut(pixel(I == 10 ? column - 7 : column - 3, NY + 5), integerText(I));
+        canvas.textOut(pixel(value == 10 ? column - 7 : column - 3, originRow + 5), integerText(value));
     }
 }
 

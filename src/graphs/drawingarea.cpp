@@ -15,11 +15,10 @@ namespace {
 
 const GraphFrame frame = GraphFrame::graphWindow();
 // Half a unit: the dotted grid lies at every half unit.
-constexpr int gridStep = 25;
+const int gridStep = static_cast<int>(frame.pixelsPerUnit() / 2);
 constexpr int crossArm = 8;
 const QColor crossColour(0, 0, 255);
-// The white area of the coordinate system, in pixels of the window.
-const QRect drawingArea(0, 0, 600, 550);
+constexpr QRect drawingArea = GraphFrame::graphWindowArea();
 
 } // namespace
 

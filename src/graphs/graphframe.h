@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 
 namespace quimbel {
@@ -39,6 +40,10 @@ public:
 
     // The frame of the graph window: x and y from -5 to 5, origin at 300/270.
     static constexpr GraphFrame graphWindow() { return forRange(Range{-5, 5, -5, 5}, 50); }
+
+    // The white drawing area of the graph window, in pixels of the window; graph lines end
+    // at its edges and the keyboard cross stays inside it.
+    static constexpr QRect graphWindowArea() { return QRect(0, 0, 600, 550); }
 
     // The range the frame was made for; empty for a frame made from its origin alone.
     constexpr Range range() const { return range_; }

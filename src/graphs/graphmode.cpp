@@ -9,13 +9,17 @@ const QString graphDrawingTaskButton = QStringLiteral("Neue &Funktion");
 const QString equationTaskButton = QStringLiteral("Neuer &Graph");
 const QString equationTermFrame = QStringLiteral("y(x)=                 x +");
 
-GraphMode modeOfCaption(const QString& caption)
+QString windowCaption(GraphMode mode)
 {
-    if (caption == graphDrawingCaption || caption == graphDrawingTaskButton)
-        return GraphMode::GraphDrawing;
-    if (caption == equationCaption || caption == equationTaskButton)
-        return GraphMode::Equation;
-    return GraphMode::TwoPoints;
+    switch (mode) {
+    case GraphMode::GraphDrawing:
+        return graphDrawingCaption;
+    case GraphMode::Equation:
+        return equationCaption;
+    case GraphMode::TwoPoints:
+        break;
+    }
+    return twoPointsCaption;
 }
 
 } // namespace quimbel::graphs

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-// The three modes of the graph window. The menu sets the window caption and the caption of
-// Button3; the check recognises the mode by the window caption, the task and click handlers by
-// Button3's caption, each compared character for character.
+// The three modes of the graph window and the captions that follow from them.
 namespace quimbel::graphs {
 
+// The two-point mode judges nothing and pairs no clicks; the window is in it until the menu
+// first chooses a mode.
 enum class GraphMode { TwoPoints, GraphDrawing, Equation };
 
 extern const QString graphDrawingCaption;
@@ -14,12 +14,10 @@ extern const QString equationCaption;
 extern const QString twoPointsCaption;
 extern const QString graphDrawingTaskButton;
 extern const QString equationTaskButton;
-// Label3 in the equation mode: the frame around the two answer fields.
+// The function label in the equation mode: the frame around the two answer fields.
 extern const QString equationTermFrame;
 
-// The mode that a window caption or a caption of Button3 selects; any caption that selects
-// neither the graph-drawing nor the equation mode leaves the two-point mode, which judges
-// nothing and pairs no clicks.
-GraphMode modeOfCaption(const QString& caption);
+// The window caption of a mode.
+QString windowCaption(GraphMode mode);
 
 } // namespace quimbel::graphs

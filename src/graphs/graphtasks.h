@@ -22,7 +22,7 @@ struct LineTask {
 LineTask drawGraphTask();
 // The equation task: the slope, then the intercept, each in -5..5.
 LineTask drawFunctionEquationTask();
-// The number the window writes into Edit1 outside the equation mode: 1..9.
+// The number the window writes into slopeEdit outside the equation mode: 1..9.
 qint32 drawEntryNumber();
 
 // "-x", "", "x" for -1, 0, 1, otherwise the slope followed by "x" ("-3x", "2x").

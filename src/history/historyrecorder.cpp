@@ -1,6 +1,6 @@
 #include "historyrecorder.h"
 
-#include "ausw.h"
+#include "scoreboardwindow.h"
 #include "historytexts.h"
 #include "notice.h"
 
@@ -12,9 +12,9 @@ namespace {
 // Keeps the store open between saves, so a save costs one insert and no schema check.
 class HistoryRecorder : public QObject {
 public:
-    HistoryRecorder(Tergebnis* board, const QString& folder) : QObject(board), board_(board), store_(folder)
+    HistoryRecorder(ScoreboardWindow* board, const QString& folder) : QObject(board), board_(board), store_(folder)
     {
-        connect(board, &Tergebnis::resultSaved, this, &HistoryRecorder::record);
+        connect(board, &ScoreboardWindow::resultSaved, this, &HistoryRecorder::record);
     }
 
 private:
@@ -29,13 +29,13 @@ private:
                                storeProblemText(outcome, StoreAction::Save, store_.databasePath()));
     }
 
-    Tergebnis* board_;
+    ScoreboardWindow* board_;
     HistoryStore store_;
 };
 
 } // namespace
 
-void recordSavesIntoHistory(Tergebnis* board, const QString& folder)
+void recordSavesIntoHistory(ScoreboardWindow* board, const QString& folder)
 {
     new HistoryRecorder(board, folder);
 }

@@ -4,12 +4,12 @@
 
 #include <QString>
 
-class Tergebnis;
+class ScoreboardWindow;
 
 namespace quimbel::history {
 
 // Adds an entry to the history after every save of `board` that reached the result file.
 // A history that cannot take it is told in one notice; the save itself stays as it was.
-void recordSavesIntoHistory(Tergebnis* board, const QString& folder = HistoryStore::defaultFolder());
+void recordSavesIntoHistory(ScoreboardWindow* board, const QString& folder = HistoryStore::defaultFolder());
 
 } // namespace quimbel::history

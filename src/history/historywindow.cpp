@@ -3,6 +3,7 @@
 #include "errordialog.h"
 #include "historycsv.h"
 #include "historytexts.h"
+#include "modalshow.h"
 #include "notice.h"
 
 #include <QDir>
@@ -33,6 +34,12 @@ HistoryWindow::HistoryWindow(QString folder, QWidget* parent) : QDialog(parent),
     connect(printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
     connect(csvButton, &QPushButton::clicked, this, quimbel::guarded([this] { csvClicked(); }));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void HistoryWindow::open()
+{
+    reload();
+    quimbel::showModalCentred(this);
 }
 
 void HistoryWindow::reload()

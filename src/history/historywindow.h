@@ -16,6 +16,8 @@ class HistoryWindow : public QDialog, public Ui::HistoryWindow {
 public:
     explicit HistoryWindow(QString folder = quimbel::history::HistoryStore::defaultFolder(), QWidget* parent = nullptr);
 
+    // Reads the history anew and shows the window modally, centred.
+    void open();
     // Reads the history anew; a history that cannot be read is told in a notice.
     void reload();
 

@@ -31,11 +31,11 @@ QByteArray encodeResultRecord(const ResultRecord& record)
     char* data = bytes.data();
     for (int column = 0; column < 2; ++column) {
         for (int row = 0; row < recordedRows; ++row)
-            qToLittleEndian<qint16>(record.A[column][row], data + countOffset(column, row));
+            qToLittleEndian<qint16>(record.counts[column][row], data + countOffset(column, row));
     }
-    qToLittleEndian<qint16>(record.P, data + totalOffset);
-    data[textLengthOffset] = static_cast<char>(record.N.length);
-    std::memcpy(data + textOffset, record.N.bytes.data(), record.N.bytes.size());
+    qToLittleEndian<qint16>(record.total, data + totalOffset);
+    data[textLengthOffset] = static_cast<char>(record.gradeText.length);
+    std::memcpy(data + textOffset, record.gradeText.bytes.data(), record.gradeText.bytes.size());
     return bytes;
 }
 
@@ -51,25 +51,25 @@ std::optional<ResultRecord> decodeResultRecord(QByteArrayView bytes)
     ResultRecord record;
     for (int column = 0; column < 2; ++column) {
         for (int row = 0; row < recordedRows; ++row)
-            record.A[column][row] = qFromLittleEndian<qint16>(data + countOffset(column, row));
+            record.counts[column][row] = qFromLittleEndian<qint16>(data + countOffset(column, row));
     }
-    record.P = qFromLittleEndian<qint16>(data + totalOffset);
-    record.N.length = textLength;
-    std::memcpy(record.N.bytes.data(), data + textOffset, record.N.bytes.size());
+    record.total = qFromLittleEndian<qint16>(data + totalOffset);
+    record.gradeText.length = textLength;
+    std::memcpy(record.gradeText.bytes.data(), data + textOffset, record.gradeText.bytes.size());
     return record;
 }
 
 QString recordedGradeText(const ResultRecord& record)
 {
-    const qsizetype length = std::min<qsizetype>(record.N.length, gradeTextCapacity);
-    return QString::fromUtf8(record.N.bytes.data(), length);
+    const qsizetype length = std::min<qsizetype>(record.gradeText.length, gradeTextCapacity);
+    return QString::fromUtf8(record.gradeText.bytes.data(), length);
 }
 
 void recordGradeText(ResultRecord& record, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8().left(gradeTextCapacity);
-    record.N.length = static_cast<quint8>(utf8.size());
-    std::copy(utf8.cbegin(), utf8.cend(), record.N.bytes.begin());
+    record.gradeText.length = static_cast<quint8>(utf8.size());
+    std::copy(utf8.cbegin(), utf8.cend(), record.gradeText.bytes.begin());
 }
 
 } // namespace quimbel::scoreboard

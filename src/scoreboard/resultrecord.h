@@ -25,13 +25,13 @@ struct RecordText {
 };
 
 struct ResultRecord {
-    // A[column - 1][row - 1]: column 1 the right, column 2 the wrong answers of a row.
+    // counts[column - 1][row - 1]: column 1 the right, column 2 the wrong answers of a row.
     // Stored as 16 bits; read back signed, so a penalty of -1 stays -1.
-    std::array<std::array<qint16, recordedRows>, 2> A{};
+    std::array<std::array<qint16, recordedRows>, 2> counts{};
     // The total of points.
-    qint16 P = 0;
+    qint16 total = 0;
     // The grade text as UTF-8 bytes.
-    RecordText N;
+    RecordText gradeText;
 
     bool operator==(const ResultRecord&) const = default;
 };

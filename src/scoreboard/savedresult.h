@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scorecells.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -7,8 +9,6 @@
 
 // One graded result as the scoreboard saved it, handed on to whoever keeps results.
 namespace quimbel::scoreboard {
-
-constexpr int exerciseKindCount = 4;
 
 // The headings of the score table's rows 1 to 4, one per exercise kind.
 const std::array<QString, exerciseKindCount>& exerciseKindNames();

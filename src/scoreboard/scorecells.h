@@ -19,9 +19,10 @@ inline constexpr qint32 graphDrawingRow = 1;
 inline constexpr qint32 functionEquationRow = 2;
 inline constexpr qint32 slopeRow = 3;
 inline constexpr qint32 interceptRow = 4;
-inline constexpr qint32 scoreRows = 4;
+// One row per exercise kind, rows 1 to exerciseKindCount.
+inline constexpr int exerciseKindCount = 4;
 
-// One change of a score cell: `cinc` or `cdec` of the scoreboard, made in the order of a list.
+// One change of a score cell: `increment` or `decrement` of the scoreboard, made in the order of a list.
 struct ScoreCall {
     enum class Change { Increase, Decrease };
     Change change = Change::Increase;

@@ -66,8 +66,8 @@ std::optional<double> slopeEntryValue(const QString& entry)
 Judgment judgeSlopeAnswer(TaskPoint P, TaskPoint Q, const QString& slopeEntry,
                                const QString& numeratorEntry, const QString& denominatorEntry)
 {
-    const qint32 dx = Q.X - P.X;
-    const qint32 dy = Q.Y - P.Y;
+    const qint32 dx = Q.x - P.x;
+    const qint32 dy = Q.y - P.y;
     const std::optional<double> E = slopeEntryValue(slopeEntry);
     const double K = static_cast<double>(dy) / static_cast<double>(dx);
     // The shown slope is formatted from the quotient before it is stored as a double.

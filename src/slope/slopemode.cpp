@@ -1,19 +1,21 @@
 #include "slopemode.h"
 
-#include "numtext.h"
-
 namespace quimbel::slope {
 
 const QString slopeModeCaption = QStringLiteral("Steigung berechnen");
 const QString interceptModeCaption = QStringLiteral("y-Achsenabschnitt berechnen");
 
-SlopeMode modeOfCaption(const QString& windowCaption)
+QString windowCaption(SlopeMode mode)
 {
-    if (exactTextEqual(windowCaption, slopeModeCaption))
-        return SlopeMode::Slope;
-    if (exactTextEqual(windowCaption, interceptModeCaption))
-        return SlopeMode::Intercept;
-    return SlopeMode::None;
+    switch (mode) {
+    case SlopeMode::Slope:
+        return slopeModeCaption;
+    case SlopeMode::Intercept:
+        return interceptModeCaption;
+    case SlopeMode::None:
+        break;
+    }
+    return QString();
 }
 
 } // namespace quimbel::slope

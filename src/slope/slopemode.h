@@ -2,22 +2,22 @@
 
 #include <QString>
 
-// The slope window has two modes, which the menu selects through the window caption.
+// The two modes of the slope window and their captions.
 namespace quimbel::slope {
 
+// None until the menu first opens the window.
 enum class SlopeMode { None, Slope, Intercept };
 
 extern const QString slopeModeCaption;
 extern const QString interceptModeCaption;
 
-// Where each mode puts the answer field Edit1 on its panel: after "m=" or after the wider
+// Where each mode puts the answer field answerEdit on its panel: after "m=" or after the wider
 // "y(x)=" and its slope.
 constexpr int slopeAnswerLeft = 48;
 constexpr int interceptAnswerLeft = 88;
 constexpr int answerTop = 15;
 
-// The mode a window caption selects, compared character for character; any other caption
-// selects none.
-SlopeMode modeOfCaption(const QString& windowCaption);
+// The window caption of a mode; none for None.
+QString windowCaption(SlopeMode mode);
 
 } // namespace quimbel::slope

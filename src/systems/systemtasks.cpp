@@ -40,22 +40,26 @@ QString signedNumber(qint32 value)
 
 } // namespace
 
-SystemMode modeOfCaption(const QString& windowCaption)
+QString windowCaption(SystemMode mode)
 {
-    if (windowCaption == equalizationCaption)
-        return SystemMode::Equalization;
-    if (windowCaption == substitutionCaption)
-        return SystemMode::Substitution;
-    return SystemMode::None;
+    switch (mode) {
+    case SystemMode::Equalization:
+        return equalizationCaption;
+    case SystemMode::Substitution:
+        return substitutionCaption;
+    case SystemMode::None:
+        break;
+    }
+    return QString();
 }
 
-QString MSTRING(qint32 V)
+QString xCoefficientText(qint32 coefficient)
 {
-    if (V == 1)
+    if (coefficient == 1)
         return variableX;
-    if (V == -1)
+    if (coefficient == -1)
         return QStringLiteral("-") + variableX;
-    return integerText(V) + variableX;
+    return integerText(coefficient) + variableX;
 }
 
 QString constantPart(qint32 c)
@@ -66,26 +70,26 @@ QString constantPart(qint32 c)
 SystemTask drawSystemTask(const SystemTask& current, SystemMode mode)
 {
     SystemTask task = current;
-    task.XW = drawValue();
-    task.YW = drawValue();
+    task.solutionX = drawValue();
+    task.solutionY = drawValue();
     do
-        task.M1 = drawValue();
-    while (task.M1 == 0);
+        task.firstSlope = drawValue();
+    while (task.firstSlope == 0);
     do
-        task.M2 = drawValue();
-    while (task.M2 == task.M1);
-    task.C1 = task.YW - task.M1 * task.XW;
+        task.secondSlope = drawValue();
+    while (task.secondSlope == task.firstSlope);
+    task.firstConstant = task.solutionY - task.firstSlope * task.solutionX;
     if (mode == SystemMode::Equalization)
-        task.C2 = task.YW - task.M2 * task.XW;
+        task.secondConstant = task.solutionY - task.secondSlope * task.solutionX;
     if (mode == SystemMode::Substitution) {
-        // With M2 = MY*M1 the second equation is a multiple of the first: the same line,
-        // infinitely many solutions, yet only (XW | YW) would be accepted.
+        // With secondSlope = yCoefficient*firstSlope the second equation is a multiple of the first: the same line,
+        // infinitely many solutions, yet only (solutionX | solutionY) would be accepted.
         do {
             do
-                task.MY = drawValue();
-            while (task.MY == 1 || task.MY == -1 || task.MY == 0);
-        } while (task.M2 == task.MY * task.M1);
-        task.C2 = task.MY * task.YW - task.M2 * task.XW;
+                task.yCoefficient = drawValue();
+            while (task.yCoefficient == 1 || task.yCoefficient == -1 || task.yCoefficient == 0);
+        } while (task.secondSlope == task.yCoefficient * task.firstSlope);
+        task.secondConstant = task.yCoefficient * task.solutionY - task.secondSlope * task.solutionX;
     }
     return task;
 }
@@ -94,11 +98,11 @@ EquationCaptions equationCaptions(const SystemTask& task, SystemMode mode)
 {
     switch (mode) {
     case SystemMode::Equalization:
-        return {functionPrefix + MSTRING(task.M1) + constantPart(task.C1),
-                functionPrefix + MSTRING(task.M2) + constantPart(task.C2)};
+        return {functionPrefix + xCoefficientText(task.firstSlope) + constantPart(task.firstConstant),
+                functionPrefix + xCoefficientText(task.secondSlope) + constantPart(task.secondConstant)};
     case SystemMode::Substitution:
-        return {solvedForYPrefix + MSTRING(task.M1) + constantPart(task.C1),
-                MSTRING(-task.M2) + signedNumber(task.MY) + yBeforeEquals + integerText(task.C2)};
+        return {solvedForYPrefix + xCoefficientText(task.firstSlope) + constantPart(task.firstConstant),
+                xCoefficientText(-task.secondSlope) + signedNumber(task.yCoefficient) + yBeforeEquals + integerText(task.secondConstant)};
     case SystemMode::None:
         break;
     }
@@ -134,13 +138,13 @@ SystemAnswer expectedAnswer(SystemMode mode, const SystemTask& task, const QStri
     // The gathered x side always shows its number, 1x and -1x included.
     return {setup.left,
             setup.right,
-            integerText(qint64{task.M1} - task.M2) + variableX,
-            integerText(qint64{task.C2} - task.C1),
+            integerText(qint64{task.firstSlope} - task.secondSlope) + variableX,
+            integerText(qint64{task.secondConstant} - task.firstConstant),
             variableX,
-            integerText(task.XW),
-            integerText(task.YW),
-            integerText(task.XW),
-            integerText(task.YW)};
+            integerText(task.solutionX),
+            integerText(task.solutionY),
+            integerText(task.solutionX),
+            integerText(task.solutionY)};
 }
 
 QString judgeSystemAnswer(SystemMode mode, const SystemAnswer& expected, const SystemAnswer& entries)

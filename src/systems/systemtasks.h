@@ -8,33 +8,37 @@
 // solution. Values in, values out; no widgets.
 namespace quimbel::systems {
 
-// The window caption selects the method; any other caption selects neither.
+// The method the window is opened for; None before its first opening.
 enum class SystemMode { None, Equalization, Substitution };
 
 extern const QString equalizationCaption;
 extern const QString substitutionCaption;
 
-SystemMode modeOfCaption(const QString& windowCaption);
+// The window caption of a method; none for None.
+QString windowCaption(SystemMode mode);
 
-// A task as the window keeps it in its fields of the same names.
+// A task: the solution (x, y) and the coefficients of both equations. firstConstant and
+// secondConstant are the y-intercepts, in the substitution method secondConstant is the
+// right-hand side of the second equation; yCoefficient is drawn in the substitution method only.
 struct SystemTask {
-    qint32 XW = 0;
-    qint32 YW = 0;
-    qint32 M1 = 0;
-    qint32 M2 = 0;
-    qint32 C1 = 0;
-    qint32 C2 = 0;
-    qint32 MY = 0;
+    qint32 solutionX = 0;
+    qint32 solutionY = 0;
+    qint32 firstSlope = 0;
+    qint32 secondSlope = 0;
+    qint32 firstConstant = 0;
+    qint32 secondConstant = 0;
+    qint32 yCoefficient = 0;
 };
 
 // The x term of a coefficient: "x", "-x", otherwise the number followed by "x" (0x too).
-QString MSTRING(qint32 V);
+QString xCoefficientText(qint32 coefficient);
 // The constant after an x term, always with its sign: +0, +5, -3.
 QString constantPart(qint32 c);
 
-// Draws a new task from the shared generator, starting from the current one: XW, YW, M1
-// and M2 with their repeats, C1, and then only what the mode needs (C2, and MY in the
-// substitution mode). Whatever is not drawn keeps its value from `current`.
+// Draws a new task from the shared generator, starting from the current one: the solution and
+// both slopes with their repeats, firstConstant, and then only what the mode needs
+// (secondConstant, and yCoefficient in the substitution method). Whatever is not drawn keeps
+// its value from `current`.
 SystemTask drawSystemTask(const SystemTask& current, SystemMode mode);
 
 // The two equations as the window shows them: "y(x) = -x+3" / "y(x) = 2x-6" for the

@@ -28,8 +28,8 @@ QString errorDialogText(const QString& message);
 // Runs one handler. A failure is reported; EndProgram ends the process with exit code 0.
 void runGuarded(const std::function<void()>& handler);
 
-// Wraps a handler for use as a slot: connect(Button1, &QPushButton::clicked, this,
-// guarded([this] { Button1Click(Button1); }));
+// Wraps a handler for use as a slot: connect(checkButton, &QPushButton::clicked, this,
+// guarded([this] { check(); }));
 template <typename Handler>
 auto guarded(Handler handler)
 {

@@ -7,6 +7,8 @@
 
 namespace quimbel {
 
+const QString newPointsButton = QStringLiteral("&Neue Punkte");
+
 void setCaption(QLabel* label, const QString& caption)
 {
     label->setTextFormat(Qt::PlainText);

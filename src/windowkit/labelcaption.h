@@ -6,6 +6,9 @@ class QWidget;
 
 namespace quimbel {
 
+// The task button's caption of the two-point graph mode and of both slope modes.
+extern const QString newPointsButton;
+
 // Labels size themselves to their text: set the caption and fit the label to it.
 void setCaption(QLabel* label, const QString& caption);
 

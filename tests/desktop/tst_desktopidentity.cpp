@@ -2,8 +2,8 @@
 #include "errordialog.h"
 #include "modal.h"
 #include "trainer.h"
-#include "unit1.h"
-#include "unit5.h"
+#include "mainwindow.h"
+#include "slopewindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,6 +21,8 @@
 
 #include <memory>
 #include <stdexcept>
+
+using namespace quimbel::test;
 
 using namespace quimbel;
 
@@ -93,8 +95,8 @@ void DesktopIdentityTest::everyWindowShowsTheProgramIcon()
 {
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.quimbel.Quimbel8"));
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    QVERIFY(windows.contains(Form1));
-    QVERIFY(windows.contains(Form5));
+    QVERIFY(windows.contains(mainWindow()));
+    QVERIFY(windows.contains(slopeWindow()));
     for (QWidget* window : windows) {
         const QImage shown = window->windowIcon().pixmap(QSize(32, 32)).toImage();
         QCOMPARE(shown, applicationIcon().pixmap(QSize(32, 32)).toImage());
@@ -133,7 +135,7 @@ void DesktopIdentityTest::missingTranslationLeavesQtTextsAsTheyAre()
     QTemporaryDir emptyFolder;
     QVERIFY(emptyFolder.isValid());
     QCOMPARE(installGermanQtTexts(*QCoreApplication::instance(), emptyFolder.path()), nullptr);
-    QCOMPARE(undoCaption(Form5->Edit1), QStringLiteral("&Undo"));
+    QCOMPARE(undoCaption(slopeWindow()->answerEdit), QStringLiteral("&Undo"));
 }
 
 void DesktopIdentityTest::answerFieldMenuSpeaksGerman()
@@ -143,9 +145,9 @@ void DesktopIdentityTest::answerFieldMenuSpeaksGerman()
     {
         const GermanQtTexts german;
         QVERIFY(german.loaded());
-        QCOMPARE(undoCaption(Form5->Edit1), QStringLiteral("&Rückgängig"));
+        QCOMPARE(undoCaption(slopeWindow()->answerEdit), QStringLiteral("&Rückgängig"));
     }
-    QCOMPARE(undoCaption(Form5->Edit1), QStringLiteral("&Undo"));
+    QCOMPARE(undoCaption(slopeWindow()->answerEdit), QStringLiteral("&Undo"));
 }
 
 void DesktopIdentityTest::errorDialogKeepsItsTextAndButtons()

@@ -163,10 +163,10 @@ void DrillTextsTest::equationDrawsInOrder()
     qint32 a = 0;
     while (a == 0)
         a = randomBelow(50) - 25;
-    QCOMPARE(task.A, a);
-    QCOMPARE(task.B, randomBelow(30) - 15);
-    QCOMPARE(task.C, randomBelow(30) - 15);
-    QCOMPARE(task.D, randomBelow(100) - 50);
+    QCOMPARE(task.a, a);
+    QCOMPARE(task.b, randomBelow(30) - 15);
+    QCOMPARE(task.c, randomBelow(30) - 15);
+    QCOMPARE(task.d, randomBelow(100) - 50);
     QCOMPARE(randomBelow(1000), following);
 }
 
@@ -177,11 +177,11 @@ void DrillTextsTest::equationRanges()
     bool sameCoefficients = false;
     for (int i = 0; i < 20000; ++i) {
         const EquationTask task = drawEquationTask();
-        a.add(task.A);
-        b.add(task.B);
-        c.add(task.C);
-        d.add(task.D);
-        sameCoefficients = sameCoefficients || task.A == task.C;
+        a.add(task.a);
+        b.add(task.b);
+        c.add(task.c);
+        d.add(task.d);
+        sameCoefficients = sameCoefficients || task.a == task.c;
     }
     QCOMPARE(a.low, -25);
     QCOMPARE(a.high, 24);
@@ -234,10 +234,10 @@ void DrillTextsTest::substitutionDrawsInOrder()
             value = randomBelow(range) - offset;
         return value;
     };
-    QCOMPARE(task.A, nonZero(4, 2));
-    QCOMPARE(task.B, nonZero(20, 10));
-    QCOMPARE(task.C, nonZero(4, 2));
-    QCOMPARE(task.D, nonZero(20, 10));
+    QCOMPARE(task.a, nonZero(4, 2));
+    QCOMPARE(task.b, nonZero(20, 10));
+    QCOMPARE(task.c, nonZero(4, 2));
+    QCOMPARE(task.d, nonZero(20, 10));
     QCOMPARE(randomBelow(1000), following);
 }
 
@@ -251,10 +251,10 @@ void DrillTextsTest::substitutionRanges()
             values.add(x);
         for (qint32 y : task.yValues)
             values.add(y);
-        a.add(task.A);
-        b.add(task.B);
-        c.add(task.C);
-        d.add(task.D);
+        a.add(task.a);
+        b.add(task.b);
+        c.add(task.c);
+        d.add(task.d);
     }
     QCOMPARE(values.low, -4);
     QCOMPARE(values.high, 3);

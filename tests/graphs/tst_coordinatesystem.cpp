@@ -102,7 +102,7 @@ void CoordinateSystemTest::solidGridLines()
 {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    quimbel::koordinatensystem(*canvas_, -5, 5, -5, 5, 50);
+    quimbel::drawCoordinateSystem(*canvas_, -5, 5, -5, 5, 50);
     const QImage& image = canvas_->image();
     const Counts counts = countAlong(image, from, to);
     // Unbroken: only the axes, their marks and labels lie over it in black.
@@ -129,7 +129,7 @@ void CoordinateSystemTest::dottedGridLines()
 {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    quimbel::koordinatensystem(*canvas_, -5, 5, -5, 5, 50);
+    quimbel::drawCoordinateSystem(*canvas_, -5, 5, -5, 5, 50);
     const Counts counts = countAlong(canvas_->image(), from, to);
     QVERIFY2(counts.red >= 150, qPrintable(QString::number(counts.red)));
     QVERIFY2(counts.white >= 250, qPrintable(QString::number(counts.white)));
@@ -141,7 +141,7 @@ void CoordinateSystemTest::dottedGridLines()
 
 void CoordinateSystemTest::nothingRedOutsideTheGrid()
 {
-    quimbel::koordinatensystem(*canvas_, -5, 5, -5, 5, 50);
+    quimbel::drawCoordinateSystem(*canvas_, -5, 5, -5, 5, 50);
     const QImage& image = canvas_->image();
     const QRect grid(QPoint(50, 20), QPoint(550, 520));
     for (int y = 0; y < image.height(); ++y)
@@ -152,7 +152,7 @@ void CoordinateSystemTest::nothingRedOutsideTheGrid()
 
 void CoordinateSystemTest::axesReachBeyondTheGrid()
 {
-    quimbel::koordinatensystem(*canvas_, -5, 5, -5, 5, 50);
+    quimbel::drawCoordinateSystem(*canvas_, -5, 5, -5, 5, 50);
     const QImage& image = canvas_->image();
     const Counts yAxis = countAlong(image, QPoint(300, 4), QPoint(300, 530));
     QCOMPARE(yAxis.black, 527);
@@ -172,7 +172,7 @@ void CoordinateSystemTest::marksOnTheAxes_data()
 void CoordinateSystemTest::marksOnTheAxes()
 {
     QFETCH(int, unit);
-    quimbel::koordinatensystem(*canvas_, -5, 5, -5, 5, 50);
+    quimbel::drawCoordinateSystem(*canvas_, -5, 5, -5, 5, 50);
     const QImage& image = canvas_->image();
     const int row = 270 - 50 * unit;
     QCOMPARE(countAlong(image, QPoint(295, row), QPoint(305, row)).black, 11);
@@ -191,7 +191,7 @@ void CoordinateSystemTest::marksOnTheAxes()
 
 void CoordinateSystemTest::labelsAndArrows()
 {
-    quimbel::koordinatensystem(*canvas_, -5, 5, -5, 5, 50);
+    quimbel::drawCoordinateSystem(*canvas_, -5, 5, -5, 5, 50);
     const QImage& image = canvas_->image();
     // "^" at 297/2 and "y" at 305/0, clear of the axis itself.
     QVERIFY(countInRect(image, QRect(297, 2, 8, 6), black, 300) > 0);
@@ -204,7 +204,7 @@ void CoordinateSystemTest::labelsAndArrows()
 
 void CoordinateSystemTest::noMarkAndNoLabelAtZero()
 {
-    quimbel::koordinatensystem(*canvas_, -5, 5, -5, 5, 50);
+    quimbel::drawCoordinateSystem(*canvas_, -5, 5, -5, 5, 50);
     const QImage& image = canvas_->image();
     // Where "0" would stand left of the origin and below it.
     QCOMPARE(countInRect(image, QRect(280, 255, 14, 14), black), 0);
@@ -216,7 +216,7 @@ void CoordinateSystemTest::leavesThePenBlackAndSolidAndTheBrushAlone()
     const QColor brush(1, 2, 3);
     canvas_->setBrushColor(brush);
     canvas_->setPenColor(Qt::green);
-    quimbel::koordinatensystem(*canvas_, -5, 5, -5, 5, 50);
+    quimbel::drawCoordinateSystem(*canvas_, -5, 5, -5, 5, 50);
     QCOMPARE(canvas_->penColor(), black);
     QCOMPARE(canvas_->penStyle(), Qt::SolidLine);
     QCOMPARE(canvas_->brushColor(), brush);
@@ -225,7 +225,7 @@ void CoordinateSystemTest::leavesThePenBlackAndSolidAndTheBrushAlone()
 void CoordinateSystemTest::otherBoundsAndUnitSizes()
 {
     // x from -2 to 3, y from -1 to 4, 20 px per unit: origin at 90/100.
-    quimbel::koordinatensystem(*canvas_, -2, 3, -1, 4, 20);
+    quimbel::drawCoordinateSystem(*canvas_, -2, 3, -1, 4, 20);
     const QImage& image = canvas_->image();
     for (int row : {120, 80, 60, 40, 20}) {
         QCOMPARE(countAlong(image, QPoint(50, row), QPoint(150, row)).white, 0);
@@ -246,7 +246,7 @@ void CoordinateSystemTest::otherBoundsAndUnitSizes()
 void CoordinateSystemTest::oddUnitSizeRoundsHalfLinesToEven()
 {
     // 25 px per unit: half units at 32.5 and 57.5 (rows), 62.5 and 87.5 (columns).
-    quimbel::koordinatensystem(*canvas_, -1, 1, -1, 1, 25);
+    quimbel::drawCoordinateSystem(*canvas_, -1, 1, -1, 1, 25);
     const QImage& image = canvas_->image();
     for (int row : {32, 58})
         QVERIFY(countAlong(image, QPoint(51, row), QPoint(61, row)).red > 0);
@@ -261,7 +261,7 @@ void CoordinateSystemTest::oddUnitSizeRoundsHalfLinesToEven()
 void CoordinateSystemTest::emptyRangesDrawNoGrid()
 {
     // Highest below lowest in both directions: no grid, no marks, only the axes.
-    quimbel::koordinatensystem(*canvas_, 3, 2, 3, 2, 50);
+    quimbel::drawCoordinateSystem(*canvas_, 3, 2, 3, 2, 50);
     const QImage& image = canvas_->image();
     QCOMPARE(countInRect(image, image.rect(), red), 0);
     // Origin at -100/120; the x axis runs from column 40 back to 15.
@@ -270,7 +270,7 @@ void CoordinateSystemTest::emptyRangesDrawNoGrid()
     init();
     // Only the x range empty (origin at 0/70): the horizontal lines at rows 20 and 120
     // and the dotted ones at 45 and 95 are all the red there is.
-    quimbel::koordinatensystem(*canvas_, 1, 0, -1, 1, 50);
+    quimbel::drawCoordinateSystem(*canvas_, 1, 0, -1, 1, 50);
     const QImage& partly = canvas_->image();
     // Left of column 6 lie the y axis and its marks.
     QCOMPARE(countAlong(partly, QPoint(6, 20), QPoint(50, 20)).red, 45);

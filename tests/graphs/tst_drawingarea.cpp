@@ -2,14 +2,16 @@
 #include "graphtaskseed.h"
 #include "screenreader.h"
 #include "trainer.h"
-#include "unit1.h"
-#include "unit4.h"
+#include "mainwindow.h"
+#include "graphwindow.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
 #include <memory>
+
+using namespace quimbel::test;
 
 using quimbel::test::FixedTick;
 using quimbel::test::scoreCell;
@@ -20,7 +22,7 @@ const QColor crossColour(0, 0, 255);
 
 quimbel::DrawingArea* drawing()
 {
-    return Form4->findChild<quimbel::DrawingArea*>(QStringLiteral("Zeichenflaeche"));
+    return graphWindow()->findChild<quimbel::DrawingArea*>(QStringLiteral("drawingArea"));
 }
 
 // "R" moves right, "r" one pixel right (with Shift); likewise L, U, D.
@@ -58,9 +60,8 @@ void recordDescriptionEvents(QAccessibleEvent* event)
 // What a round of placing points leaves behind, to compare keyboard with mouse.
 struct Outcome {
     QImage drawing;
-    qint32 A;
-    qint32 B;
-    qint32 ANZ;
+    QPoint lastClick;
+    int clickCount;
     QString verdict;
     QString right;
     QString wrong;
@@ -104,24 +105,24 @@ void DrawingAreaTest::cleanup()
 
 void DrawingAreaTest::openFocused(QAction* item)
 {
-    trainer_->open(item, Form4);
-    QApplication::setActiveWindow(Form4);
-    QVERIFY(QTest::qWaitForWindowActive(Form4));
-    Form4->BitBtn1->setFocus();
-    QTest::keyClick(Form4->BitBtn1, Qt::Key_Tab);
+    trainer_->open(item, graphWindow());
+    QApplication::setActiveWindow(graphWindow());
+    QVERIFY(QTest::qWaitForWindowActive(graphWindow()));
+    graphWindow()->closeButton->setFocus();
+    QTest::keyClick(graphWindow()->closeButton, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), drawing());
 }
 
 void DrawingAreaTest::reachedWithTabAfterTheDesignedControls()
 {
     QVERIFY(drawing());
-    QCOMPARE(drawing()->parentWidget(), Form4);
+    QCOMPARE(drawing()->parentWidget(), graphWindow());
     QCOMPARE(drawing()->geometry(), QRect(0, 0, 600, 550));
     QCOMPARE(drawing()->focusPolicy(), Qt::TabFocus);
-    QCOMPARE(Form4->BitBtn1->nextInFocusChain(), drawing());
-    openFocused(Form1->MenuItem11);
+    QCOMPARE(graphWindow()->closeButton->nextInFocusChain(), drawing());
+    openFocused(mainWindow()->graphDrawingItem);
     QTest::keyClick(drawing(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Form4->Button1);
+    QCOMPARE(QApplication::focusWidget(), graphWindow()->clearButton);
 }
 
 void DrawingAreaTest::crossMovesByGridStepsAndPixels_data()
@@ -145,13 +146,13 @@ void DrawingAreaTest::crossMovesByGridStepsAndPixels()
     QFETCH(QString, keys);
     QFETCH(QPoint, cross);
     QFETCH(QString, description);
-    openFocused(Form1->MenuItem11);
+    openFocused(mainWindow()->graphDrawingItem);
     pressArrows(keys);
     QCOMPARE(drawing()->cross(), cross);
     QCOMPARE(QAccessible::queryAccessibleInterface(drawing())->text(QAccessible::Description), description);
     QCOMPARE(QAccessible::queryAccessibleInterface(drawing())->text(QAccessible::Name), QStringLiteral("Koordinatensystem"));
     // Moving places nothing.
-    QCOMPARE(Form4->ANZ, 0);
+    QCOMPARE(graphWindow()->clickCount(), 0);
 }
 
 Outcome DrawingAreaTest::placeTwoPoints(QAction* item, bool byKeyboard, int placeKey)
@@ -161,9 +162,9 @@ Outcome DrawingAreaTest::placeTwoPoints(QAction* item, bool byKeyboard, int plac
     const QPoint onGraph(350, 220);
     const QPoint offGraph(375, 170);
     openFocused(item);
-    if (Form4->Button3->text() == QStringLiteral("Neue &Funktion"))
+    if (graphWindow()->newTaskButton->text() == QStringLiteral("Neue &Funktion"))
         quimbel::seedSharedGeneratorWith(quimbel::test::seedForGraphTask(-3, 4));
-    QTest::mouseClick(Form4->Button3, Qt::LeftButton);
+    QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
     if (byKeyboard) {
         drawing()->setFocus();
         pressArrows(QStringLiteral("RRUU"));
@@ -171,19 +172,19 @@ Outcome DrawingAreaTest::placeTwoPoints(QAction* item, bool byKeyboard, int plac
         pressArrows(QStringLiteral("RUU"));
         QTest::keyClick(drawing(), Qt::Key(placeKey));
     } else {
-        QTest::mouseClick(Form4, Qt::LeftButton, {}, onGraph);
-        QTest::mouseClick(Form4, Qt::LeftButton, {}, offGraph);
+        QTest::mouseClick(graphWindow(), Qt::LeftButton, {}, onGraph);
+        QTest::mouseClick(graphWindow(), Qt::LeftButton, {}, offGraph);
     }
-    if (Form4->Button2->isVisible())
-        QTest::mouseClick(Form4->Button2, Qt::LeftButton);
-    return {Form4->canvas().image(), Form4->A, Form4->B, Form4->ANZ, Form4->Label1->text(), scoreCell(1, 1), scoreCell(2, 1)};
+    if (graphWindow()->checkButton->isVisible())
+        QTest::mouseClick(graphWindow()->checkButton, Qt::LeftButton);
+    return {graphWindow()->canvas().image(), graphWindow()->lastClick(), graphWindow()->clickCount(), graphWindow()->messageLabel->text(), scoreCell(1, 1), scoreCell(2, 1)};
 }
 
 void DrawingAreaTest::placingIsALeftClickAtTheCross_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("placeKey");
-    for (const char* item : {"MenuItem11", "MenuItem10", "MenuItem13"}) {
+    for (const char* item : {"graphDrawingItem", "functionEquationItem", "twoPointsItem"}) {
         QTest::addRow("%s Return", item) << item << int(Qt::Key_Return);
         QTest::addRow("%s Enter", item) << item << int(Qt::Key_Enter);
         QTest::addRow("%s Space", item) << item << int(Qt::Key_Space);
@@ -196,61 +197,59 @@ void DrawingAreaTest::placingIsALeftClickAtTheCross()
     QFETCH(int, placeKey);
     // The equation task seeds from the tick count.
     const FixedTick tick(2024);
-    const Outcome byKeys = placeTwoPoints(Form1->findChild<QAction*>(item), true, placeKey);
+    const Outcome byKeys = placeTwoPoints(mainWindow()->findChild<QAction*>(item), true, placeKey);
     QCOMPARE(drawing()->cross(), QPoint(375, 170));
 
     // The windows of one run go before the next run creates its own.
     QVERIFY(trainer_->errors.texts.isEmpty());
     trainer_.reset();
     trainer_ = std::make_unique<quimbel::test::Trainer>();
-    const Outcome byMouse = placeTwoPoints(Form1->findChild<QAction*>(item), false, placeKey);
+    const Outcome byMouse = placeTwoPoints(mainWindow()->findChild<QAction*>(item), false, placeKey);
 
-    QCOMPARE(byKeys.A, 375);
-    QCOMPARE(byKeys.B, 170);
-    QCOMPARE(byKeys.A, byMouse.A);
-    QCOMPARE(byKeys.B, byMouse.B);
-    QCOMPARE(byKeys.ANZ, byMouse.ANZ);
+    QCOMPARE(byKeys.lastClick, QPoint(375, 170));
+    QCOMPARE(byKeys.lastClick, byMouse.lastClick);
+    QCOMPARE(byKeys.clickCount, byMouse.clickCount);
     QCOMPARE(byKeys.verdict, byMouse.verdict);
     QCOMPARE(byKeys.right, byMouse.right);
     QCOMPARE(byKeys.wrong, byMouse.wrong);
     // Same marks, same joining line, same green graph: the very same pixels.
     QVERIFY(byKeys.drawing == byMouse.drawing);
-    if (item == QLatin1String("MenuItem11"))
+    if (item == QLatin1String("graphDrawingItem"))
         QCOMPARE(byKeys.verdict, QStringLiteral("Der 1. Punkt ist richtig und der 2. Punkt ist falsch"));
 }
 
 void DrawingAreaTest::crossAndFrameLieOverTheDrawingOnly()
 {
-    openFocused(Form1->MenuItem11);
+    openFocused(mainWindow()->graphDrawingItem);
     quimbel::seedSharedGeneratorWith(quimbel::test::seedForGraphTask(2, 1));
-    QTest::mouseClick(Form4->Button3, Qt::LeftButton);
+    QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
     drawing()->setFocus();
-    const QImage before = Form4->canvas().image();
+    const QImage before = graphWindow()->canvas().image();
     pressArrows(QStringLiteral("RRRUUU"));
     const QPoint cross = drawing()->cross();
     QCOMPARE(cross, QPoint(375, 195));
-    QCOMPARE(Form4->canvas().image(), before);
+    QCOMPARE(graphWindow()->canvas().image(), before);
 
-    const QImage focused = Form4->grab().toImage();
+    const QImage focused = graphWindow()->grab().toImage();
     const qreal ratio = focused.devicePixelRatio();
     QCOMPARE(focused.pixelColor((cross + QPoint(4, 0)) * ratio), crossColour);
     QCOMPARE(focused.pixelColor((cross + QPoint(0, -4)) * ratio), crossColour);
-    Form4->Button1->setFocus();
-    const QImage unfocused = Form4->grab().toImage();
+    graphWindow()->clearButton->setFocus();
+    const QImage unfocused = graphWindow()->grab().toImage();
     QVERIFY(unfocused.pixelColor((cross + QPoint(4, 0)) * ratio) != crossColour);
-    QCOMPARE(Form4->canvas().image(), before);
+    QCOMPARE(graphWindow()->canvas().image(), before);
 }
 
 void DrawingAreaTest::mousePressesGoToTheWindow()
 {
-    trainer_->open(Form1->MenuItem13, Form4);
+    trainer_->open(mainWindow()->twoPointsItem, graphWindow());
     // The window system hands a press to the widget under the pointer: none but the window.
     for (const QPoint at : {QPoint(0, 0), QPoint(300, 270), QPoint(599, 549)})
-        QCOMPARE(Form4->childAt(at), nullptr);
-    QTest::mouseClick(Form4, Qt::RightButton, {}, QPoint(120, 130));
-    QCOMPARE(Form4->ANZ, 1);
-    QCOMPARE(Form4->A, 120);
-    QCOMPARE(Form4->B, 130);
+        QCOMPARE(graphWindow()->childAt(at), nullptr);
+    QTest::mouseClick(graphWindow(), Qt::RightButton, {}, QPoint(120, 130));
+    QCOMPARE(graphWindow()->clickCount(), 1);
+    QCOMPARE(graphWindow()->lastClick().x(), 120);
+    QCOMPARE(graphWindow()->lastClick().y(), 130);
     // A click gives the drawing no focus and leaves the cross where it was.
     QVERIFY(!drawing()->hasFocus());
     QCOMPARE(drawing()->cross(), QPoint(300, 270));
@@ -258,7 +257,7 @@ void DrawingAreaTest::mousePressesGoToTheWindow()
 
 void DrawingAreaTest::aMovedCrossIsReported()
 {
-    openFocused(Form1->MenuItem10);
+    openFocused(mainWindow()->functionEquationItem);
     QVERIFY(quimbel::test::listenAsScreenReader(recordDescriptionEvents));
     descriptionEvents.clear();
     pressArrows(QStringLiteral("R"));

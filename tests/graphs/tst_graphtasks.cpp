@@ -34,8 +34,8 @@ private slots:
     void verdictTexts();
     void windowFrameKeepsItsRange();
     void tasksAreDrawnInTheirRanges();
-    void modeOfCaption_data();
-    void modeOfCaption();
+    void windowCaptionOfEachMode_data();
+    void windowCaptionOfEachMode();
     void clickedPointsAreJudgedAndCounted_data();
     void clickedPointsAreJudgedAndCounted();
     void typedEquationIsJudgedAndCounted_data();
@@ -279,30 +279,19 @@ void GraphTasksTest::tasksAreDrawnInTheirRanges()
     QCOMPARE(quimbel::drawGraphTask().slope, first - 5);
 }
 
-void GraphTasksTest::modeOfCaption_data()
+void GraphTasksTest::windowCaptionOfEachMode_data()
 {
-    QTest::addColumn<QString>("caption");
     QTest::addColumn<GraphMode>("mode");
-    // The window captions decide the check, the captions of Button3 the task and the clicks.
-    QTest::addRow("graph window caption") << "Graph einer lineare Funktion zeichnen" << GraphMode::GraphDrawing;
-    QTest::addRow("graph task button") << "Neue &Funktion" << GraphMode::GraphDrawing;
-    QTest::addRow("equation window caption") << "Funktionsgleichung linearer Funktionen" << GraphMode::Equation;
-    QTest::addRow("equation task button") << "Neuer &Graph" << GraphMode::Equation;
-    QTest::addRow("two-point caption") << "Von zwei Punkten zu linearen Funktionen" << GraphMode::TwoPoints;
-    QTest::addRow("two-point button") << "&Neue Punkte" << GraphMode::TwoPoints;
-    // Near misses select neither judged mode.
-    QTest::addRow("button without ampersand") << "Neue Funktion" << GraphMode::TwoPoints;
-    QTest::addRow("trailing blank") << "Neuer &Graph " << GraphMode::TwoPoints;
-    QTest::addRow("other case") << "graph einer lineare Funktion zeichnen" << GraphMode::TwoPoints;
-    QTest::addRow("design caption") << "Form4" << GraphMode::TwoPoints;
-    QTest::addRow("empty") << "" << GraphMode::TwoPoints;
+    QTest::addColumn<QString>("caption");
+    QTest::addRow("graph drawing") << GraphMode::GraphDrawing << "Graph einer lineare Funktion zeichnen";
+    QTest::addRow("equation") << GraphMode::Equation << "Funktionsgleichung linearer Funktionen";
+    QTest::addRow("two points") << GraphMode::TwoPoints << "Von zwei Punkten zu linearen Funktionen";
 }
 
-void GraphTasksTest::modeOfCaption()
+void GraphTasksTest::windowCaptionOfEachMode()
 {
-    QFETCH(QString, caption);
     QFETCH(GraphMode, mode);
-    QCOMPARE(quimbel::graphs::modeOfCaption(caption), mode);
+    QTEST(quimbel::graphs::windowCaption(mode), "caption");
 }
 
 void GraphTasksTest::clickedPointsAreJudgedAndCounted_data()

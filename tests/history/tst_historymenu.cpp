@@ -1,9 +1,9 @@
-#include "ausw.h"
+#include "scoreboardwindow.h"
 #include "historywindow.h"
 #include "noticerecorder.h"
 #include "screenreader.h"
 #include "trainer.h"
-#include "unit1.h"
+#include "mainwindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -20,19 +20,21 @@
 
 #include <memory>
 
+using namespace quimbel::test;
+
 namespace {
 
 std::unique_ptr<quimbel::test::Trainer> trainer;
 
 bool openHistory(const std::function<void(QDialog*)>& steps)
 {
-    return trainer->choose(Form1->findChild<QAction*>(QStringLiteral("historyItem")), steps);
+    return trainer->choose(mainWindow()->findChild<QAction*>(QStringLiteral("historyItem")), steps);
 }
 
 void gradeOnce()
 {
-    ergebnis->cinc(1, 1);
-    QTest::mouseClick(ergebnis->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    scoreboardWindow()->increment(1, 1);
+    QTest::mouseClick(scoreboardWindow()->findChild<QPushButton*>(QStringLiteral("gradeButton")), Qt::LeftButton);
 }
 
 } // namespace
@@ -70,7 +72,7 @@ void HistoryMenuTest::cleanupTestCase()
 
 void HistoryMenuTest::historyWindowIsMadeAtFirstUse()
 {
-    QVERIFY(!Form1->findChild<HistoryWindow*>());
+    QVERIFY(!mainWindow()->findChild<HistoryWindow*>());
     QDialog* first = nullptr;
     bool modal = false;
     QPoint centreOffset;

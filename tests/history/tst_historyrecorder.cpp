@@ -1,4 +1,5 @@
-#include "ausw.h"
+#include "exampleresult.h"
+#include "scoreboardwindow.h"
 #include "historyrecorder.h"
 #include "historytestdata.h"
 #include "noticerecorder.h"
@@ -23,18 +24,6 @@ QByteArray resultBytes()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// 1 right and 1 wrong on "Steigung": 50 per cent, "ausreichend".
-QByteArray expectedResultBytes()
-{
-    QByteArray bytes(58, '\0');
-    bytes[4] = 1;
-    bytes[24] = 1;
-    bytes[40] = 1;
-    bytes[42] = 11;
-    bytes.replace(43, 11, "ausreichend");
-    return bytes;
-}
-
 } // namespace
 
 class HistoryRecorderTest : public QObject {
@@ -53,7 +42,7 @@ private:
     QString databasePath() const { return QDir(folder_->path()).filePath(HistoryStore::fileName()); }
 
     std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<Tergebnis> board_;
+    std::unique_ptr<ScoreboardWindow> board_;
 };
 
 void HistoryRecorderTest::init()
@@ -62,7 +51,7 @@ void HistoryRecorderTest::init()
     QDir(resultFile).removeRecursively();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
-    board_ = std::make_unique<Tergebnis>();
+    board_ = std::make_unique<ScoreboardWindow>();
     recordSavesIntoHistory(board_.get(), folder_->path());
 }
 
@@ -75,9 +64,9 @@ void HistoryRecorderTest::cleanup()
 
 void HistoryRecorderTest::gradeOneRightOneWrong()
 {
-    board_->cinc(1, 3);
-    board_->cinc(2, 3);
-    QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    board_->increment(1, 3);
+    board_->increment(2, 3);
+    QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("gradeButton")), Qt::LeftButton);
 }
 
 void HistoryRecorderTest::eachSaveAddsAnEntry()
@@ -85,8 +74,8 @@ void HistoryRecorderTest::eachSaveAddsAnEntry()
     quimbel::test::NoticeRecorder notices;
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
     gradeOneRightOneWrong();
-    board_->cinc(1, 1);
-    QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    board_->increment(1, 1);
+    QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("gradeButton")), Qt::LeftButton);
     QVERIFY(notices.texts.isEmpty());
 
     HistoryStore store(folder_->path());
@@ -143,7 +132,7 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
         file.write(QByteArray(4096, '?'));
     } else if (problem == QLatin1String("unwritable")) {
         // The history's folder is in the way of a file: nothing can be created there.
-        board_ = std::make_unique<Tergebnis>();
+        board_ = std::make_unique<ScoreboardWindow>();
         QFile blocker(QDir(folder_->path()).filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         recordSavesIntoHistory(board_.get(), blocker.fileName() + QStringLiteral("/history"));
@@ -161,8 +150,8 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
     QCOMPARE(notices.titles.first(), QStringLiteral("Auswertung"));
     QVERIFY2(notices.texts.first().startsWith(start), qPrintable(notices.texts.first()));
     // The scoreboard did all it does without a history.
-    QCOMPARE(resultBytes(), expectedResultBytes());
-    QCOMPARE(board_->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("ausreichend"));
+    QCOMPARE(resultBytes(), quimbel::test::exampleResultBytes());
+    QCOMPARE(board_->findChild<QLabel*>(QStringLiteral("gradeLabel"))->text(), QStringLiteral("ausreichend"));
 
     if (holder) {
         holder->exec(QStringLiteral("COMMIT"));

@@ -11,9 +11,9 @@ inline quimbel::scoreboard::ResultRecord probeRecord(char which)
 {
     quimbel::scoreboard::ResultRecord record;
     const qint16 count = which == 'A' ? 1 : 0x2222;
-    for (auto& column : record.A)
+    for (auto& column : record.counts)
         column.fill(count);
-    record.P = which == 'A' ? 7 : 0x3333;
+    record.total = which == 'A' ? 7 : 0x3333;
     quimbel::scoreboard::recordGradeText(record, which == 'A' ? QStringLiteral("gut")
                                                               : QStringLiteral("ausreichend 4444"));
     return record;

@@ -44,10 +44,10 @@ int openDescriptorsOf(const QString& path)
 ResultRecord sampleRecord()
 {
     ResultRecord record;
-    record.A[0][0] = 2;
-    record.A[1][2] = 1;
-    record.A[0][2] = -1;
-    record.P = 1;
+    record.counts[0][0] = 2;
+    record.counts[1][2] = 1;
+    record.counts[0][2] = -1;
+    record.total = 1;
     recordGradeText(record, QStringLiteral("befriedigend"));
     return record;
 }

@@ -1,3 +1,4 @@
+#include "exampleresult.h"
 #include "resultrecord.h"
 
 #include <QTest>
@@ -42,18 +43,13 @@ void ResultRecordTest::exampleRecordIsByteExact()
 {
     // One right and one wrong answer on row 3, graded 50 per cent.
     ResultRecord record;
-    record.A[0][2] = 1;
-    record.A[1][2] = 1;
-    record.P = 1;
+    record.counts[0][2] = 1;
+    record.counts[1][2] = 1;
+    record.total = 1;
     recordGradeText(record, QStringLiteral("ausreichend"));
 
     const QByteArray bytes = encodeResultRecord(record);
-    QByteArray expected(58, '\0');
-    expected[4] = 1;
-    expected[24] = 1;
-    expected[40] = 1;
-    expected[42] = 11;
-    expected.replace(43, 11, "ausreichend");
+    const QByteArray expected = quimbel::test::exampleResultBytes();
     QCOMPARE(bytes.size(), 58);
     QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
 }
@@ -62,10 +58,10 @@ void ResultRecordTest::fieldOffsetsOfEveryRow()
 {
     ResultRecord record;
     for (int row = 0; row < recordedRows; ++row) {
-        record.A[0][row] = static_cast<qint16>(0x0100 + row);
-        record.A[1][row] = static_cast<qint16>(0x0200 + row);
+        record.counts[0][row] = static_cast<qint16>(0x0100 + row);
+        record.counts[1][row] = static_cast<qint16>(0x0200 + row);
     }
-    record.P = 0x0304;
+    record.total = 0x0304;
     const QByteArray bytes = encodeResultRecord(record);
     for (int row = 0; row < recordedRows; ++row) {
         QCOMPARE(quint8(bytes[row * 2]), quint8(row));
@@ -98,16 +94,16 @@ void ResultRecordTest::countsKeepLowSixteenBits()
     QFETCH(quint16, stored);
     QFETCH(qint32, loaded);
     ResultRecord record;
-    record.A[1][3] = lowSixteenBits(count);
-    record.P = lowSixteenBits(count);
+    record.counts[1][3] = lowSixteenBits(count);
+    record.total = lowSixteenBits(count);
     const QByteArray bytes = encodeResultRecord(record);
     QCOMPARE(quint16(quint8(bytes[26]) | quint8(bytes[27]) << 8), stored);
     QCOMPARE(quint16(quint8(bytes[40]) | quint8(bytes[41]) << 8), stored);
 
     const std::optional<ResultRecord> decoded = decodeResultRecord(bytes);
     QVERIFY(decoded);
-    QCOMPARE(qint32(decoded->A[1][3]), loaded);
-    QCOMPARE(qint32(decoded->P), loaded);
+    QCOMPARE(qint32(decoded->counts[1][3]), loaded);
+    QCOMPARE(qint32(decoded->total), loaded);
 }
 
 void ResultRecordTest::decodeReadsSignedCounts()
@@ -115,9 +111,9 @@ void ResultRecordTest::decodeReadsSignedCounts()
     const QByteArray bytes = recordBytes({{4, 65535}, {24, 2}, {40, 65535}}, "gut");
     const std::optional<ResultRecord> record = decodeResultRecord(bytes);
     QVERIFY(record);
-    QCOMPARE(record->A[0][2], qint16(-1));
-    QCOMPARE(record->A[1][2], qint16(2));
-    QCOMPARE(record->P, qint16(-1));
+    QCOMPARE(record->counts[0][2], qint16(-1));
+    QCOMPARE(record->counts[1][2], qint16(2));
+    QCOMPARE(record->total, qint16(-1));
     QCOMPARE(recordedGradeText(*record), QStringLiteral("gut"));
 }
 
@@ -137,11 +133,11 @@ void ResultRecordTest::gradeTextIsCutToFifteenBytes()
 {
     ResultRecord record;
     recordGradeText(record, QStringLiteral("ungenügend"));
-    QCOMPARE(int(record.N.length), 11); // ü takes two bytes
+    QCOMPARE(int(record.gradeText.length), 11); // ü takes two bytes
     QCOMPARE(recordedGradeText(record), QStringLiteral("ungenügend"));
 
     recordGradeText(record, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
-    QCOMPARE(int(record.N.length), 15);
+    QCOMPARE(int(record.gradeText.length), 15);
     QCOMPARE(recordedGradeText(record), QStringLiteral("abcdefghijklmno"));
 }
 

@@ -1,12 +1,12 @@
-#include "ausw.h"
+#include "scoreboardwindow.h"
 #include "screenreader.h"
 #include "trainer.h"
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
-#include "unit4.h"
-#include "unit5.h"
-#include "unit6.h"
+#include "mainwindow.h"
+#include "worksheetwindow.h"
+#include "substitutiontablewindow.h"
+#include "graphwindow.h"
+#include "slopewindow.h"
+#include "systemswindow.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -111,61 +111,61 @@ void AccessibilityTest::controlsAreNamedForTheirTask_data()
         QTest::addRow("%s %s %s", item, window, control) << item << window << control << QString::fromUtf8(name);
     };
     // Graph window: "&Graph Zeichnen", "&Funktionsgleichung", "Funktionsgleichung aus zwei &Punkten".
-    row("MenuItem11", "Form4", "Edit1", "Zufallszahl der Aufgabe");
-    row("MenuItem11", "Form4", "Edit2", "y-Achsenabschnitt");
-    row("MenuItem11", "Form4", "Zeichenflaeche", "Koordinatensystem");
-    row("MenuItem11", "Form4", "Button1", "Koordinatensystem löschen");
-    row("MenuItem11", "Form4", "Button2", "Prüfen");
-    row("MenuItem11", "Form4", "Button3", "Neue Funktion");
-    row("MenuItem11", "Form4", "BitBtn1", "Schließen");
-    row("MenuItem10", "Form4", "Edit1", "Steigung m");
-    row("MenuItem10", "Form4", "Edit2", "y-Achsenabschnitt");
-    row("MenuItem10", "Form4", "Button3", "Neuer Graph");
-    row("MenuItem10", "Form4", "Zeichenflaeche", "Koordinatensystem");
-    row("MenuItem13", "Form4", "Edit1", "Zufallszahl der Aufgabe");
-    row("MenuItem13", "Form4", "Button3", "Neue Punkte");
-    row("MenuItem13", "Form4", "Zeichenflaeche", "Koordinatensystem");
+    row("graphDrawingItem", "GraphWindow", "slopeEdit", "Zufallszahl der Aufgabe");
+    row("graphDrawingItem", "GraphWindow", "interceptEdit", "y-Achsenabschnitt");
+    row("graphDrawingItem", "GraphWindow", "drawingArea", "Koordinatensystem");
+    row("graphDrawingItem", "GraphWindow", "clearButton", "Koordinatensystem löschen");
+    row("graphDrawingItem", "GraphWindow", "checkButton", "Prüfen");
+    row("graphDrawingItem", "GraphWindow", "newTaskButton", "Neue Funktion");
+    row("graphDrawingItem", "GraphWindow", "closeButton", "Schließen");
+    row("functionEquationItem", "GraphWindow", "slopeEdit", "Steigung m");
+    row("functionEquationItem", "GraphWindow", "interceptEdit", "y-Achsenabschnitt");
+    row("functionEquationItem", "GraphWindow", "newTaskButton", "Neuer Graph");
+    row("functionEquationItem", "GraphWindow", "drawingArea", "Koordinatensystem");
+    row("twoPointsItem", "GraphWindow", "slopeEdit", "Zufallszahl der Aufgabe");
+    row("twoPointsItem", "GraphWindow", "newTaskButton", "Neue Punkte");
+    row("twoPointsItem", "GraphWindow", "drawingArea", "Koordinatensystem");
     // Slope window: "&Steigung ausrechnen", "Y-&Achsenabschnitt".
-    row("MenuItem12", "Form5", "Edit1", "Steigung m");
-    row("MenuItem12", "Form5", "Edit2", "Zähler des Differenzenquotienten");
-    row("MenuItem12", "Form5", "Edit3", "Nenner des Differenzenquotienten");
-    row("MenuItem12", "Form5", "Button1", "Alle Eingaben löschen");
-    row("MenuItem12", "Form5", "Button3", "Neue Punkte");
-    row("MenuItem12", "Form5", "Button4", "Hilfe");
-    row("MenuItem12", "Form5", "BitBtn1", "Schließen");
-    row("MenuItem8", "Form5", "Edit1", "y-Achsenabschnitt");
-    row("MenuItem8", "Form5", "Edit4", "Erste Rechenzeile, linke Seite");
-    row("MenuItem8", "Form5", "Edit5", "Erste Rechenzeile, rechte Seite");
-    row("MenuItem8", "Form5", "Edit6", "Erste Rechenzeile, Umformungsschritt");
-    row("MenuItem8", "Form5", "Edit7", "Zweite Rechenzeile, linke Seite");
-    row("MenuItem8", "Form5", "Edit8", "Zweite Rechenzeile, rechte Seite");
-    row("MenuItem8", "Form5", "Image1", "Hilfebild: Steigung einer Geraden aus zwei Punkten");
+    row("slopeItem", "SlopeWindow", "answerEdit", "Steigung m");
+    row("slopeItem", "SlopeWindow", "slopeNumerator", "Zähler des Differenzenquotienten");
+    row("slopeItem", "SlopeWindow", "slopeDenominator", "Nenner des Differenzenquotienten");
+    row("slopeItem", "SlopeWindow", "clearButton", "Alle Eingaben löschen");
+    row("slopeItem", "SlopeWindow", "newTaskButton", "Neue Punkte");
+    row("slopeItem", "SlopeWindow", "helpButton", "Hilfe");
+    row("slopeItem", "SlopeWindow", "closeButton", "Schließen");
+    row("interceptItem", "SlopeWindow", "answerEdit", "y-Achsenabschnitt");
+    row("interceptItem", "SlopeWindow", "firstLineLeft", "Erste Rechenzeile, linke Seite");
+    row("interceptItem", "SlopeWindow", "firstLineRight", "Erste Rechenzeile, rechte Seite");
+    row("interceptItem", "SlopeWindow", "firstLineStep", "Erste Rechenzeile, Umformungsschritt");
+    row("interceptItem", "SlopeWindow", "secondLineLeft", "Zweite Rechenzeile, linke Seite");
+    row("interceptItem", "SlopeWindow", "secondLineRight", "Zweite Rechenzeile, rechte Seite");
+    row("interceptItem", "SlopeWindow", "helpPicture", "Hilfebild: Steigung einer Geraden aus zwei Punkten");
     // Systems window: "&Gleichsetzungsverfahren", "&Einsetzungsverfahren".
-    row("MenuItem18", "Form6", "Edit1", "x-Koordinate des Schnittpunkts");
-    row("MenuItem18", "Form6", "Edit12", "y-Koordinate des Schnittpunkts");
-    row("MenuItem18", "Form6", "Edit2", "Ansatz, erster Term");
-    row("MenuItem18", "Form6", "Edit3", "Ansatz, zweiter Term");
-    row("MenuItem18", "Form6", "Edit5", "Umgeformte Gleichung, Seite mit x");
-    row("MenuItem18", "Form6", "Edit6", "Umgeformte Gleichung, Zahlenseite");
-    row("MenuItem18", "Form6", "Edit8", "Lösungszeile, Buchstabe x");
-    row("MenuItem18", "Form6", "Edit9", "Wert von x");
-    row("MenuItem18", "Form6", "Edit11", "Wert von y");
-    row("MenuItem18", "Form6", "Button3", "Neue Gleichungen");
-    row("MenuItem20", "Form6", "Edit13", "Ansatz, linke Seite");
-    row("MenuItem20", "Form6", "Edit14", "Ansatz, rechte Seite");
-    row("MenuItem20", "Form6", "Edit2", "Freie Rechenzeile, linke Seite");
-    row("MenuItem20", "Form6", "Edit3", "Freie Rechenzeile, rechte Seite");
-    row("MenuItem20", "Form6", "Edit1", "x-Koordinate des Schnittpunkts");
+    row("equalizationItem", "SystemsWindow", "intersectionX", "x-Koordinate des Schnittpunkts");
+    row("equalizationItem", "SystemsWindow", "intersectionY", "y-Koordinate des Schnittpunkts");
+    row("equalizationItem", "SystemsWindow", "setupFirst", "Ansatz, erster Term");
+    row("equalizationItem", "SystemsWindow", "setupSecond", "Ansatz, zweiter Term");
+    row("equalizationItem", "SystemsWindow", "transformedXSide", "Umgeformte Gleichung, Seite mit x");
+    row("equalizationItem", "SystemsWindow", "transformedConstantSide", "Umgeformte Gleichung, Zahlenseite");
+    row("equalizationItem", "SystemsWindow", "xLetter", "Lösungszeile, Buchstabe x");
+    row("equalizationItem", "SystemsWindow", "xValue", "Wert von x");
+    row("equalizationItem", "SystemsWindow", "yValue", "Wert von y");
+    row("equalizationItem", "SystemsWindow", "newTaskButton", "Neue Gleichungen");
+    row("substitutionItem", "SystemsWindow", "substitutionLeft", "Ansatz, linke Seite");
+    row("substitutionItem", "SystemsWindow", "substitutionRight", "Ansatz, rechte Seite");
+    row("substitutionItem", "SystemsWindow", "setupFirst", "Freie Rechenzeile, linke Seite");
+    row("substitutionItem", "SystemsWindow", "setupSecond", "Freie Rechenzeile, rechte Seite");
+    row("substitutionItem", "SystemsWindow", "intersectionX", "x-Koordinate des Schnittpunkts");
     // The drills and the scoreboard have one mode each.
-    row("MenuItem4", "Form2", "Edit1", "Umformungsschritt zur Gleichung");
-    row("MenuItem4", "Form2", "Edit5", "Zeile 3, linke Seite");
-    row("MenuItem4", "Form2", "Edit9", "Ergebnis, rechte Seite");
-    row("MenuItem4", "Form2", "Button2", "Neu");
-    row("MenuItem5", "Form3", "StringGrid1", "Einsetzungstabelle");
-    row("MenuItem5", "Form3", "Button1", "Prüfen");
-    row("MenuItem16", "ergebnis", "StringGrid1", "Punktetabelle");
-    row("MenuItem16", "ergebnis", "Button1", "Note berechnen");
-    row("MenuItem16", "ergebnis", "Button2", "Altes Ergebnis laden");
+    row("equationWorksheetItem", "WorksheetWindow", "equationStep", "Umformungsschritt zur Gleichung");
+    row("equationWorksheetItem", "WorksheetWindow", "thirdLineLeft", "Zeile 3, linke Seite");
+    row("equationWorksheetItem", "WorksheetWindow", "resultRight", "Ergebnis, rechte Seite");
+    row("equationWorksheetItem", "WorksheetWindow", "newTaskButton", "Neu");
+    row("substitutionTableItem", "SubstitutionTableWindow", "substitutionTable", "Einsetzungstabelle");
+    row("substitutionTableItem", "SubstitutionTableWindow", "checkButton", "Prüfen");
+    row("scoreboardItem", "ScoreboardWindow", "scoreTable", "Punktetabelle");
+    row("scoreboardItem", "ScoreboardWindow", "gradeButton", "Note berechnen");
+    row("scoreboardItem", "ScoreboardWindow", "loadButton", "Altes Ergebnis laden");
 }
 
 void AccessibilityTest::controlsAreNamedForTheirTask()
@@ -185,10 +185,10 @@ void AccessibilityTest::everyFocusableControlHasAGermanName_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
-    for (const auto& [item, window] : {std::pair{"MenuItem11", "Form4"}, {"MenuItem10", "Form4"}, {"MenuItem13", "Form4"},
-                                       {"MenuItem12", "Form5"}, {"MenuItem8", "Form5"}, {"MenuItem18", "Form6"},
-                                       {"MenuItem20", "Form6"}, {"MenuItem4", "Form2"}, {"MenuItem5", "Form3"},
-                                       {"MenuItem16", "ergebnis"}})
+    for (const auto& [item, window] : {std::pair{"graphDrawingItem", "GraphWindow"}, {"functionEquationItem", "GraphWindow"}, {"twoPointsItem", "GraphWindow"},
+                                       {"slopeItem", "SlopeWindow"}, {"interceptItem", "SlopeWindow"}, {"equalizationItem", "SystemsWindow"},
+                                       {"substitutionItem", "SystemsWindow"}, {"equationWorksheetItem", "WorksheetWindow"}, {"substitutionTableItem", "SubstitutionTableWindow"},
+                                       {"scoreboardItem", "ScoreboardWindow"}})
         QTest::addRow("%s %s", item, window) << item << window;
 }
 
@@ -219,19 +219,19 @@ void AccessibilityTest::taskAndVerdictLabelsSayWhatTheyShow_data()
     const auto row = [](const char* item, const char* window, const char* button, const char* label, const char* role) {
         QTest::addRow("%s %s", window, label) << item << window << button << label << QString::fromUtf8(role);
     };
-    row("MenuItem11", "Form4", "Button3", "Label3", "Aufgabe");
-    row("MenuItem11", "Form4", "Button3", "Label1", "Hinweis und Bewertung");
-    row("MenuItem12", "Form5", "Button3", "Label1", "Aufgabe: Punkt P");
-    row("MenuItem12", "Form5", "Button3", "Label2", "Aufgabe: Punkt Q");
-    row("MenuItem8", "Form5", "Button3", "Label4", "Aufgabe");
-    row("MenuItem12", "Form5", "Button3", "Label5", "Hinweis und Bewertung");
-    row("MenuItem18", "Form6", "Button3", "Label1", "Aufgabe: erste Gleichung");
-    row("MenuItem20", "Form6", "Button3", "Label2", "Aufgabe: zweite Gleichung");
-    row("MenuItem18", "Form6", "Button3", "Label5", "Hinweis und Bewertung");
-    row("MenuItem4", "Form2", "Button2", "Label1", "Aufgabe: linke Seite der Gleichung");
-    row("MenuItem4", "Form2", "Button2", "Label3", "Aufgabe: rechte Seite der Gleichung");
-    row("MenuItem16", "ergebnis", "Button1", "Label4", "Note");
-    row("MenuItem16", "ergebnis", "Button1", "Label3", "Gesamtpunktzahl");
+    row("graphDrawingItem", "GraphWindow", "newTaskButton", "functionLabel", "Aufgabe");
+    row("graphDrawingItem", "GraphWindow", "newTaskButton", "messageLabel", "Hinweis und Bewertung");
+    row("slopeItem", "SlopeWindow", "newTaskButton", "pointPLabel", "Aufgabe: Punkt P");
+    row("slopeItem", "SlopeWindow", "newTaskButton", "pointQLabel", "Aufgabe: Punkt Q");
+    row("interceptItem", "SlopeWindow", "newTaskButton", "answerCaption", "Aufgabe");
+    row("slopeItem", "SlopeWindow", "newTaskButton", "messageLabel", "Hinweis und Bewertung");
+    row("equalizationItem", "SystemsWindow", "newTaskButton", "firstEquation", "Aufgabe: erste Gleichung");
+    row("substitutionItem", "SystemsWindow", "newTaskButton", "secondEquation", "Aufgabe: zweite Gleichung");
+    row("equalizationItem", "SystemsWindow", "newTaskButton", "messageLabel", "Hinweis und Bewertung");
+    row("equationWorksheetItem", "WorksheetWindow", "newTaskButton", "equationLeft", "Aufgabe: linke Seite der Gleichung");
+    row("equationWorksheetItem", "WorksheetWindow", "newTaskButton", "equationRight", "Aufgabe: rechte Seite der Gleichung");
+    row("scoreboardItem", "ScoreboardWindow", "gradeButton", "gradeLabel", "Note");
+    row("scoreboardItem", "ScoreboardWindow", "gradeButton", "totalLabel", "Gesamtpunktzahl");
 }
 
 void AccessibilityTest::taskAndVerdictLabelsSayWhatTheyShow()
@@ -259,14 +259,14 @@ void AccessibilityTest::aVerdictIsAnnounced_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QString>("label");
-    const QStringList newTaskThenCheck{QStringLiteral("Button3"), QStringLiteral("Button2")};
-    QTest::addRow("graph drawing") << "MenuItem11" << "Form4" << newTaskThenCheck << "Label1";
-    QTest::addRow("function equation") << "MenuItem10" << "Form4" << newTaskThenCheck << "Label1";
-    QTest::addRow("slope") << "MenuItem12" << "Form5" << newTaskThenCheck << "Label5";
-    QTest::addRow("y-intercept") << "MenuItem8" << "Form5" << newTaskThenCheck << "Label5";
-    QTest::addRow("equalization") << "MenuItem18" << "Form6" << newTaskThenCheck << "Label5";
-    QTest::addRow("substitution") << "MenuItem20" << "Form6" << newTaskThenCheck << "Label5";
-    QTest::addRow("grade") << "MenuItem16" << "ergebnis" << QStringList{QStringLiteral("Button1")} << "Label4";
+    const QStringList newTaskThenCheck{QStringLiteral("newTaskButton"), QStringLiteral("checkButton")};
+    QTest::addRow("graph drawing") << "graphDrawingItem" << "GraphWindow" << newTaskThenCheck << "messageLabel";
+    QTest::addRow("function equation") << "functionEquationItem" << "GraphWindow" << newTaskThenCheck << "messageLabel";
+    QTest::addRow("slope") << "slopeItem" << "SlopeWindow" << newTaskThenCheck << "messageLabel";
+    QTest::addRow("y-intercept") << "interceptItem" << "SlopeWindow" << newTaskThenCheck << "messageLabel";
+    QTest::addRow("equalization") << "equalizationItem" << "SystemsWindow" << newTaskThenCheck << "messageLabel";
+    QTest::addRow("substitution") << "substitutionItem" << "SystemsWindow" << newTaskThenCheck << "messageLabel";
+    QTest::addRow("grade") << "scoreboardItem" << "ScoreboardWindow" << QStringList{QStringLiteral("gradeButton")} << "gradeLabel";
 }
 
 void AccessibilityTest::aVerdictIsAnnounced()

@@ -1,10 +1,10 @@
 #include "generator.h"
 #include "slopetask.h"
 #include "trainer.h"
-#include "unit1.h"
-#include "unit3.h"
-#include "unit5.h"
-#include "unit6.h"
+#include "mainwindow.h"
+#include "substitutiontablewindow.h"
+#include "slopewindow.h"
+#include "systemswindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,12 +112,12 @@ void CaptionGapsTest::systemsArialIsLiberationSans()
 {
     QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
     const Trainer trainer;
-    for (const QWidget* control : std::initializer_list<const QWidget*>{Form6->Label1, Form6->Edit2}) {
+    for (const QWidget* control : std::initializer_list<const QWidget*>{systemsWindow()->firstEquation, systemsWindow()->setupFirst}) {
         QCOMPARE(control->font().family(), QStringLiteral("Arial"));
         QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
     }
-    QCOMPARE(QFontInfo(Form6->Label1->font()).pixelSize(), 27);
-    QCOMPARE(QFontInfo(Form6->Edit2->font()).pixelSize(), 21);
+    QCOMPARE(QFontInfo(systemsWindow()->firstEquation->font()).pixelSize(), 27);
+    QCOMPARE(QFontInfo(systemsWindow()->setupFirst->font()).pixelSize(), 21);
 }
 
 void CaptionGapsTest::charactersStayBesideTheirFields_data()
@@ -139,29 +139,29 @@ void CaptionGapsTest::charactersStayBesideTheirFields_data()
                         const char* label, const char* field, const char* left, const char* right, int designLeft) {
         QTest::newRow(name.constData()) << menuItem << window << newTask << label << field << left << right << designLeft;
     };
-    gap("graph, equation: slope field", "MenuItem10", "TForm4", "Button3", "Label3", "Edit1", "=", "x", 48);
-    gap("graph, equation: intercept field", "MenuItem10", "TForm4", "Button3", "Label3", "Edit2", "+", "", 120);
-    gap("graph, two points: design frame, Edit1", "MenuItem13", "TForm4", "Button3", "Label3", "Edit1", "=", "x", 48);
-    gap("graph, two points: design frame, Edit2", "MenuItem13", "TForm4", "Button3", "Label3", "Edit2", "+", "", 120);
-    gap("graph, drawing", "MenuItem11", "TForm4", "Button3", "", "", "", "", 0);
-    gap("slope: answer", "MenuItem12", "TForm5", "Button3", "Label4", "Edit1", "=", "", 48);
-    gap("slope: numerator", "MenuItem12", "TForm5", "Button3", "Label3", "Edit2", "=", "", 92);
-    gap("intercept: answer after the slope", "MenuItem8", "TForm5", "Button3", "Label4", "Edit1", "+", "", 88);
-    gap("intercept: instruction after the answer", "MenuItem8", "TForm5", "Button3", "Label5", "Edit1", "", "B", 88);
-    gap("intercept: working row, left side", "MenuItem8", "TForm5", "Button3", "Label7", "Edit5", "=", "|", 135);
-    gap("intercept: working row, step", "MenuItem8", "TForm5", "Button3", "Label7", "Edit6", "|", "", 224);
-    gap("intercept: second row", "MenuItem8", "TForm5", "Button3", "Label8", "Edit8", "=", "", 135);
-    for (const char* method : {"MenuItem18", "MenuItem20"}) {
-        const QByteArray mode = method == QByteArrayLiteral("MenuItem18") ? "equalization" : "substitution";
-        gap(mode + ": x of s", method, "TForm6", "Button3", "Label4", "Edit1", "(", "|", 34);
-        gap(mode + ": y of s", method, "TForm6", "Button3", "Label4", "Edit12", "|", ")", 71);
-        gap(mode + ": y =", method, "TForm6", "Button3", "Label11", "Edit10", "=", "", 112);
-        gap(mode + ": x =", method, "TForm6", "Button3", "Label9", "Edit9", "=", "", 352);
+    gap("graph, equation: slope field", "functionEquationItem", "GraphWindow", "newTaskButton", "functionLabel", "slopeEdit", "=", "x", 48);
+    gap("graph, equation: intercept field", "functionEquationItem", "GraphWindow", "newTaskButton", "functionLabel", "interceptEdit", "+", "", 120);
+    gap("graph, two points: design frame, slopeEdit", "twoPointsItem", "GraphWindow", "newTaskButton", "functionLabel", "slopeEdit", "=", "x", 48);
+    gap("graph, two points: design frame, interceptEdit", "twoPointsItem", "GraphWindow", "newTaskButton", "functionLabel", "interceptEdit", "+", "", 120);
+    gap("graph, drawing", "graphDrawingItem", "GraphWindow", "newTaskButton", "", "", "", "", 0);
+    gap("slope: answer", "slopeItem", "SlopeWindow", "newTaskButton", "answerCaption", "answerEdit", "=", "", 48);
+    gap("slope: numerator", "slopeItem", "SlopeWindow", "newTaskButton", "quotientCaption", "slopeNumerator", "=", "", 92);
+    gap("intercept: answer after the slope", "interceptItem", "SlopeWindow", "newTaskButton", "answerCaption", "answerEdit", "+", "", 88);
+    gap("intercept: instruction after the answer", "interceptItem", "SlopeWindow", "newTaskButton", "messageLabel", "answerEdit", "", "B", 88);
+    gap("intercept: working row, left side", "interceptItem", "SlopeWindow", "newTaskButton", "firstLineEquals", "firstLineRight", "=", "|", 135);
+    gap("intercept: working row, step", "interceptItem", "SlopeWindow", "newTaskButton", "firstLineEquals", "firstLineStep", "|", "", 224);
+    gap("intercept: second row", "interceptItem", "SlopeWindow", "newTaskButton", "secondLineEquals", "secondLineRight", "=", "", 135);
+    for (const char* method : {"equalizationItem", "substitutionItem"}) {
+        const QByteArray mode = method == QByteArrayLiteral("equalizationItem") ? "equalization" : "substitution";
+        gap(mode + ": x of s", method, "SystemsWindow", "newTaskButton", "intersectionCaption", "intersectionX", "(", "|", 34);
+        gap(mode + ": y of s", method, "SystemsWindow", "newTaskButton", "intersectionCaption", "intersectionY", "|", ")", 71);
+        gap(mode + ": y =", method, "SystemsWindow", "newTaskButton", "yCaption", "yTerm", "=", "", 112);
+        gap(mode + ": x =", method, "SystemsWindow", "newTaskButton", "xEquals", "xValue", "=", "", 352);
     }
-    gap("worksheet: step of the equation", "MenuItem4", "TForm2", "Button2", "Label6", "Edit1", "/", "", 296);
-    gap("worksheet: equals of row 2", "MenuItem4", "TForm2", "Button2", "Label4", "Edit3", "=", "", 176);
-    gap("substitution table", "MenuItem5", "TForm3", "Button2", "", "", "", "", 0);
-    gap("scoreboard", "MenuItem16", "Tergebnis", "", "", "", "", "", 0);
+    gap("worksheet: step of the equation", "equationWorksheetItem", "WorksheetWindow", "newTaskButton", "equationSlash", "equationStep", "/", "", 296);
+    gap("worksheet: equals of row 2", "equationWorksheetItem", "WorksheetWindow", "newTaskButton", "secondLineEquals", "secondLineRight", "=", "", 176);
+    gap("substitution table", "substitutionTableItem", "SubstitutionTableWindow", "newTaskButton", "", "", "", "", 0);
+    gap("scoreboard", "scoreboardItem", "ScoreboardWindow", "", "", "", "", "", 0);
 }
 
 void CaptionGapsTest::charactersStayBesideTheirFields()
@@ -176,7 +176,7 @@ void CaptionGapsTest::charactersStayBesideTheirFields()
     QFETCH(int, designLeft);
     const QList<quint32> seeds = taskSeeds();
     Trainer trainer;
-    QAction* item = Form1->findChild<QAction*>(menuItem);
+    QAction* item = mainWindow()->findChild<QAction*>(menuItem);
     QDialog* opened = windowNamed(window);
     QVERIFY(item && opened);
     QDialog* shown = trainer.open(item, opened);
@@ -222,32 +222,32 @@ void CaptionGapsTest::interceptFieldComesBackAfterAWideSlope()
     // narrower caption brings it back to its place.
     const QList<quint32> seeds = taskSeeds();
     Trainer trainer;
-    TForm5* form = trainer.open(Form1->MenuItem8, Form5);
-    QFont wider = form->Label4->font();
+    SlopeWindow* form = trainer.open(mainWindow()->interceptItem, slopeWindow());
+    QFont wider = form->answerCaption->font();
     wider.setPixelSize(14);
-    form->Label4->setFont(wider);
+    form->answerCaption->setFont(wider);
     const QFontMetrics metrics(wider);
     QList<int> places;
     for (const quint32 seed : {seeds.at(0), seeds.at(1)}) {
         quimbel::seedSharedGeneratorWith(seed);
-        QTest::mouseClick(form->Button3, Qt::LeftButton);
-        const int captionEnd = form->Label4->x() + metrics.horizontalAdvance(form->Label4->text());
-        QVERIFY2(form->Edit1->x() == std::max(88, captionEnd + 4), qPrintable(form->Label4->text()));
-        places << form->Edit1->x();
+        QTest::mouseClick(form->newTaskButton, Qt::LeftButton);
+        const int captionEnd = form->answerCaption->x() + metrics.horizontalAdvance(form->answerCaption->text());
+        QVERIFY2(form->answerEdit->x() == std::max(88, captionEnd + 4), qPrintable(form->answerCaption->text()));
+        places << form->answerEdit->x();
     }
     QVERIFY(places.first() > 88);
-    QVERIFY(form->Label4->text().size() == QStringLiteral("y(x) = 2 x +").size());
-    QCOMPARE(form->Edit1->pos(), QPoint(88, 15));
+    QVERIFY(form->answerCaption->text().size() == QStringLiteral("y(x) = 2 x +").size());
+    QCOMPARE(form->answerEdit->pos(), QPoint(88, 15));
 }
 
 void CaptionGapsTest::substitutionTableShowsFiveRowsWithoutScrollBars()
 {
     Trainer trainer;
-    TForm3* form = trainer.open(Form1->MenuItem5, Form3);
+    SubstitutionTableWindow* form = trainer.open(mainWindow()->substitutionTableItem, substitutionTableWindow());
     quimbel::seedSharedGeneratorWith(1);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QTest::mouseClick(form->newTaskButton, Qt::LeftButton);
     QCoreApplication::processEvents();
-    QTableWidget* grid = form->StringGrid1;
+    QTableWidget* grid = form->substitutionTable;
     QCOMPARE(grid->geometry(), QRect(24, 24, 408, 106));
     QVERIFY(!grid->verticalScrollBar()->isVisible());
     QVERIFY(!grid->horizontalScrollBar()->isVisible());

@@ -1,11 +1,11 @@
-#include "ausw.h"
+#include "scoreboardwindow.h"
 #include "trainer.h"
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
-#include "unit4.h"
-#include "unit5.h"
-#include "unit6.h"
+#include "mainwindow.h"
+#include "worksheetwindow.h"
+#include "substitutiontablewindow.h"
+#include "graphwindow.h"
+#include "slopewindow.h"
+#include "systemswindow.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -75,24 +75,24 @@ void KeyboardTest::tabFollowsTheDesignedOrder_data()
         QTest::addRow("%s", name) << item << window << newTask << QString::fromLatin1(order).split(QLatin1Char(' '));
     };
     // Hidden controls are skipped; the drawing joins after the designed controls.
-    row("graph drawing, before a task", "MenuItem11", "Form4", "", "Button1 Button3 BitBtn1 Zeichenflaeche");
-    row("graph drawing", "MenuItem11", "Form4", "Button3", "Button1 Button2 Button3 BitBtn1 Zeichenflaeche");
-    row("function equation", "MenuItem10", "Form4", "Button3",
-        "Button1 Button2 Button3 Edit1 Edit2 BitBtn1 Zeichenflaeche");
+    row("graph drawing, before a task", "graphDrawingItem", "GraphWindow", "", "clearButton newTaskButton closeButton drawingArea");
+    row("graph drawing", "graphDrawingItem", "GraphWindow", "newTaskButton", "clearButton checkButton newTaskButton closeButton drawingArea");
+    row("function equation", "functionEquationItem", "GraphWindow", "newTaskButton",
+        "clearButton checkButton newTaskButton slopeEdit interceptEdit closeButton drawingArea");
     // The two-point command leaves the answer fields as the design shows them.
-    row("two points", "MenuItem13", "Form4", "Button3",
-        "Button1 Button2 Button3 Edit1 Edit2 BitBtn1 Zeichenflaeche");
-    row("slope", "MenuItem12", "Form5", "Button3", "Button1 Button2 Button3 Edit1 BitBtn1 Button4 Edit2 Edit3");
-    row("y-intercept", "MenuItem8", "Form5", "Button3",
-        "Button1 Button2 Button3 Edit1 BitBtn1 Button4 Edit4 Edit6 Edit7 Edit8 Edit5");
-    row("equalization", "MenuItem18", "Form6", "Button3",
-        "Button1 Button2 Button3 BitBtn1 Button4 Edit1 Edit12 Edit2 Edit3 Edit4 Edit5 Edit6 Edit7 Edit8 Edit9 Edit10 Edit11");
-    row("substitution", "MenuItem20", "Form6", "Button3",
-        "Button1 Button2 Button3 BitBtn1 Button4 Edit1 Edit12 Edit2 Edit3 Edit4 Edit5 Edit6 Edit7 Edit8 Edit9 Edit10 "
-        "Edit11 Edit13 Edit14");
-    row("equations", "MenuItem4", "Form2", "", "Edit1 Edit2 Edit3 Edit4 Edit5 Edit6 Edit7 Edit8 Edit9 Button1 Button2");
-    row("substitution table", "MenuItem5", "Form3", "", "StringGrid1 Button1 Button2");
-    row("scoreboard", "MenuItem16", "ergebnis", "", "StringGrid1 BitBtn1 Button1 Button2");
+    row("two points", "twoPointsItem", "GraphWindow", "newTaskButton",
+        "clearButton checkButton newTaskButton slopeEdit interceptEdit closeButton drawingArea");
+    row("slope", "slopeItem", "SlopeWindow", "newTaskButton", "clearButton checkButton newTaskButton answerEdit closeButton helpButton slopeNumerator slopeDenominator");
+    row("y-intercept", "interceptItem", "SlopeWindow", "newTaskButton",
+        "clearButton checkButton newTaskButton answerEdit closeButton helpButton firstLineLeft firstLineStep secondLineLeft secondLineRight firstLineRight");
+    row("equalization", "equalizationItem", "SystemsWindow", "newTaskButton",
+        "clearButton checkButton newTaskButton closeButton helpButton intersectionX intersectionY setupFirst setupSecond setupNote transformedXSide transformedConstantSide transformedNote xLetter xValue yTerm yValue");
+    row("substitution", "substitutionItem", "SystemsWindow", "newTaskButton",
+        "clearButton checkButton newTaskButton closeButton helpButton intersectionX intersectionY setupFirst setupSecond setupNote transformedXSide transformedConstantSide transformedNote xLetter xValue yTerm "
+        "yValue substitutionLeft substitutionRight");
+    row("equations", "equationWorksheetItem", "WorksheetWindow", "", "equationStep secondLineLeft secondLineRight secondLineStep thirdLineLeft thirdLineRight thirdLineStep resultLeft resultRight checkButton newTaskButton");
+    row("substitution table", "substitutionTableItem", "SubstitutionTableWindow", "", "substitutionTable checkButton newTaskButton");
+    row("scoreboard", "scoreboardItem", "ScoreboardWindow", "", "scoreTable closeButton gradeButton loadButton");
 }
 
 void KeyboardTest::tabFollowsTheDesignedOrder()
@@ -129,26 +129,26 @@ void KeyboardTest::everyCaptionAcceleratorWorks_data()
     const auto row = [](const char* item, const char* window, const char* newTask, const char* button, Qt::Key key) {
         QTest::addRow("%s %s %s", item, window, button) << item << window << newTask << button << int(key);
     };
-    row("MenuItem11", "Form4", "", "Button3", Qt::Key_F);     // Neue &Funktion
-    row("MenuItem11", "Form4", "Button3", "Button2", Qt::Key_P); // &Prüfen
-    row("MenuItem11", "Form4", "", "Button1", Qt::Key_L);     // Koordinatensystem &löschen
-    row("MenuItem10", "Form4", "", "Button3", Qt::Key_G);     // Neuer &Graph
-    row("MenuItem10", "Form4", "Button3", "Button2", Qt::Key_P);
-    row("MenuItem13", "Form4", "", "Button3", Qt::Key_N);     // &Neue Punkte
-    row("MenuItem12", "Form5", "", "Button3", Qt::Key_N);
-    row("MenuItem12", "Form5", "Button3", "Button2", Qt::Key_P);
-    row("MenuItem12", "Form5", "", "Button1", Qt::Key_L);     // Alle Eingaben &löschen
-    row("MenuItem12", "Form5", "", "Button4", Qt::Key_H);     // &Hilfe
-    row("MenuItem8", "Form5", "Button3", "Button2", Qt::Key_P);
-    row("MenuItem18", "Form6", "", "Button3", Qt::Key_N);     // &Neue Gleichungen
-    row("MenuItem18", "Form6", "Button3", "Button2", Qt::Key_P);
-    row("MenuItem18", "Form6", "", "Button1", Qt::Key_L);
-    row("MenuItem20", "Form6", "Button3", "Button4", Qt::Key_H);
-    row("MenuItem4", "Form2", "", "Button1", Qt::Key_P);
-    row("MenuItem4", "Form2", "", "Button2", Qt::Key_N);      // &Neu
-    row("MenuItem5", "Form3", "", "Button1", Qt::Key_P);
-    row("MenuItem5", "Form3", "", "Button2", Qt::Key_N);
-    row("MenuItem16", "ergebnis", "", "Button1", Qt::Key_N);  // &Note berechnen
+    row("graphDrawingItem", "GraphWindow", "", "newTaskButton", Qt::Key_F);     // Neue &Funktion
+    row("graphDrawingItem", "GraphWindow", "newTaskButton", "checkButton", Qt::Key_P); // &Prüfen
+    row("graphDrawingItem", "GraphWindow", "", "clearButton", Qt::Key_L);     // Koordinatensystem &löschen
+    row("functionEquationItem", "GraphWindow", "", "newTaskButton", Qt::Key_G);     // Neuer &Graph
+    row("functionEquationItem", "GraphWindow", "newTaskButton", "checkButton", Qt::Key_P);
+    row("twoPointsItem", "GraphWindow", "", "newTaskButton", Qt::Key_N);     // &Neue Punkte
+    row("slopeItem", "SlopeWindow", "", "newTaskButton", Qt::Key_N);
+    row("slopeItem", "SlopeWindow", "newTaskButton", "checkButton", Qt::Key_P);
+    row("slopeItem", "SlopeWindow", "", "clearButton", Qt::Key_L);     // Alle Eingaben &löschen
+    row("slopeItem", "SlopeWindow", "", "helpButton", Qt::Key_H);     // &Hilfe
+    row("interceptItem", "SlopeWindow", "newTaskButton", "checkButton", Qt::Key_P);
+    row("equalizationItem", "SystemsWindow", "", "newTaskButton", Qt::Key_N);     // &Neue Gleichungen
+    row("equalizationItem", "SystemsWindow", "newTaskButton", "checkButton", Qt::Key_P);
+    row("equalizationItem", "SystemsWindow", "", "clearButton", Qt::Key_L);
+    row("substitutionItem", "SystemsWindow", "newTaskButton", "helpButton", Qt::Key_H);
+    row("equationWorksheetItem", "WorksheetWindow", "", "checkButton", Qt::Key_P);
+    row("equationWorksheetItem", "WorksheetWindow", "", "newTaskButton", Qt::Key_N);      // &Neu
+    row("substitutionTableItem", "SubstitutionTableWindow", "", "checkButton", Qt::Key_P);
+    row("substitutionTableItem", "SubstitutionTableWindow", "", "newTaskButton", Qt::Key_N);
+    row("scoreboardItem", "ScoreboardWindow", "", "gradeButton", Qt::Key_N);  // &Note berechnen
 }
 
 void KeyboardTest::everyCaptionAcceleratorWorks()
@@ -176,14 +176,14 @@ void KeyboardTest::closesWithItsCloseKeyOrTheWindowManager_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("closeKey");
-    for (const auto& [item, window] : {std::pair{"MenuItem11", "Form4"}, {"MenuItem12", "Form5"}, {"MenuItem18", "Form6"},
-                                       {"MenuItem16", "ergebnis"}}) {
+    for (const auto& [item, window] : {std::pair{"graphDrawingItem", "GraphWindow"}, {"slopeItem", "SlopeWindow"}, {"equalizationItem", "SystemsWindow"},
+                                       {"scoreboardItem", "ScoreboardWindow"}}) {
         QTest::addRow("%s Alt+S", window) << item << window << true;
         QTest::addRow("%s window manager", window) << item << window << false;
     }
     // The drills have no close button.
-    QTest::addRow("Form2 window manager") << "MenuItem4" << "Form2" << false;
-    QTest::addRow("Form3 window manager") << "MenuItem5" << "Form3" << false;
+    QTest::addRow("worksheet, window manager") << "equationWorksheetItem" << "WorksheetWindow" << false;
+    QTest::addRow("substitution table, window manager") << "substitutionTableItem" << "SubstitutionTableWindow" << false;
 }
 
 void KeyboardTest::closesWithItsCloseKeyOrTheWindowManager()
@@ -202,10 +202,10 @@ void KeyboardTest::closesWithItsCloseKeyOrTheWindowManager()
 
 void KeyboardTest::arrowKeysReachEveryPupilCell()
 {
-    QDialog* dialog = openActive(QStringLiteral("MenuItem5"), QStringLiteral("Form3"));
+    QDialog* dialog = openActive(QStringLiteral("substitutionTableItem"), QStringLiteral("SubstitutionTableWindow"));
     QVERIFY(dialog);
-    auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("substitutionTable"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     grid->setFocus();
     QCOMPARE(grid->currentRow(), 1);
     QCOMPARE(grid->currentColumn(), 2);

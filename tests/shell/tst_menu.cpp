@@ -1,24 +1,21 @@
-#include "ausw.h"
 #include "fixtures.h"
-#include "forms.h"
 #include "generator.h"
 #include "modal.h"
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
-#include "unit4.h"
-#include "unit5.h"
-#include "unit6.h"
+#include "trainer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+using namespace quimbel::test;
 
 using namespace quimbel;
 
@@ -30,9 +27,9 @@ constexpr int keep = -1;
 
 QAction* menuItem(const QString& name)
 {
-    auto* item = Form1->findChild<QAction*>(name);
+    auto* item = mainWindow()->findChild<QAction*>(name);
     if (!item) {
-        if (auto* menu = Form1->findChild<QMenu*>(name))
+        if (auto* menu = mainWindow()->findChild<QMenu*>(name))
             item = menu->menuAction();
     }
     return item;
@@ -82,55 +79,61 @@ private slots:
     void slopeHelpPictureStaysUntilTheSlopeCommand();
     void systemsWindowModes_data();
     void systemsWindowModes();
+
+private:
+    std::unique_ptr<Trainer> trainer_;
 };
 
 void MenuTest::initTestCase()
 {
-    createForms();
+    trainer_ = std::make_unique<Trainer>();
 }
 
 void MenuTest::cleanupTestCase()
 {
-    destroyForms();
+    trainer_.reset();
 }
 
 void MenuTest::windowsAreCreatedInOrderEachWithItsCreationHandler()
 {
-    destroyForms();
-    // The seeding creation handlers read the tick: note which windows exist at each read.
+    trainer_.reset();
+    // The seeding creation steps read the tick: note which windows exist at each read. A
+    // window in the making is already a top-level widget of its own name.
     QStringList existingAtEachSeeding;
     const TickSource previous = setTickSource([&] {
         QStringList existing;
-        if (Form1) existing << "Form1";
-        if (Form2) existing << "Form2";
-        if (Form3) existing << "Form3";
-        if (Form4) existing << "Form4";
-        if (Form5) existing << "Form5";
-        if (ergebnis) existing << "ergebnis";
-        if (Form6) existing << "Form6";
+        for (const char* name : {"MainWindow", "WorksheetWindow", "SubstitutionTableWindow", "GraphWindow",
+                                 "SlopeWindow", "ScoreboardWindow", "SystemsWindow"}) {
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == QLatin1String(name))
+                    existing << QLatin1String(name);
+        }
         existingAtEachSeeding << existing.join(',');
         return quint32(4711);
     });
-    createForms();
+    trainer_ = std::make_unique<Trainer>();
     setTickSource(previous);
     QCOMPARE(existingAtEachSeeding,
-             (QStringList{"Form1", "Form1,Form2,Form3", "Form1,Form2,Form3,Form4"}));
-    for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form2, Form3, Form4, Form5, ergebnis, Form6})
+             (QStringList{"MainWindow,WorksheetWindow", "MainWindow,WorksheetWindow,SubstitutionTableWindow,GraphWindow",
+                          "MainWindow,WorksheetWindow,SubstitutionTableWindow,GraphWindow,SlopeWindow"}));
+    for (QWidget* window : std::initializer_list<QWidget*>{mainWindow(), worksheetWindow(), substitutionTableWindow(),
+                                                           graphWindow(), slopeWindow(), scoreboardWindow(),
+                                                           systemsWindow()})
         QVERIFY2(window->isHidden(), qPrintable(window->objectName()));
 }
 
 void MenuTest::mainWindowOpensMaximized()
 {
-    showMainWindow();
-    QCOMPARE(Form1->windowTitle(), QStringLiteral("Quimbel 8"));
-    QVERIFY(Form1->windowState() & Qt::WindowMaximized);
-    QVERIFY(Form1->isVisible());
-    Form1->showNormal();
-    QCOMPARE(Form1->size(), QSize(648, 447));
+    trainer_->windows().showMainWindow();
+    QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Quimbel 8"));
+    QVERIFY(mainWindow()->windowState() & Qt::WindowMaximized);
+    QVERIFY(mainWindow()->isVisible());
+    mainWindow()->showNormal();
+    QCOMPARE(mainWindow()->size(), QSize(648, 447));
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     // QRect::center rounds down on both rectangles: allow those pixels.
-    QVERIFY((Form1->geometry().center() - screenCentre).manhattanLength() <= 4);
-    Form1->hide();
+    QVERIFY((mainWindow()->geometry().center() - screenCentre).manhattanLength() <= 4);
+    mainWindow()->hide();
 }
 
 void MenuTest::menuTreeHasItsCaptionsInOrder_data()
@@ -138,23 +141,23 @@ void MenuTest::menuTreeHasItsCaptionsInOrder_data()
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("captions");
-    QTest::addRow("menu bar") << "MainMenu1"
-        << QStringList{"MenuItem1", "MenuItem14", "MenuItem2", "MenuItem15"}
+    QTest::addRow("menu bar") << "mainMenu"
+        << QStringList{"settingsItem", "algebra7Menu", "algebra8Menu", "scoreMenu"}
         << QStringList{"&Voreinstellungen", "Algebra &7", "Algebra &8", "&Auswertung"};
-    QTest::addRow("Algebra 7") << "MenuItem14" << QStringList{"MenuItem3", "MenuItem4"}
+    QTest::addRow("Algebra 7") << "algebra7Menu" << QStringList{"termsMenu", "equationWorksheetItem"}
         << QStringList{"&Terme", "&Gleichungen"};
-    QTest::addRow("Terme") << "MenuItem3" << QStringList{"MenuItem5"} << QStringList{"&Einsetzungsgleichheit"};
-    QTest::addRow("Algebra 8") << "MenuItem2" << QStringList{"MenuItem6", "MenuItem17"}
+    QTest::addRow("Terme") << "termsMenu" << QStringList{"substitutionTableItem"} << QStringList{"&Einsetzungsgleichheit"};
+    QTest::addRow("Algebra 8") << "algebra8Menu" << QStringList{"functionsMenu", "equationSystemsMenu"}
         << QStringList{"&Funktionen", "&Gleichungen lösen"};
-    QTest::addRow("Funktionen") << "MenuItem6" << QStringList{"MenuItem7", "MenuItem9"}
+    QTest::addRow("Funktionen") << "functionsMenu" << QStringList{"proportionalFunctionsItem", "linearFunctionsMenu"}
         << QStringList{"&Proportionale Funktionen", "&Lineare Funktionen"};
-    QTest::addRow("Lineare Funktionen") << "MenuItem9"
-        << QStringList{"MenuItem11", "MenuItem10", "MenuItem12", "MenuItem8", "MenuItem13"}
+    QTest::addRow("Lineare Funktionen") << "linearFunctionsMenu"
+        << QStringList{"graphDrawingItem", "functionEquationItem", "slopeItem", "interceptItem", "twoPointsItem"}
         << QStringList{"&Graph Zeichnen", "&Funktionsgleichung", "&Steigung ausrechnen", "Y-&Achsenabschnitt",
                        "Funktionsgleichung aus zwei &Punkten"};
-    QTest::addRow("Gleichungen lösen") << "MenuItem17" << QStringList{"MenuItem18", "MenuItem19", "MenuItem20"}
+    QTest::addRow("Gleichungen lösen") << "equationSystemsMenu" << QStringList{"equalizationItem", "additionItem", "substitutionItem"}
         << QStringList{"&Gleichsetzungsverfahren", "&Additionsverfahren", "&Einsetzungsverfahren"};
-    QTest::addRow("Auswertung") << "MenuItem15" << QStringList{"MenuItem16", "historyItem"}
+    QTest::addRow("Auswertung") << "scoreMenu" << QStringList{"scoreboardItem", "historyItem"}
         << QStringList{"&Anzeigen ", "&Verlauf"};
 }
 
@@ -163,8 +166,8 @@ void MenuTest::menuTreeHasItsCaptionsInOrder()
     QFETCH(QString, parent);
     QFETCH(QStringList, items);
     QFETCH(QStringList, captions);
-    QWidget* container = parent == "MainMenu1" ? static_cast<QWidget*>(Form1->menuBar())
-                                               : Form1->findChild<QMenu*>(parent);
+    QWidget* container = parent == "mainMenu" ? static_cast<QWidget*>(mainWindow()->menuBar())
+                                               : mainWindow()->findChild<QMenu*>(parent);
     QVERIFY(container);
     QStringList shownNames;
     QStringList shownCaptions;
@@ -181,9 +184,9 @@ void MenuTest::menuTreeHasItsCaptionsInOrder()
 void MenuTest::itemsWithoutHandlerDoNothing_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::addRow("Voreinstellungen") << "MenuItem1";
-    QTest::addRow("Proportionale Funktionen") << "MenuItem7";
-    QTest::addRow("Additionsverfahren") << "MenuItem19";
+    QTest::addRow("Voreinstellungen") << "settingsItem";
+    QTest::addRow("Proportionale Funktionen") << "proportionalFunctionsItem";
+    QTest::addRow("Additionsverfahren") << "additionItem";
 }
 
 void MenuTest::itemsWithoutHandlerDoNothing()
@@ -191,25 +194,25 @@ void MenuTest::itemsWithoutHandlerDoNothing()
     QFETCH(QString, item);
     QVERIFY(menuItem(item));
     QVERIFY(!menuItem(item)->menu());
-    const QString titleBefore = Form6->windowTitle();
+    const QString titleBefore = systemsWindow()->windowTitle();
     QVERIFY(!openFromMenu(item, [](QDialog*) {}));
-    QCOMPARE(Form6->windowTitle(), titleBefore);
+    QCOMPARE(systemsWindow()->windowTitle(), titleBefore);
 }
 
 void MenuTest::windowsOpenModally_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
-    QTest::addRow("Gleichungen") << "MenuItem4" << "TForm2";
-    QTest::addRow("Einsetzungsgleichheit") << "MenuItem5" << "TForm3";
-    QTest::addRow("Graph Zeichnen") << "MenuItem11" << "TForm4";
-    QTest::addRow("Funktionsgleichung") << "MenuItem10" << "TForm4";
-    QTest::addRow("aus zwei Punkten") << "MenuItem13" << "TForm4";
-    QTest::addRow("Steigung") << "MenuItem12" << "TForm5";
-    QTest::addRow("Achsenabschnitt") << "MenuItem8" << "TForm5";
-    QTest::addRow("Anzeigen") << "MenuItem16" << "Tergebnis";
-    QTest::addRow("Gleichsetzungsverfahren") << "MenuItem18" << "TForm6";
-    QTest::addRow("Einsetzungsverfahren") << "MenuItem20" << "TForm6";
+    QTest::addRow("Gleichungen") << "equationWorksheetItem" << "WorksheetWindow";
+    QTest::addRow("Einsetzungsgleichheit") << "substitutionTableItem" << "SubstitutionTableWindow";
+    QTest::addRow("Graph Zeichnen") << "graphDrawingItem" << "GraphWindow";
+    QTest::addRow("Funktionsgleichung") << "functionEquationItem" << "GraphWindow";
+    QTest::addRow("aus zwei Punkten") << "twoPointsItem" << "GraphWindow";
+    QTest::addRow("Steigung") << "slopeItem" << "SlopeWindow";
+    QTest::addRow("Achsenabschnitt") << "interceptItem" << "SlopeWindow";
+    QTest::addRow("Anzeigen") << "scoreboardItem" << "ScoreboardWindow";
+    QTest::addRow("Gleichsetzungsverfahren") << "equalizationItem" << "SystemsWindow";
+    QTest::addRow("Einsetzungsverfahren") << "substitutionItem" << "SystemsWindow";
 }
 
 void MenuTest::windowsOpenModally()
@@ -226,7 +229,7 @@ void MenuTest::windowsOpenModally()
     QVERIFY(modal);
     // Closing only hides the window.
     QWidget* instance = nullptr;
-    for (QWidget* candidate : std::initializer_list<QWidget*>{Form2, Form3, Form4, Form5, ergebnis, Form6})
+    for (QWidget* candidate : std::initializer_list<QWidget*>{worksheetWindow(), substitutionTableWindow(), graphWindow(), slopeWindow(), scoreboardWindow(), systemsWindow()})
         if (window == QString::fromLatin1(candidate->metaObject()->className()))
             instance = candidate;
     QVERIFY(instance && instance->isHidden());
@@ -239,14 +242,14 @@ void MenuTest::onlyTheSubstitutionTableSeeds()
         ++seedings;
         return quint32(99);
     });
-    QVERIFY(openFromMenu("MenuItem4", [](QDialog*) {}));
+    QVERIFY(openFromMenu("equationWorksheetItem", [](QDialog*) {}));
     QCOMPARE(seedings, 0);
     int seedingsWhenShown = -1;
-    QVERIFY(openFromMenu("MenuItem5", [&](QDialog*) { seedingsWhenShown = seedings; }));
+    QVERIFY(openFromMenu("substitutionTableItem", [&](QDialog*) { seedingsWhenShown = seedings; }));
     QCOMPARE(seedingsWhenShown, 1);
-    QVERIFY(openFromMenu("MenuItem5", [](QDialog*) {}));
+    QVERIFY(openFromMenu("substitutionTableItem", [](QDialog*) {}));
     QCOMPARE(seedings, 2);
-    for (const char* item : {"MenuItem11", "MenuItem12", "MenuItem16", "MenuItem18"})
+    for (const char* item : {"graphDrawingItem", "slopeItem", "scoreboardItem", "equalizationItem"})
         QVERIFY(openFromMenu(item, [](QDialog*) {}));
     QCOMPARE(seedings, 2);
     setTickSource(previous);
@@ -262,11 +265,11 @@ void MenuTest::graphWindowModes_data()
     QTest::addColumn<QString>("label1");
     QTest::addColumn<QString>("label2");
     QTest::addColumn<QString>("label3");
-    QTest::addRow("Graph Zeichnen") << "MenuItem11" << "Graph einer lineare Funktion zeichnen" << "Neue &Funktion"
+    QTest::addRow("Graph Zeichnen") << "graphDrawingItem" << "Graph einer lineare Funktion zeichnen" << "Neue &Funktion"
         << 0 << 0 << "" << "" << untouched;
-    QTest::addRow("Funktionsgleichung") << "MenuItem10" << "Funktionsgleichung linearer Funktionen" << "Neuer &Graph"
+    QTest::addRow("Funktionsgleichung") << "functionEquationItem" << "Funktionsgleichung linearer Funktionen" << "Neuer &Graph"
         << 1 << 1 << "" << "" << "y(x)=                 x +";
-    QTest::addRow("aus zwei Punkten") << "MenuItem13" << "Von zwei Punkten zu linearen Funktionen" << "&Neue Punkte"
+    QTest::addRow("aus zwei Punkten") << "twoPointsItem" << "Von zwei Punkten zu linearen Funktionen" << "&Neue Punkte"
         << keep << keep << untouched << untouched << untouched;
 }
 
@@ -283,27 +286,33 @@ void MenuTest::graphWindowModes()
     QCOMPARE(QString("y(x)=                 x +").size(), 25);
 
     // Values a previous opening could have left.
-    Form4->Edit1->setVisible(true);
-    Form4->Edit2->setVisible(false);
-    Form4->Button2->setVisible(true);
-    Form4->Label1->setText("Der 1. Punkt ist richtig");
-    Form4->Label2->setText("alt");
-    Form4->Label3->setText("y(x) = 2x + 1");
-    Form4->Edit1->setText("7");
-    Form4->ANZ = 1;
+    graphWindow()->slopeEdit->setVisible(true);
+    graphWindow()->interceptEdit->setVisible(false);
+    graphWindow()->checkButton->setVisible(true);
+    graphWindow()->messageLabel->setText("Der 1. Punkt ist richtig");
+    graphWindow()->spareLabel->setText("alt");
+    graphWindow()->functionLabel->setText("y(x) = 2x + 1");
+    graphWindow()->slopeEdit->setText("7");
+    // One click counted towards a pair (a second click of a pair would start it again).
+    for (int press = 0; press < 2 && graphWindow()->clickCount() != 1; ++press) {
+        QMouseEvent click(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(graphWindow(), &click);
+    }
+    QCOMPARE(graphWindow()->clickCount(), 1);
 
     QVERIFY(openFromMenu(item, [&](QDialog* dialog) {
-        QCOMPARE(dialog, static_cast<QDialog*>(Form4));
-        QCOMPARE(Form4->windowTitle(), caption);
-        QCOMPARE(Form4->Button3->text(), button3);
-        expectVisibility(Form4->Edit1, edit1, true);
-        expectVisibility(Form4->Edit2, edit2, false);
-        QVERIFY(Form4->Button2->isHidden());
-        expectCaption(Form4->Label1, label1, "Der 1. Punkt ist richtig");
-        expectCaption(Form4->Label2, label2, "alt");
-        expectCaption(Form4->Label3, label3, "y(x) = 2x + 1");
-        QCOMPARE(Form4->ANZ, 0);
-        QCOMPARE(Form4->Edit1->text(), QStringLiteral("7"));
+        QCOMPARE(dialog, static_cast<QDialog*>(graphWindow()));
+        QCOMPARE(graphWindow()->windowTitle(), caption);
+        QCOMPARE(graphWindow()->newTaskButton->text(), button3);
+        expectVisibility(graphWindow()->slopeEdit, edit1, true);
+        expectVisibility(graphWindow()->interceptEdit, edit2, false);
+        QVERIFY(graphWindow()->checkButton->isHidden());
+        expectCaption(graphWindow()->messageLabel, label1, "Der 1. Punkt ist richtig");
+        expectCaption(graphWindow()->spareLabel, label2, "alt");
+        expectCaption(graphWindow()->functionLabel, label3, "y(x) = 2x + 1");
+        QCOMPARE(graphWindow()->clickCount(), 0);
+        QCOMPARE(graphWindow()->slopeEdit->text(), QStringLiteral("7"));
     }));
 }
 
@@ -315,8 +324,8 @@ void MenuTest::slopeWindowModes_data()
     QTest::addColumn<bool>("panel2");
     QTest::addColumn<int>("image1");
     QTest::addColumn<QPoint>("edit1");
-    QTest::addRow("Steigung") << "MenuItem12" << "Steigung berechnen" << "m=" << true << 0 << QPoint(48, 15);
-    QTest::addRow("Achsenabschnitt") << "MenuItem8" << "y-Achsenabschnitt berechnen" << "y(x)=" << false << keep
+    QTest::addRow("Steigung") << "slopeItem" << "Steigung berechnen" << "m=" << true << 0 << QPoint(48, 15);
+    QTest::addRow("Achsenabschnitt") << "interceptItem" << "y-Achsenabschnitt berechnen" << "y(x)=" << false << keep
                                      << QPoint(88, 15);
 }
 
@@ -329,29 +338,29 @@ void MenuTest::slopeWindowModes()
     QFETCH(int, image1);
     QFETCH(QPoint, edit1);
 
-    Form5->Button2->setVisible(true);
-    Form5->Image1->setVisible(true);
-    Form5->Button3->setText("Neuer &Punkt");
+    slopeWindow()->checkButton->setVisible(true);
+    slopeWindow()->helpPicture->setVisible(true);
+    slopeWindow()->newTaskButton->setText("Neuer &Punkt");
     QVERIFY(openFromMenu(item, [&](QDialog* dialog) {
-        QCOMPARE(dialog, static_cast<QDialog*>(Form5));
-        QCOMPARE(Form5->windowTitle(), caption);
-        QCOMPARE(Form5->Button3->text(), QStringLiteral("&Neue Punkte"));
-        QCOMPARE(Form5->Label4->text(), label4);
-        QCOMPARE(!Form5->Panel2->isHidden(), panel2);
-        QCOMPARE(!Form5->Panel3->isHidden(), !panel2);
-        QVERIFY(Form5->Button2->isHidden());
-        expectVisibility(Form5->Image1, image1, true);
-        QCOMPARE(Form5->Edit1->pos(), edit1);
+        QCOMPARE(dialog, static_cast<QDialog*>(slopeWindow()));
+        QCOMPARE(slopeWindow()->windowTitle(), caption);
+        QCOMPARE(slopeWindow()->newTaskButton->text(), QStringLiteral("&Neue Punkte"));
+        QCOMPARE(slopeWindow()->answerCaption->text(), label4);
+        QCOMPARE(!slopeWindow()->quotientPanel->isHidden(), panel2);
+        QCOMPARE(!slopeWindow()->interceptPanel->isHidden(), !panel2);
+        QVERIFY(slopeWindow()->checkButton->isHidden());
+        expectVisibility(slopeWindow()->helpPicture, image1, true);
+        QCOMPARE(slopeWindow()->answerEdit->pos(), edit1);
     }));
 }
 
 void MenuTest::slopeHelpPictureStaysUntilTheSlopeCommand()
 {
-    Form5->Image1->setVisible(false);
-    QVERIFY(openFromMenu("MenuItem8", [](QDialog*) { QVERIFY(Form5->Image1->isHidden()); }));
-    Form5->Image1->setVisible(true);
-    QVERIFY(openFromMenu("MenuItem8", [](QDialog*) { QVERIFY(!Form5->Image1->isHidden()); }));
-    QVERIFY(openFromMenu("MenuItem12", [](QDialog*) { QVERIFY(Form5->Image1->isHidden()); }));
+    slopeWindow()->helpPicture->setVisible(false);
+    QVERIFY(openFromMenu("interceptItem", [](QDialog*) { QVERIFY(slopeWindow()->helpPicture->isHidden()); }));
+    slopeWindow()->helpPicture->setVisible(true);
+    QVERIFY(openFromMenu("interceptItem", [](QDialog*) { QVERIFY(!slopeWindow()->helpPicture->isHidden()); }));
+    QVERIFY(openFromMenu("slopeItem", [](QDialog*) { QVERIFY(slopeWindow()->helpPicture->isHidden()); }));
 }
 
 void MenuTest::systemsWindowModes_data()
@@ -360,8 +369,8 @@ void MenuTest::systemsWindowModes_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("label2");
     QTest::addColumn<bool>("setupRow");
-    QTest::addRow("Gleichsetzungsverfahren") << "MenuItem18" << "Gleichsetzungsverfahren" << "y(x) =" << false;
-    QTest::addRow("Einsetzungsverfahren") << "MenuItem20" << "Einsetzungsverfahren" << "" << true;
+    QTest::addRow("Gleichsetzungsverfahren") << "equalizationItem" << "Gleichsetzungsverfahren" << "y(x) =" << false;
+    QTest::addRow("Einsetzungsverfahren") << "substitutionItem" << "Einsetzungsverfahren" << "" << true;
 }
 
 void MenuTest::systemsWindowModes()
@@ -371,25 +380,25 @@ void MenuTest::systemsWindowModes()
     QFETCH(QString, label2);
     QFETCH(bool, setupRow);
 
-    Form6->Button2->setVisible(true);
-    Form6->Label1->setText("y(x) = -x+3");
-    Form6->Label2->setText("y(x) = 2x-6");
-    Form6->Edit13->setText("-x+3");
-    auto* edit1 = Form6->findChild<QLineEdit*>("Edit1");
+    systemsWindow()->checkButton->setVisible(true);
+    systemsWindow()->firstEquation->setText("y(x) = -x+3");
+    systemsWindow()->secondEquation->setText("y(x) = 2x-6");
+    systemsWindow()->substitutionLeft->setText("-x+3");
+    auto* edit1 = systemsWindow()->findChild<QLineEdit*>("intersectionX");
     if (edit1)
         edit1->setText("3");
     QVERIFY(openFromMenu(item, [&](QDialog* dialog) {
-        QCOMPARE(dialog, static_cast<QDialog*>(Form6));
-        QCOMPARE(Form6->windowTitle(), caption);
-        QCOMPARE(Form6->Button3->text(), QStringLiteral("&Neue Gleichungen"));
-        QCOMPARE(Form6->Label1->text(), QStringLiteral("y(x) ="));
-        QCOMPARE(Form6->Label2->text(), label2);
-        QVERIFY(Form6->Button2->isHidden());
-        QCOMPARE(!Form6->Edit13->isHidden(), setupRow);
-        QCOMPARE(!Form6->Edit14->isHidden(), setupRow);
-        QCOMPARE(!Form6->Label12->isHidden(), setupRow);
+        QCOMPARE(dialog, static_cast<QDialog*>(systemsWindow()));
+        QCOMPARE(systemsWindow()->windowTitle(), caption);
+        QCOMPARE(systemsWindow()->newTaskButton->text(), QStringLiteral("&Neue Gleichungen"));
+        QCOMPARE(systemsWindow()->firstEquation->text(), QStringLiteral("y(x) ="));
+        QCOMPARE(systemsWindow()->secondEquation->text(), label2);
+        QVERIFY(systemsWindow()->checkButton->isHidden());
+        QCOMPARE(!systemsWindow()->substitutionLeft->isHidden(), setupRow);
+        QCOMPARE(!systemsWindow()->substitutionRight->isHidden(), setupRow);
+        QCOMPARE(!systemsWindow()->substitutionEquals->isHidden(), setupRow);
         // The entries are cleared before the window shows.
-        QCOMPARE(Form6->Edit13->text(), QString());
+        QCOMPARE(systemsWindow()->substitutionLeft->text(), QString());
         if (edit1)
             QCOMPARE(edit1->text(), QString());
     }));

@@ -1,11 +1,13 @@
 #include "scorecells.h"
 #include "trainer.h"
-#include "unit1.h"
-#include "unit5.h"
+#include "mainwindow.h"
+#include "slopewindow.h"
 
 #include <QTest>
 
 #include <memory>
+
+using namespace quimbel::test;
 
 using quimbel::scoreboard::slopeRow;
 using quimbel::test::scoreCell;
@@ -26,17 +28,16 @@ private:
 
 void TestSlopeMenu::interceptFirstShowsHelpAndC()
 {
-    const bool shown = trainer->choose(Form1->MenuItem8, [](QDialog*) {
-        QVERIFY(Form5->Image1->isVisible());
-        QVERIFY(!Form5->Button2->isVisible());
-        QCOMPARE(Form5->Edit1->pos(), QPoint(88, 15));
-        QTest::mouseClick(Form5->Button3, Qt::LeftButton);
-        QVERIFY(Form5->Label4->text().startsWith(QStringLiteral("y(x) = ")));
-        Form5->P = {1, -1};
-        Form5->Q = {4, 1};
-        QTest::keyClicks(Form5->Edit1, QStringLiteral("-5/3"));
-        QTest::mouseClick(Form5->Button2, Qt::LeftButton);
-        QCOMPARE(Form5->Label5->text(), QString(17, QLatin1Char(' ')) + QStringLiteral("c = -1.667"));
+    const bool shown = trainer->choose(mainWindow()->interceptItem, [](QDialog*) {
+        QVERIFY(slopeWindow()->helpPicture->isVisible());
+        QVERIFY(!slopeWindow()->checkButton->isVisible());
+        QCOMPARE(slopeWindow()->answerEdit->pos(), QPoint(88, 15));
+        QTest::mouseClick(slopeWindow()->newTaskButton, Qt::LeftButton);
+        QVERIFY(slopeWindow()->answerCaption->text().startsWith(QStringLiteral("y(x) = ")));
+        slopeWindow()->setTask({{1, -1}, {4, 1}});
+        QTest::keyClicks(slopeWindow()->answerEdit, QStringLiteral("-5/3"));
+        QTest::mouseClick(slopeWindow()->checkButton, Qt::LeftButton);
+        QCOMPARE(slopeWindow()->messageLabel->text(), QString(17, QLatin1Char(' ')) + QStringLiteral("c = -1.667"));
     });
     QVERIFY(shown);
     QCOMPARE(trainer->errors.texts, QStringList());
@@ -44,26 +45,25 @@ void TestSlopeMenu::interceptFirstShowsHelpAndC()
 
 void TestSlopeMenu::slopeModeEndToEnd()
 {
-    const bool shown = trainer->choose(Form1->MenuItem12, [](QDialog*) {
-        QVERIFY(!Form5->Image1->isVisible());
-        QVERIFY(Form5->Panel2->isVisible());
-        QVERIFY(!Form5->Panel3->isVisible());
-        QCOMPARE(Form5->Label4->text(), QStringLiteral("m="));
-        QCOMPARE(Form5->Edit1->pos(), QPoint(48, 15));
+    const bool shown = trainer->choose(mainWindow()->slopeItem, [](QDialog*) {
+        QVERIFY(!slopeWindow()->helpPicture->isVisible());
+        QVERIFY(slopeWindow()->quotientPanel->isVisible());
+        QVERIFY(!slopeWindow()->interceptPanel->isVisible());
+        QCOMPARE(slopeWindow()->answerCaption->text(), QStringLiteral("m="));
+        QCOMPARE(slopeWindow()->answerEdit->pos(), QPoint(48, 15));
 
-        QTest::mouseClick(Form5->Button3, Qt::LeftButton);
-        QVERIFY(Form5->Label1->text().startsWith(QStringLiteral("P( ")));
-        Form5->P = {-2, 1};
-        Form5->Q = {2, 3};
-        QTest::keyClicks(Form5->Edit2, QStringLiteral("-2"));
-        QTest::keyClicks(Form5->Edit3, QStringLiteral("4"));
-        QTest::keyClicks(Form5->Edit1, QStringLiteral("-0.5"));
-        QTest::mouseClick(Form5->Button2, Qt::LeftButton);
-        QCOMPARE(Form5->Label5->text(),
+        QTest::mouseClick(slopeWindow()->newTaskButton, Qt::LeftButton);
+        QVERIFY(slopeWindow()->pointPLabel->text().startsWith(QStringLiteral("P( ")));
+        slopeWindow()->setTask({{-2, 1}, {2, 3}});
+        QTest::keyClicks(slopeWindow()->slopeNumerator, QStringLiteral("-2"));
+        QTest::keyClicks(slopeWindow()->slopeDenominator, QStringLiteral("4"));
+        QTest::keyClicks(slopeWindow()->answerEdit, QStringLiteral("-0.5"));
+        QTest::mouseClick(slopeWindow()->checkButton, Qt::LeftButton);
+        QCOMPARE(slopeWindow()->messageLabel->text(),
                  QStringLiteral("Das Vorzeichen des Differenzenquotienten ist falsch. Die Steigung ist falsch. m=0.50"));
 
-        QTest::mouseClick(Form5->Button4, Qt::LeftButton);
-        QVERIFY(Form5->Image1->isVisible());
+        QTest::mouseClick(slopeWindow()->helpButton, Qt::LeftButton);
+        QVERIFY(slopeWindow()->helpPicture->isVisible());
     });
     QVERIFY(shown);
     QCOMPARE(scoreCell(1, slopeRow), QStringLiteral("1"));
@@ -71,10 +71,10 @@ void TestSlopeMenu::slopeModeEndToEnd()
     QCOMPARE(trainer->errors.texts, QStringList());
 
     // Opening again keeps the verdict and hides the picture and "&Prüfen".
-    const bool shownAgain = trainer->choose(Form1->MenuItem12, [](QDialog*) {
-        QVERIFY(!Form5->Image1->isVisible());
-        QVERIFY(!Form5->Button2->isVisible());
-        QVERIFY(Form5->Label5->text().startsWith(QStringLiteral("Das Vorzeichen")));
+    const bool shownAgain = trainer->choose(mainWindow()->slopeItem, [](QDialog*) {
+        QVERIFY(!slopeWindow()->helpPicture->isVisible());
+        QVERIFY(!slopeWindow()->checkButton->isVisible());
+        QVERIFY(slopeWindow()->messageLabel->text().startsWith(QStringLiteral("Das Vorzeichen")));
     });
     QVERIFY(shownAgain);
 }

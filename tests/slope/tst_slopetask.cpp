@@ -36,8 +36,8 @@ private slots:
     void slopeTextIsReduced();
     void interceptShowsThreeDecimals_data();
     void interceptShowsThreeDecimals();
-    void modeOfCaption_data();
-    void modeOfCaption();
+    void windowCaptionOfEachMode_data();
+    void windowCaptionOfEachMode();
 };
 
 void TestSlopeTask::drawsPointsInOrderAndRange_data()
@@ -54,10 +54,10 @@ void TestSlopeTask::drawsPointsInOrderAndRange_data()
                                    << plainBounds;
     QTest::addRow("P inside Q's range") << QList<qint32>{8, 3, 2, 6} << TaskPoint{3, -2} << TaskPoint{-2, 2}
                                         << plainBounds;
-    // Each repeat of Q.X uses up one draw before Q.Y is drawn.
-    QTest::addRow("Q.X repeated once") << QList<qint32>{7, 5, 6, 1, 4} << TaskPoint{2, 0} << TaskPoint{-3, 0}
+    // Each repeat of Q.x uses up one draw before Q.y is drawn.
+    QTest::addRow("Q.x repeated once") << QList<qint32>{7, 5, 6, 1, 4} << TaskPoint{2, 0} << TaskPoint{-3, 0}
                                        << QList<qint32>{11, 11, 9, 9, 9};
-    QTest::addRow("Q.X repeated twice") << QList<qint32>{4, 9, 3, 3, 8, 0} << TaskPoint{-1, 4}
+    QTest::addRow("Q.x repeated twice") << QList<qint32>{4, 9, 3, 3, 8, 0} << TaskPoint{-1, 4}
                                         << TaskPoint{4, -4} << QList<qint32>{11, 11, 9, 9, 9, 9};
     QTest::addRow("equal y allowed") << QList<qint32>{6, 6, 0, 5} << TaskPoint{1, 1} << TaskPoint{-4, 1}
                                      << plainBounds;
@@ -72,10 +72,10 @@ void TestSlopeTask::drawsPointsInOrderAndRange()
 
     ScriptedDraws script(draws);
     const PointPair pair = quimbel::drawPointPair(std::ref(script));
-    QCOMPARE(pair.P.X, expectedP.X);
-    QCOMPARE(pair.P.Y, expectedP.Y);
-    QCOMPARE(pair.Q.X, expectedQ.X);
-    QCOMPARE(pair.Q.Y, expectedQ.Y);
+    QCOMPARE(pair.P.x, expectedP.x);
+    QCOMPARE(pair.P.y, expectedP.y);
+    QCOMPARE(pair.Q.x, expectedQ.x);
+    QCOMPARE(pair.Q.y, expectedQ.y);
     QCOMPARE(script.bounds, expectedBounds);
 }
 
@@ -134,24 +134,20 @@ void TestSlopeTask::interceptShowsThreeDecimals()
     QCOMPARE(quimbel::interceptComparisonText(P, Q), expected);
 }
 
-void TestSlopeTask::modeOfCaption_data()
+void TestSlopeTask::windowCaptionOfEachMode_data()
 {
     using quimbel::slope::SlopeMode;
-    QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("mode");
-    QTest::addRow("slope") << "Steigung berechnen" << int(SlopeMode::Slope);
-    QTest::addRow("intercept") << "y-Achsenabschnitt berechnen" << int(SlopeMode::Intercept);
-    QTest::addRow("trailing blank") << "Steigung berechnen " << int(SlopeMode::None);
-    QTest::addRow("other case") << "Y-Achsenabschnitt berechnen" << int(SlopeMode::None);
-    QTest::addRow("design caption") << "Form5" << int(SlopeMode::None);
-    QTest::addRow("empty") << "" << int(SlopeMode::None);
+    QTest::addColumn<QString>("caption");
+    QTest::addRow("slope") << int(SlopeMode::Slope) << "Steigung berechnen";
+    QTest::addRow("intercept") << int(SlopeMode::Intercept) << "y-Achsenabschnitt berechnen";
+    QTest::addRow("none") << int(SlopeMode::None) << "";
 }
 
-void TestSlopeTask::modeOfCaption()
+void TestSlopeTask::windowCaptionOfEachMode()
 {
-    QFETCH(QString, caption);
     QFETCH(int, mode);
-    QCOMPARE(int(quimbel::slope::modeOfCaption(caption)), mode);
+    QTEST(quimbel::slope::windowCaption(quimbel::slope::SlopeMode(mode)), "caption");
 }
 
 QTEST_MAIN(TestSlopeTask)

@@ -1,6 +1,6 @@
-#include "ausw.h"
+#include "scoreboardwindow.h"
 #include "trainer.h"
-#include "forms.h"
+#include "trainerwindows.h"
 #include "modal.h"
 #include "notice.h"
 #include "numtext.h"
@@ -10,9 +10,9 @@
 #include "scorecells.h"
 #include "slopejudging.h"
 #include "slopemode.h"
-#include "unit1.h"
-#include "unit4.h"
-#include "unit5.h"
+#include "mainwindow.h"
+#include "graphwindow.h"
+#include "slopewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +27,8 @@
 
 #include <array>
 
+using namespace quimbel::test;
+
 using namespace quimbel;
 using namespace quimbel::scoreboard;
 
@@ -40,7 +42,7 @@ constexpr quint32 fixedSeed = 20261216;
 constexpr int actionsPerSession = 20000;
 
 // Right (column 1) and wrong (column 2) counts of rows 1 to 4, as the cells show them.
-using Counts = std::array<std::array<qint64, scoreRows>, 2>;
+using Counts = std::array<std::array<qint64, exerciseKindCount>, 2>;
 
 QString cellText(int column, int row)
 {
@@ -57,7 +59,7 @@ Counts counts()
 {
     Counts now{};
     for (int column = 1; column <= 2; ++column) {
-        for (int row = 1; row <= scoreRows; ++row)
+        for (int row = 1; row <= exerciseKindCount; ++row)
             now[column - 1][row - 1] = tolerantIntegerReading(cellText(column, row)).value;
     }
     return now;
@@ -67,9 +69,9 @@ Counts counts()
 Counts expectedAfter(const Counts& before, QPushButton* button)
 {
     Counts expected = before;
-    if (button == Form5->Button2 && slope::modeOfCaption(Form5->windowTitle()) == slope::SlopeMode::Slope) {
-        const Judgment judgment = judgeSlopeAnswer(Form5->P, Form5->Q, Form5->Edit1->text(),
-                                                        Form5->Edit2->text(), Form5->Edit3->text());
+    if (button == slopeWindow()->checkButton && slopeWindow()->mode() == slope::SlopeMode::Slope) {
+        const Judgment judgment = judgeSlopeAnswer(slopeWindow()->task().P, slopeWindow()->task().Q, slopeWindow()->answerEdit->text(),
+                                                        slopeWindow()->slopeNumerator->text(), slopeWindow()->slopeDenominator->text());
         for (const ScoreCall& call : judgment.scoreCalls)
             expected[call.column - 1][call.row - 1] += call.change == ScoreCall::Change::Increase ? 1 : -1;
     }
@@ -118,7 +120,7 @@ void SoakSession::initTestCase()
         notices_ << text;
     });
     trainer_ = std::make_unique<test::Trainer>();
-    showMainWindow();
+    trainer_->windows().showMainWindow();
 }
 
 void SoakSession::cleanupTestCase()
@@ -147,55 +149,55 @@ QString SoakSession::check(const Counts& before, QPushButton* pressed, const Cou
 {
     if (!trainer_->errors.texts.isEmpty())
         return QStringLiteral("error report: ") + trainer_->errors.texts.join(QStringLiteral(" | "));
-    for (int row = 1; row <= scoreRows; ++row) {
+    for (int row = 1; row <= exerciseKindCount; ++row) {
         for (int column = 1; column <= 4; ++column) {
             if (!isIntegerText(cellText(column, row)))
                 return QStringLiteral("cell (%1, %2) holds \"%3\"").arg(column).arg(row).arg(cellText(column, row));
         }
     }
-    if (!isIntegerText(ergebnis->Label3->text()))
-        return QStringLiteral("the total holds \"%1\"").arg(ergebnis->Label3->text());
+    if (!isIntegerText(scoreboardWindow()->totalLabel->text()))
+        return QStringLiteral("the total holds \"%1\"").arg(scoreboardWindow()->totalLabel->text());
     // The counted checks judge a task once; the systems check may be repeated, and the
     // drills' "&Prüfen" does nothing at all.
-    if ((pressed == Form4->Button2 || pressed == Form5->Button2) && pressed->isVisible())
+    if ((pressed == graphWindow()->checkButton || pressed == slopeWindow()->checkButton) && pressed->isVisible())
         return QStringLiteral("\"&Prüfen\" is still shown after the check");
 
     const Counts now = counts();
-    if (pressed == Form4->Button2 || pressed == Form5->Button2)
+    if (pressed == graphWindow()->checkButton || pressed == slopeWindow()->checkButton)
         ++checks_;
-    saves_ += pressed == ergebnis->Button1 ? 1 : 0;
-    loads_ += pressed == ergebnis->Button2 ? 1 : 0;
-    if (pressed == ergebnis->Button2) {
+    saves_ += pressed == scoreboardWindow()->gradeButton ? 1 : 0;
+    loads_ += pressed == scoreboardWindow()->loadButton ? 1 : 0;
+    if (pressed == scoreboardWindow()->loadButton) {
         // A load shows the file's counts, or nothing changes when there is none.
         const LoadedResult loaded = loadResultFile(resultFileName());
         if (loaded.status != ResultFileStatus::Done)
             return now == before ? QString() : QStringLiteral("a failed load changed the counts");
         for (int column = 0; column < 2; ++column) {
-            for (int row = 0; row < scoreRows; ++row) {
-                if (now[column][row] != loaded.record.A[column][row])
+            for (int row = 0; row < exerciseKindCount; ++row) {
+                if (now[column][row] != loaded.record.counts[column][row])
                     return QStringLiteral("the load did not show the file's counts");
             }
         }
         return {};
     }
-    if (pressed == ergebnis->Button1) {
+    if (pressed == scoreboardWindow()->gradeButton) {
         const LoadedResult saved = loadResultFile(resultFileName());
         if (saved.status != ResultFileStatus::Done)
             return QStringLiteral("the saved result file does not decode");
         for (int column = 0; column < 2; ++column) {
-            for (int row = 0; row < scoreRows; ++row) {
-                if (saved.record.A[column][row] != lowSixteenBits(static_cast<qint32>(now[column][row])))
+            for (int row = 0; row < exerciseKindCount; ++row) {
+                if (saved.record.counts[column][row] != lowSixteenBits(static_cast<qint32>(now[column][row])))
                     return QStringLiteral("the file holds other counts than the table");
             }
         }
     }
-    if (pressed == Form4->Button2) {
+    if (pressed == graphWindow()->checkButton) {
         // The graph checks count two answers on their own row and nothing else.
-        const graphs::GraphMode mode = graphs::modeOfCaption(Form4->windowTitle());
+        const graphs::GraphMode mode = graphWindow()->mode();
         const int row = mode == graphs::GraphMode::GraphDrawing ? graphDrawingRow
                         : mode == graphs::GraphMode::Equation   ? functionEquationRow
                                                                 : 0;
-        for (int r = 1; r <= scoreRows; ++r) {
+        for (int r = 1; r <= exerciseKindCount; ++r) {
             const qint64 added = now[0][r - 1] + now[1][r - 1] - before[0][r - 1] - before[1][r - 1];
             if (added != (r == row ? 2 : 0) || now[0][r - 1] < before[0][r - 1] || now[1][r - 1] < before[1][r - 1])
                 return QStringLiteral("the graph check changed row %1 by %2").arg(r).arg(added);
@@ -233,13 +235,13 @@ void SoakSession::session()
     actions_ = checks_ = saves_ = loads_ = 0;
     failure_.clear();
     QList<QAction*> commands;
-    for (QAction* action : Form1->findChildren<QAction*>()) {
+    for (QAction* action : mainWindow()->findChildren<QAction*>()) {
         // The history window opens the print preview and the file dialog, windows of their own
         // that a session cannot close again; its own tests drive it.
         if (!action->menu() && !action->objectName().isEmpty() && action->objectName() != QStringLiteral("historyItem"))
             commands << action;
     }
-    for (QMenu* menu : Form1->findChildren<QMenu*>()) {
+    for (QMenu* menu : mainWindow()->findChildren<QMenu*>()) {
         if (menu->actions().isEmpty())
             commands << menu->menuAction(); // an item without a submenu, such as "&Voreinstellungen"
     }

@@ -6,10 +6,10 @@
 
 namespace quimbel::scoreboard {
 
-// Readable failures when two lists of score calls differ: "cinc(1, 3)".
+// Readable failures when two lists of score calls differ: "increment(1, 3)".
 inline char* toString(const ScoreCall& call)
 {
-    const char* change = call.change == ScoreCall::Change::Increase ? "cinc" : "cdec";
+    const char* change = call.change == ScoreCall::Change::Increase ? "increment" : "decrement";
     return QTest::toString(QStringLiteral("%1(%2, %3)").arg(QLatin1String(change)).arg(call.column).arg(call.row));
 }
 

@@ -1,14 +1,6 @@
 #include "trainer.h"
 
-#include "ausw.h"
-#include "forms.h"
 #include "modal.h"
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
-#include "unit4.h"
-#include "unit5.h"
-#include "unit6.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,18 +8,27 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <utility>
-
 namespace quimbel::test {
+namespace {
 
-Trainer::Trainer()
+Trainer* living = nullptr;
+
+template <typename Window>
+Window* windowOf(Window& (TrainerWindows::*window)())
 {
-    createForms();
+    return living ? &(living->windows().*window)() : nullptr;
+}
+
+} // namespace
+
+Trainer::Trainer() : windows_(TrainerWindows::create())
+{
+    living = this;
 }
 
 Trainer::~Trainer()
 {
-    destroyForms();
+    living = nullptr;
 }
 
 bool Trainer::choose(QAction* item, const std::function<void(QDialog*)>& steps)
@@ -48,13 +49,43 @@ void Trainer::showOpened(QAction* item, QDialog* window)
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
+MainWindow* mainWindow()
+{
+    return windowOf(&TrainerWindows::main);
+}
+
+WorksheetWindow* worksheetWindow()
+{
+    return windowOf(&TrainerWindows::worksheet);
+}
+
+SubstitutionTableWindow* substitutionTableWindow()
+{
+    return windowOf(&TrainerWindows::substitutionTable);
+}
+
+GraphWindow* graphWindow()
+{
+    return windowOf(&TrainerWindows::graph);
+}
+
+SlopeWindow* slopeWindow()
+{
+    return windowOf(&TrainerWindows::slope);
+}
+
+ScoreboardWindow* scoreboardWindow()
+{
+    return windowOf(&TrainerWindows::scoreboard);
+}
+
+SystemsWindow* systemsWindow()
+{
+    return windowOf(&TrainerWindows::systems);
+}
+
 QDialog* windowNamed(const QString& name)
 {
-    const std::pair<const char*, QDialog*> instances[] = {{"Form2", Form2}, {"Form3", Form3}, {"Form4", Form4},
-                                                          {"Form5", Form5}, {"ergebnis", ergebnis}, {"Form6", Form6}};
-    for (const auto& [instance, window] : instances)
-        if (name == QLatin1String(instance))
-            return window;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == name)
             return qobject_cast<QDialog*>(window);
@@ -63,27 +94,30 @@ QDialog* windowNamed(const QString& name)
 
 QAction* menuItemNamed(const QString& name)
 {
-    if (!Form1)
+    MainWindow* menuWindow = mainWindow();
+    if (!menuWindow)
         return nullptr;
-    if (auto* item = Form1->findChild<QAction*>(name))
+    if (auto* item = menuWindow->findChild<QAction*>(name))
         return item;
-    auto* menu = Form1->findChild<QMenu*>(name);
+    auto* menu = menuWindow->findChild<QMenu*>(name);
     return menu ? menu->menuAction() : nullptr;
 }
 
 QString scoreCell(qint32 column, qint32 row)
 {
-    const auto* grid = ergebnis ? ergebnis->findChild<QTableWidget*>(QStringLiteral("StringGrid1")) : nullptr;
+    const ScoreboardWindow* board = scoreboardWindow();
+    const auto* grid = board ? board->findChild<QTableWidget*>(QStringLiteral("scoreTable")) : nullptr;
     if (!grid)
-        return QStringLiteral("<no StringGrid1>");
+        return QStringLiteral("<no scoreTable>");
     const QTableWidgetItem* item = grid->item(row, column);
     return item ? item->text() : QStringLiteral("<no cell>");
 }
 
 QString scoreTotal()
 {
-    const auto* total = ergebnis ? ergebnis->findChild<QLabel*>(QStringLiteral("Label3")) : nullptr;
-    return total ? total->text() : QStringLiteral("<no Label3>");
+    const ScoreboardWindow* board = scoreboardWindow();
+    const auto* total = board ? board->findChild<QLabel*>(QStringLiteral("totalLabel")) : nullptr;
+    return total ? total->text() : QStringLiteral("<no totalLabel>");
 }
 
 } // namespace quimbel::test

@@ -1,19 +1,22 @@
 #pragma once
 
 #include "fixtures.h"
+#include "trainerwindows.h"
 
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 
 namespace quimbel::test {
 
-// The program's windows for one test: all seven created in program order by the program's own
-// createForms(), with the error dialog replaced by a recorder, and deleted again at the end.
+// The program's windows for one test: created in program order as the program creates them,
+// with the error dialog replaced by a recorder, and deleted again at the end. One lives at a
+// time; the window accessors below reach its windows.
 class Trainer {
 public:
     Trainer();
@@ -21,7 +24,9 @@ public:
     Trainer(const Trainer&) = delete;
     Trainer& operator=(const Trainer&) = delete;
 
-    // Chooses a menu item as the pupil does: its real handler sets the window's mode and shows
+    TrainerWindows& windows() { return *windows_; }
+
+    // Chooses a menu item as the pupil does: its real command sets the window's mode and shows
     // it modally; `steps` run inside that showing, which is closed afterwards. Returns whether
     // a modal window came up.
     bool choose(QAction* item, const std::function<void(QDialog*)>& steps = {});
@@ -39,13 +44,24 @@ public:
 
 private:
     void showOpened(QAction* item, QDialog* window);
+
+    std::unique_ptr<TrainerWindows> windows_;
 };
 
-// The program's window of the given instance name ("Form4", "ergebnis") or design name
-// ("TForm4", "Tergebnis"), for tables over windows; null when there is none.
+// The windows of the living Trainer; null when there is none.
+MainWindow* mainWindow();
+WorksheetWindow* worksheetWindow();
+SubstitutionTableWindow* substitutionTableWindow();
+GraphWindow* graphWindow();
+SlopeWindow* slopeWindow();
+ScoreboardWindow* scoreboardWindow();
+SystemsWindow* systemsWindow();
+
+// The program's window of the given object name ("GraphWindow", "ScoreboardWindow"), for
+// tables over windows; null when there is none.
 QDialog* windowNamed(const QString& name);
-// The main menu's item of the given design name ("MenuItem11"); for an item that opens a
-// submenu, its menu action. Null when there is none.
+// The main menu's item of the given object name ("graphDrawingItem"); for an item that opens
+// a submenu, its menu action. Null when there is none.
 QAction* menuItemNamed(const QString& name);
 
 // A score cell (column, row) of the scoreboard as it shows it, counted from the headings; a

@@ -54,8 +54,8 @@ void TestSystemDraw::drawsComeInTheStatedOrder_data()
     QTest::addRow("no mode") << SystemMode::None;
 }
 
-// Replays the raw draws of each seed: XW, YW, M1 until not 0, M2 until not M1, and in the
-// substitution mode MY until none of -1, 0, 1 and its line differs from the first.
+// Replays the raw draws of each seed: solutionX, solutionY, firstSlope until not 0, secondSlope until not firstSlope, and in the
+// substitution mode yCoefficient until none of -1, 0, 1 and its line differs from the first.
 void TestSystemDraw::drawsComeInTheStatedOrder()
 {
     QFETCH(SystemMode, mode);
@@ -73,26 +73,26 @@ void TestSystemDraw::drawsComeInTheStatedOrder()
 
         qsizetype i = 0;
         SystemTask want = before;
-        want.XW = raw[i++];
-        want.YW = raw[i++];
-        while ((want.M1 = raw[i++]) == 0)
+        want.solutionX = raw[i++];
+        want.solutionY = raw[i++];
+        while ((want.firstSlope = raw[i++]) == 0)
             ++repeatsOfM1;
-        while ((want.M2 = raw[i++]) == want.M1) {}
-        want.C1 = want.YW - want.M1 * want.XW;
+        while ((want.secondSlope = raw[i++]) == want.firstSlope) {}
+        want.firstConstant = want.solutionY - want.firstSlope * want.solutionX;
         if (mode == SystemMode::Equalization)
-            want.C2 = want.YW - want.M2 * want.XW;
+            want.secondConstant = want.solutionY - want.secondSlope * want.solutionX;
         if (mode == SystemMode::Substitution) {
             for (;;) {
-                want.MY = raw[i++];
-                if (qAbs(want.MY) <= 1)
+                want.yCoefficient = raw[i++];
+                if (qAbs(want.yCoefficient) <= 1)
                     continue;
-                if (want.M2 != want.MY * want.M1)
+                if (want.secondSlope != want.yCoefficient * want.firstSlope)
                     break;
                 ++repeatsOfSameLine;
             }
-            want.C2 = want.MY * want.YW - want.M2 * want.XW;
+            want.secondConstant = want.yCoefficient * want.solutionY - want.secondSlope * want.solutionX;
         }
-        const auto fields = [](const SystemTask& t) { return QList<qint32>{t.XW, t.YW, t.M1, t.M2, t.C1, t.C2, t.MY}; };
+        const auto fields = [](const SystemTask& t) { return QList<qint32>{t.solutionX, t.solutionY, t.firstSlope, t.secondSlope, t.firstConstant, t.secondConstant, t.yCoefficient}; };
         QVERIFY2(fields(drawn) == fields(want), qPrintable(QStringLiteral("seed %1").arg(seed)));
         QVERIFY2(nextDraw == raw[i], "the task takes more draws than it needs");
     }
@@ -137,11 +137,11 @@ void TestSystemDraw::everyTaskHasExactlyOneSolutionAndTheAnswerSolvesIt()
         const QByteArray where = QByteArray("seed ") + QByteArray::number(seed);
         quimbel::seedSharedGeneratorWith(seed);
         const SystemTask t = drawSystemTask({}, mode);
-        QVERIFY2(t.XW >= -10 && t.XW <= 9 && t.YW >= -10 && t.YW <= 9, where);
-        QVERIFY2(t.M1 >= -10 && t.M1 <= 9 && t.M1 != 0, where);
-        QVERIFY2(t.M2 >= -10 && t.M2 <= 9 && t.M2 != t.M1, where);
+        QVERIFY2(t.solutionX >= -10 && t.solutionX <= 9 && t.solutionY >= -10 && t.solutionY <= 9, where);
+        QVERIFY2(t.firstSlope >= -10 && t.firstSlope <= 9 && t.firstSlope != 0, where);
+        QVERIFY2(t.secondSlope >= -10 && t.secondSlope <= 9 && t.secondSlope != t.firstSlope, where);
         if (mode == SystemMode::Substitution)
-            QVERIFY2(t.MY >= -10 && t.MY <= 9 && qAbs(t.MY) >= 2, where);
+            QVERIFY2(t.yCoefficient >= -10 && t.yCoefficient <= 9 && qAbs(t.yCoefficient) >= 2, where);
 
         const EquationCaptions captions = equationCaptions(t, mode);
         const SystemAnswer answer = expectedAnswer(mode, t, captions.first, captions.second);

@@ -1,13 +1,15 @@
 #include "numtext.h"
 #include "trainer.h"
-#include "unit1.h"
-#include "unit6.h"
+#include "mainwindow.h"
+#include "systemswindow.h"
 
 #include "systemstestdata.h"
 
 #include <QtTest>
 
 #include <memory>
+
+using namespace quimbel::test;
 
 using quimbel::integerText;
 
@@ -21,7 +23,7 @@ private:
 
     static void click(const char* name)
     {
-        auto* button = Form6->findChild<QPushButton*>(QString::fromLatin1(name));
+        auto* button = systemsWindow()->findChild<QPushButton*>(QString::fromLatin1(name));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -55,57 +57,57 @@ void TestSystemsMenu::solveByEitherMethod()
     QString seen;
     QDialog* shown = nullptr;
     const bool opened = trainer->choose(
-        substitution ? Form1->MenuItem20 : Form1->MenuItem18,
+        substitution ? mainWindow()->substitutionItem : mainWindow()->equalizationItem,
         [&](QDialog* dialog) {
             shown = dialog;
-            QCOMPARE(Form6->Label1->text(), "y(x) =");
-            QCOMPARE(Form6->Label2->text(), substitution ? "" : "y(x) =");
-            QVERIFY(!Form6->Button2->isVisible());
-            QCOMPARE(Form6->Edit13->isVisible(), substitution);
+            QCOMPARE(systemsWindow()->firstEquation->text(), "y(x) =");
+            QCOMPARE(systemsWindow()->secondEquation->text(), substitution ? "" : "y(x) =");
+            QVERIFY(!systemsWindow()->checkButton->isVisible());
+            QCOMPARE(systemsWindow()->substitutionLeft->isVisible(), substitution);
 
-            click("Button4");
-            QVERIFY(Form6->Label13->text().isEmpty());
+            click("helpButton");
+            QVERIFY(systemsWindow()->setupLeftHelp->text().isEmpty());
 
-            click("Button3");
-            QVERIFY(Form6->Button2->isVisible());
-            QVERIFY(Form6->Label1->text().startsWith(substitution ? "y = " : "y(x) = "));
-            click("Button4");
-            QVERIFY(!Form6->Label13->text().isEmpty());
-            QVERIFY(!Form6->Label14->text().isEmpty());
+            click("newTaskButton");
+            QVERIFY(systemsWindow()->checkButton->isVisible());
+            QVERIFY(systemsWindow()->firstEquation->text().startsWith(substitution ? "y = " : "y(x) = "));
+            click("helpButton");
+            QVERIFY(!systemsWindow()->setupLeftHelp->text().isEmpty());
+            QVERIFY(!systemsWindow()->setupRightHelp->text().isEmpty());
 
-            type(substitution ? Form6->Edit13 : Form6->Edit2, Form6->Label13->text());
-            type(substitution ? Form6->Edit14 : Form6->Edit3, Form6->Label14->text());
-            type(Form6->Edit5, integerText(qint64{Form6->M1} - Form6->M2) + "x");
-            type(Form6->Edit6, integerText(qint64{Form6->C2} - Form6->C1));
-            type(Form6->Edit8, "x");
-            type(Form6->Edit9, integerText(Form6->XW));
-            type(Form6->Edit11, integerText(Form6->YW));
-            type(Form6->Edit1, integerText(Form6->XW));
-            type(Form6->Edit12, integerText(Form6->YW));
-            click("Button2");
-            seen = Form6->Label5->text();
+            type(substitution ? systemsWindow()->substitutionLeft : systemsWindow()->setupFirst, systemsWindow()->setupLeftHelp->text());
+            type(substitution ? systemsWindow()->substitutionRight : systemsWindow()->setupSecond, systemsWindow()->setupRightHelp->text());
+            type(systemsWindow()->transformedXSide, integerText(qint64{systemsWindow()->task().firstSlope} - systemsWindow()->task().secondSlope) + "x");
+            type(systemsWindow()->transformedConstantSide, integerText(qint64{systemsWindow()->task().secondConstant} - systemsWindow()->task().firstConstant));
+            type(systemsWindow()->xLetter, "x");
+            type(systemsWindow()->xValue, integerText(systemsWindow()->task().solutionX));
+            type(systemsWindow()->yValue, integerText(systemsWindow()->task().solutionY));
+            type(systemsWindow()->intersectionX, integerText(systemsWindow()->task().solutionX));
+            type(systemsWindow()->intersectionY, integerText(systemsWindow()->task().solutionY));
+            click("checkButton");
+            seen = systemsWindow()->messageLabel->text();
         });
     QVERIFY(opened);
-    QCOMPARE(shown, Form6);
-    QCOMPARE(Form6->windowTitle(), substitution ? "Einsetzungsverfahren" : "Gleichsetzungsverfahren");
+    QCOMPARE(shown, systemsWindow());
+    QCOMPARE(systemsWindow()->windowTitle(), substitution ? "Einsetzungsverfahren" : "Gleichsetzungsverfahren");
     QCOMPARE(seen, verdict);
     QVERIFY(trainer->errors.texts.isEmpty());
 }
 
 void TestSystemsMenu::reopeningHidesCheckAndClearsEntries()
 {
-    QVERIFY(trainer->choose(Form1->MenuItem20, [](QDialog*) {
-        click("Button3");
-        Form6->Edit9->setText("1");
+    QVERIFY(trainer->choose(mainWindow()->substitutionItem, [](QDialog*) {
+        click("newTaskButton");
+        systemsWindow()->xValue->setText("1");
     }));
     QString equation;
-    QVERIFY(trainer->choose(Form1->MenuItem18, [&](QDialog*) {
-        QVERIFY(!Form6->Button2->isVisible());
-        QVERIFY(!Form6->Edit13->isVisible());
-        QVERIFY(Form6->Edit9->text().isEmpty());
-        QCOMPARE(Form6->Label5->text(), "Termeingaben bitte ohne Leerzeichen und ohne Malzeichen");
-        click("Button3");
-        equation = Form6->Label2->text();
+    QVERIFY(trainer->choose(mainWindow()->equalizationItem, [&](QDialog*) {
+        QVERIFY(!systemsWindow()->checkButton->isVisible());
+        QVERIFY(!systemsWindow()->substitutionLeft->isVisible());
+        QVERIFY(systemsWindow()->xValue->text().isEmpty());
+        QCOMPARE(systemsWindow()->messageLabel->text(), "Termeingaben bitte ohne Leerzeichen und ohne Malzeichen");
+        click("newTaskButton");
+        equation = systemsWindow()->secondEquation->text();
     }));
     QVERIFY(equation.startsWith("y(x) = "));
 }

@@ -14,9 +14,9 @@ using namespace quimbel::test;
 namespace {
 
 
-SystemTask task(qint32 XW, qint32 YW, qint32 M1, qint32 M2, qint32 C1, qint32 C2, qint32 MY = 0)
+SystemTask task(qint32 solutionX, qint32 solutionY, qint32 firstSlope, qint32 secondSlope, qint32 firstConstant, qint32 secondConstant, qint32 yCoefficient = 0)
 {
-    return {XW, YW, M1, M2, C1, C2, MY};
+    return {solutionX, solutionY, firstSlope, secondSlope, firstConstant, secondConstant, yCoefficient};
 }
 
 // The two worked examples: y(x) = -x+3 with y(x) = 2x-6, and y = 3x-7 with -4x-2y=-6.
@@ -56,8 +56,8 @@ private slots:
     void coefficientTerm();
     void constantPartAlwaysSigned_data();
     void constantPartAlwaysSigned();
-    void modeIsTheExactCaption_data();
-    void modeIsTheExactCaption();
+    void windowCaptionOfEachMode_data();
+    void windowCaptionOfEachMode();
     void captions_data();
     void captions();
     void yTermStart_data();
@@ -87,7 +87,7 @@ void TestSystemTasks::coefficientTerm_data()
 void TestSystemTasks::coefficientTerm()
 {
     QFETCH(qint32, V);
-    QTEST(MSTRING(V), "term");
+    QTEST(xCoefficientText(V), "term");
 }
 
 void TestSystemTasks::constantPartAlwaysSigned_data()
@@ -107,21 +107,19 @@ void TestSystemTasks::constantPartAlwaysSigned()
     QTEST(constantPart(c), "text");
 }
 
-void TestSystemTasks::modeIsTheExactCaption_data()
+void TestSystemTasks::windowCaptionOfEachMode_data()
 {
-    QTest::addColumn<QString>("caption");
     QTest::addColumn<SystemMode>("mode");
-    QTest::addRow("equalization") << "Gleichsetzungsverfahren" << SystemMode::Equalization;
-    QTest::addRow("substitution") << "Einsetzungsverfahren" << SystemMode::Substitution;
-    QTest::addRow("design caption") << "Form6" << SystemMode::None;
-    QTest::addRow("lower case") << "einsetzungsverfahren" << SystemMode::None;
-    QTest::addRow("trailing blank") << "Gleichsetzungsverfahren " << SystemMode::None;
+    QTest::addColumn<QString>("caption");
+    QTest::addRow("equalization") << SystemMode::Equalization << "Gleichsetzungsverfahren";
+    QTest::addRow("substitution") << SystemMode::Substitution << "Einsetzungsverfahren";
+    QTest::addRow("none") << SystemMode::None << "";
 }
 
-void TestSystemTasks::modeIsTheExactCaption()
+void TestSystemTasks::windowCaptionOfEachMode()
 {
-    QFETCH(QString, caption);
-    QTEST(modeOfCaption(caption), "mode");
+    QFETCH(SystemMode, mode);
+    QTEST(windowCaption(mode), "caption");
 }
 
 void TestSystemTasks::captions_data()
@@ -136,11 +134,11 @@ void TestSystemTasks::captions_data()
     QTest::addRow("slopes 1 and 0") << eq << task(1, -3, 1, 0, -4, 5) << "y(x) = x-4" << "y(x) = 0x+5";
     QTest::addRow("intercepts 0") << eq << task(0, 0, 2, -10, 0, 0) << "y(x) = 2x+0" << "y(x) = -10x+0";
     QTest::addRow("substitution example") << sub << substitutionExample << "y = 3x-7" << "-4x-2y=-6";
-    QTest::addRow("M2 -1, right side 0") << sub << task(2, -1, -1, -1, 1, 0, 2) << "y = -x+1" << "x+2y=0";
-    QTest::addRow("M2 1") << sub << task(0, 1, 1, 1, 1, 9, 9) << "y = x+1" << "-x+9y=9";
-    QTest::addRow("M2 -10") << sub << task(1, 1, 2, -10, -1, 20, 9) << "y = 2x-1" << "10x+9y=20";
-    QTest::addRow("M2 0, y -10") << sub << task(2, 1, 4, 0, -7, -10, -10) << "y = 4x-7" << "0x-10y=-10";
-    QTest::addRow("M2 -3") << sub << task(-2, 2, -5, -3, -8, -14, -10) << "y = -5x-8" << "3x-10y=-14";
+    QTest::addRow("secondSlope -1, right side 0") << sub << task(2, -1, -1, -1, 1, 0, 2) << "y = -x+1" << "x+2y=0";
+    QTest::addRow("secondSlope 1") << sub << task(0, 1, 1, 1, 1, 9, 9) << "y = x+1" << "-x+9y=9";
+    QTest::addRow("secondSlope -10") << sub << task(1, 1, 2, -10, -1, 20, 9) << "y = 2x-1" << "10x+9y=20";
+    QTest::addRow("secondSlope 0, y -10") << sub << task(2, 1, 4, 0, -7, -10, -10) << "y = 4x-7" << "0x-10y=-10";
+    QTest::addRow("secondSlope -3") << sub << task(-2, 2, -5, -3, -8, -14, -10) << "y = -5x-8" << "3x-10y=-14";
 }
 
 void TestSystemTasks::captions()

@@ -1,7 +1,7 @@
 #include "trainer.h"
-#include "unit1.h"
-#include "unit3.h"
-#include "unit5.h"
+#include "mainwindow.h"
+#include "substitutiontablewindow.h"
+#include "slopewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,15 +32,15 @@ void KeepOpenTest::escapeInAFieldKeepsTheWindowAndItsEntries_data()
     QTest::addColumn<QString>("field");
     // Whether the window has "&Schließen"; without, it closes by its close box only.
     QTest::addColumn<bool>("hasCloseButton");
-    QTest::addRow("worksheet") << "MenuItem4" << "TForm2" << "Edit5" << false;
-    QTest::addRow("substitution table") << "MenuItem5" << "TForm3" << "StringGrid1" << false;
-    QTest::addRow("graph, equation") << "MenuItem10" << "TForm4" << "Edit2" << true;
-    QTest::addRow("graph, drawing") << "MenuItem11" << "TForm4" << "Button3" << true;
-    QTest::addRow("slope") << "MenuItem12" << "TForm5" << "Edit1" << true;
-    QTest::addRow("intercept") << "MenuItem8" << "TForm5" << "Edit6" << true;
-    QTest::addRow("scoreboard") << "MenuItem16" << "Tergebnis" << "StringGrid1" << true;
-    QTest::addRow("systems, equalization") << "MenuItem18" << "TForm6" << "Edit9" << true;
-    QTest::addRow("systems, substitution") << "MenuItem20" << "TForm6" << "Edit13" << true;
+    QTest::addRow("worksheet") << "equationWorksheetItem" << "WorksheetWindow" << "thirdLineLeft" << false;
+    QTest::addRow("substitution table") << "substitutionTableItem" << "SubstitutionTableWindow" << "substitutionTable" << false;
+    QTest::addRow("graph, equation") << "functionEquationItem" << "GraphWindow" << "interceptEdit" << true;
+    QTest::addRow("graph, drawing") << "graphDrawingItem" << "GraphWindow" << "newTaskButton" << true;
+    QTest::addRow("slope") << "slopeItem" << "SlopeWindow" << "answerEdit" << true;
+    QTest::addRow("intercept") << "interceptItem" << "SlopeWindow" << "firstLineStep" << true;
+    QTest::addRow("scoreboard") << "scoreboardItem" << "ScoreboardWindow" << "scoreTable" << true;
+    QTest::addRow("systems, equalization") << "equalizationItem" << "SystemsWindow" << "xValue" << true;
+    QTest::addRow("systems, substitution") << "substitutionItem" << "SystemsWindow" << "substitutionLeft" << true;
 }
 
 void KeepOpenTest::escapeInAFieldKeepsTheWindowAndItsEntries()
@@ -50,7 +50,7 @@ void KeepOpenTest::escapeInAFieldKeepsTheWindowAndItsEntries()
     QFETCH(QString, field);
     QFETCH(bool, hasCloseButton);
     Trainer trainer;
-    QAction* item = Form1->findChild<QAction*>(menuItem);
+    QAction* item = mainWindow()->findChild<QAction*>(menuItem);
     QDialog* expected = windowNamed(window);
     QVERIFY(item && expected);
 
@@ -87,9 +87,9 @@ void KeepOpenTest::escapeInAFieldKeepsTheWindowAndItsEntries()
 void KeepOpenTest::escapeWhileEditingACellOnlyCancelsTheCell()
 {
     Trainer trainer;
-    TForm3* form = trainer.open(Form1->MenuItem5, Form3);
+    SubstitutionTableWindow* form = trainer.open(mainWindow()->substitutionTableItem, substitutionTableWindow());
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QTableWidget* grid = form->StringGrid1;
+    QTableWidget* grid = form->substitutionTable;
     QTableWidgetItem* typed = grid->item(1, 2);
     QTableWidgetItem* cancelled = grid->item(2, 2);
 
@@ -112,7 +112,7 @@ void KeepOpenTest::messageBoxesStillCloseOnEscape()
 {
     // Only the exercise windows keep open: a message box over one of them still takes Escape.
     Trainer trainer;
-    QDialog* form = trainer.open(Form1->MenuItem12, Form5);
+    QDialog* form = trainer.open(mainWindow()->slopeItem, slopeWindow());
     QMessageBox box(QMessageBox::Information, QStringLiteral("Quimbel 8"), QStringLiteral("Hinweis"),
                     QMessageBox::Ok | QMessageBox::Cancel, form);
     QTimer::singleShot(0, &box, [&box] {

@@ -1,18 +1,12 @@
 // Writes a picture of every window, each as the pupil sees it with a typical task, into
 // the folder given as argument (docs/ for the README and the metainfo).
-#include "ausw.h"
 #include "desktopidentity.h"
-#include "forms.h"
 #include "generator.h"
 #include "historysample.h"
 #include "historystore.h"
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
-#include "unit4.h"
-#include "unit5.h"
-#include "unit6.h"
+#include "trainerwindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -26,6 +20,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -37,16 +32,17 @@ constexpr quint32 fixedTick = 20261216;
 // The folder the pictures go to, and whether each one got there.
 class Pictures {
 public:
-    explicit Pictures(QString folder) : folder_(std::move(folder)) {}
+    Pictures(quimbel::TrainerWindows& windows, QString folder) : windows_(windows), folder_(std::move(folder)) {}
     // The main window, with the way to the graph exercises unfolded.
     void shootMainWindow();
-    // Opens a window through the menu command that the main menu runs, makes a task in it
-    // with `makeTask`, takes its picture and closes it again.
-    void shootModal(const QString& name, void (TForm1::*command)(QObject*), const std::function<void()>& makeTask);
+    // Opens a window through a menu item as the pupil does, makes a task in it with
+    // `makeTask`, takes its picture and closes it again.
+    void shootModal(const QString& name, QAction* item, const std::function<void()>& makeTask);
     bool allWritten() const { return failures_ == 0; }
 
 private:
     void save(const QImage& picture, const QString& name);
+    quimbel::TrainerWindows& windows_;
     QString folder_;
     int failures_ = 0;
 };
@@ -62,8 +58,7 @@ void Pictures::save(const QImage& picture, const QString& name)
     std::printf("%s\n", qPrintable(file));
 }
 
-void Pictures::shootModal(const QString& name, void (TForm1::*command)(QObject*),
-                          const std::function<void()>& makeTask)
+void Pictures::shootModal(const QString& name, QAction* item, const std::function<void()>& makeTask)
 {
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -75,7 +70,7 @@ void Pictures::shootModal(const QString& name, void (TForm1::*command)(QObject*)
         save(window->grab().toImage(), name);
         window->close();
     });
-    (Form1->*command)(nullptr);
+    item->trigger();
     if (!shown) {
         std::fprintf(stderr, "screenshots: %s did not open a window\n", qPrintable(name));
         ++failures_;
@@ -84,17 +79,18 @@ void Pictures::shootModal(const QString& name, void (TForm1::*command)(QObject*)
 
 void Pictures::shootMainWindow()
 {
+    MainWindow* mainWindow = &windows_.main();
     // Maximized in use: the picture widens the window to hold the unfolded menus.
-    Form1->showNormal();
-    QMenuBar* bar = Form1->MainMenu1;
-    QPoint at = bar->mapTo(Form1, bar->actionGeometry(Form1->MenuItem2->menuAction()).bottomLeft());
-    const QList<std::pair<QMenu*, QAction*>> path{{Form1->MenuItem2, Form1->MenuItem6->menuAction()},
-                                                  {Form1->MenuItem6, Form1->MenuItem9->menuAction()},
-                                                  {Form1->MenuItem9, Form1->MenuItem11}};
+    mainWindow->showNormal();
+    QMenuBar* bar = mainWindow->mainMenu;
+    QPoint at = bar->mapTo(mainWindow, bar->actionGeometry(mainWindow->algebra8Menu->menuAction()).bottomLeft());
+    const QList<std::pair<QMenu*, QAction*>> path{{mainWindow->algebra8Menu, mainWindow->functionsMenu->menuAction()},
+                                                  {mainWindow->functionsMenu, mainWindow->linearFunctionsMenu->menuAction()},
+                                                  {mainWindow->linearFunctionsMenu, mainWindow->graphDrawingItem}};
     QList<std::pair<QPoint, QImage>> unfolded;
-    QRect covered = Form1->rect();
+    QRect covered = mainWindow->rect();
     for (const auto& [menu, item] : path) {
-        menu->popup(Form1->mapToGlobal(at));
+        menu->popup(mainWindow->mapToGlobal(at));
         menu->setActiveAction(item);
         const QImage picture = menu->grab().toImage();
         unfolded.append({at, picture});
@@ -103,14 +99,14 @@ void Pictures::shootMainWindow()
     }
     for (const auto& step : path)
         step.first->hide();
-    Form1->resize(covered.size());
-    QImage picture = Form1->grab().toImage();
+    mainWindow->resize(covered.size());
+    QImage picture = mainWindow->grab().toImage();
     QPainter painter(&picture);
     for (const auto& [position, menuPicture] : unfolded)
         painter.drawImage(position, menuPicture);
     painter.end();
     save(picture, QStringLiteral("hauptfenster"));
-    Form1->hide();
+    mainWindow->hide();
 }
 
 } // namespace
@@ -129,30 +125,36 @@ int main(int argc, char* argv[])
     quimbel::installGermanQtTexts(application);
     quimbel::setDesktopIdentity();
     quimbel::setTickSource([] { return fixedTick; });
-    quimbel::createForms();
+    const std::unique_ptr<quimbel::TrainerWindows> windows = quimbel::TrainerWindows::create();
+    MainWindow& menu = windows->main();
+    ScoreboardWindow& scoreboard = windows->scoreboard();
 
-    Pictures pictures(folder);
+    Pictures pictures(*windows, folder);
     pictures.shootMainWindow();
-    pictures.shootModal(QStringLiteral("einsetzungsgleichheit"), &TForm1::MenuItem5Click,
-               [] { Form3->Button2->click(); });
-    pictures.shootModal(QStringLiteral("gleichungen"), &TForm1::MenuItem4Click, [] { Form2->Button2->click(); });
-    pictures.shootModal(QStringLiteral("graph-zeichnen"), &TForm1::MenuItem11Click, [] { Form4->Button3->click(); });
-    pictures.shootModal(QStringLiteral("funktionsgleichung"), &TForm1::MenuItem10Click, [] { Form4->Button3->click(); });
-    pictures.shootModal(QStringLiteral("zwei-punkte"), &TForm1::MenuItem13Click, [] { Form4->Button3->click(); });
-    pictures.shootModal(QStringLiteral("steigung"), &TForm1::MenuItem12Click, [] { Form5->Button3->click(); });
-    pictures.shootModal(QStringLiteral("y-achsenabschnitt"), &TForm1::MenuItem8Click, [] { Form5->Button3->click(); });
-    pictures.shootModal(QStringLiteral("gleichsetzungsverfahren"), &TForm1::MenuItem18Click,
-               [] { Form6->Button3->click(); });
-    pictures.shootModal(QStringLiteral("einsetzungsverfahren"), &TForm1::MenuItem20Click,
-               [] { Form6->Button3->click(); });
-    pictures.shootModal(QStringLiteral("auswertung"), &TForm1::MenuItem16Click, [] {
+    pictures.shootModal(QStringLiteral("einsetzungsgleichheit"), menu.substitutionTableItem,
+                        [&] { windows->substitutionTable().newTaskButton->click(); });
+    pictures.shootModal(QStringLiteral("gleichungen"), menu.equationWorksheetItem,
+                        [&] { windows->worksheet().newTaskButton->click(); });
+    pictures.shootModal(QStringLiteral("graph-zeichnen"), menu.graphDrawingItem,
+                        [&] { windows->graph().newTaskButton->click(); });
+    pictures.shootModal(QStringLiteral("funktionsgleichung"), menu.functionEquationItem,
+                        [&] { windows->graph().newTaskButton->click(); });
+    pictures.shootModal(QStringLiteral("zwei-punkte"), menu.twoPointsItem, [&] { windows->graph().newTaskButton->click(); });
+    pictures.shootModal(QStringLiteral("steigung"), menu.slopeItem, [&] { windows->slope().newTaskButton->click(); });
+    pictures.shootModal(QStringLiteral("y-achsenabschnitt"), menu.interceptItem,
+                        [&] { windows->slope().newTaskButton->click(); });
+    pictures.shootModal(QStringLiteral("gleichsetzungsverfahren"), menu.equalizationItem,
+                        [&] { windows->systems().newTaskButton->click(); });
+    pictures.shootModal(QStringLiteral("einsetzungsverfahren"), menu.substitutionItem,
+                        [&] { windows->systems().newTaskButton->click(); });
+    pictures.shootModal(QStringLiteral("auswertung"), menu.scoreboardItem, [&] {
         // A pupil's morning: graph and slope exercises, mostly right.
         for (int count = 0; count < 7; ++count)
-            ergebnis->cinc(1, 1);
-        ergebnis->cinc(2, 1);
+            scoreboard.increment(1, 1);
+        scoreboard.increment(2, 1);
         for (int count = 0; count < 4; ++count)
-            ergebnis->cinc(1, 3);
-        ergebnis->cinc(2, 3);
+            scoreboard.increment(1, 3);
+        scoreboard.increment(2, 3);
     });
 
     // Ten days of practice in a history of the picture maker's own, never the user's. The
@@ -166,8 +168,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "screenshots: cannot make the sample history\n");
         return 1;
     }
-    pictures.shootModal(QStringLiteral("verlauf"), &TForm1::historyItemClick, [] {});
+    pictures.shootModal(QStringLiteral("verlauf"), menu.historyItem, [] {});
 
-    quimbel::destroyForms();
     return pictures.allWritten() ? 0 : 1;
 }

@@ -21,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever the text bytes hold, they show as text and fit back into the room.
     ResultRecord shown = *record;
     recordGradeText(shown, recordedGradeText(*record));
-    if (shown.N.length > gradeTextCapacity)
+    if (shown.gradeText.length > gradeTextCapacity)
         std::abort();
 
     // A shorter grade over the old one keeps the old bytes after it.
     ResultRecord regraded = *record;
     recordGradeText(regraded, QStringLiteral("gut"));
-    if (regraded.N.length != 3 || regraded.A != record->A || regraded.P != record->P
-        || !std::equal(regraded.N.bytes.begin() + 3, regraded.N.bytes.end(), record->N.bytes.begin() + 3))
+    if (regraded.gradeText.length != 3 || regraded.counts != record->counts || regraded.total != record->total
+        || !std::equal(regraded.gradeText.bytes.begin() + 3, regraded.gradeText.bytes.end(), record->gradeText.bytes.begin() + 3))
         std::abort();
     return 0;
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui_substitutiontablewindow.h"
+
+#include <QDialog>
+
+// Table for substituting x and y values into two terms; it checks nothing.
+class SubstitutionTableWindow : public QDialog, public Ui::SubstitutionTableWindow {
+    Q_OBJECT
+public:
+    explicit SubstitutionTableWindow(QWidget* parent = nullptr);
+
+    // Seeds the shared generator and shows the table modally where it was designed.
+    void open();
+
+public slots:
+    // "&Neu": new values and terms; the pupil's cells keep what was typed.
+    void newTask();
+};

@@ -1,0 +1,182 @@
+#include "scoreboardwindow.h"
+
+#include "closeicon.h"
+#include "errordialog.h"
+#include "grade.h"
+#include "labelcaption.h"
+#include "modalshow.h"
+#include "notice.h"
+#include "numtext.h"
+#include "resultfile.h"
+#include "scorecells.h"
+
+#include <QResizeEvent>
+#include <QTableWidgetItem>
+
+#include <array>
+
+using namespace quimbel::scoreboard;
+
+namespace {
+
+constexpr int tableSize = 5;
+constexpr int panelHeight = 44;
+constexpr std::array<int, tableSize> columnWidths{195, 99, 105, 115, 101};
+
+} // namespace
+
+ScoreboardWindow::ScoreboardWindow(QWidget* parent) : QDialog(parent)
+{
+    setupUi(this);
+    quimbel::keepLabelsBeneathControls(this);
+    quimbel::giveCloseIconWhenShown(closeButton);
+    placePanel();
+
+    // Every cell is a fixed cell: read-only and in the button-face colour.
+    const QBrush buttonFace = palette().brush(QPalette::Button);
+    for (int column = 0; column < tableSize; ++column) {
+        scoreTable->setColumnWidth(column, columnWidths[column]);
+        for (int row = 0; row < tableSize; ++row) {
+            auto* item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setBackground(buttonFace);
+            scoreTable->setItem(row, column, item);
+        }
+    }
+    scoreTable->setFocus();
+
+    connect(gradeButton, &QPushButton::clicked, this, quimbel::guarded([this] { computeGrade(); }));
+    connect(loadButton, &QPushButton::clicked, this, quimbel::guarded([this] { load(); }));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+
+    quimbel::runGuarded([this] {
+        cell(0, 0)->setText(QStringLiteral("Aufgabe"));
+        for (int row = 1; row <= exerciseKindCount; ++row)
+            cell(0, row)->setText(exerciseKindNames()[row - 1]);
+        cell(1, 0)->setText(QStringLiteral("Richtig"));
+        cell(2, 0)->setText(QStringLiteral("Falsch"));
+        cell(3, 0)->setText(QStringLiteral("Zeit/Aufgabe"));
+        cell(4, 0)->setText(QStringLiteral("Punkte"));
+        for (int row = 1; row <= exerciseKindCount; ++row) {
+            for (int column = 1; column <= 4; ++column)
+                cell(column, row)->setText(quimbel::integerText(0));
+        }
+        quimbel::setCaption(totalLabel, quimbel::integerText(0));
+    });
+}
+
+void ScoreboardWindow::open()
+{
+    quimbel::showModalCentred(this);
+}
+
+QTableWidgetItem* ScoreboardWindow::cell(int column, int row) const
+{
+    return scoreTable->item(row, column);
+}
+
+void ScoreboardWindow::changeCount(int column, int row, qint32 delta)
+{
+    QTableWidgetItem* counted = cell(column, row);
+    counted->setText(quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(counted->text()), delta)));
+    if (column != rightColumn)
+        return;
+    quimbel::setCaption(totalLabel,
+                        quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(totalLabel->text()), delta)));
+    QTableWidgetItem* points = cell(pointsColumn, row);
+    points->setText(quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(points->text()), delta)));
+}
+
+void ScoreboardWindow::increment(int column, int row)
+{
+    changeCount(column, row, 1);
+}
+
+void ScoreboardWindow::decrement(int column, int row)
+{
+    changeCount(column, row, -1);
+}
+
+void ScoreboardWindow::apply(const QList<ScoreCall>& calls)
+{
+    for (const ScoreCall& call : calls) {
+        if (call.change == ScoreCall::Change::Increase)
+            increment(call.column, call.row);
+        else
+            decrement(call.column, call.row);
+    }
+}
+
+void ScoreboardWindow::computeGrade()
+{
+    quimbel::setVerdict(gradeLabel, gradeText(currentScore().percentage));
+    save();
+}
+
+void ScoreboardWindow::save()
+{
+    // The record takes the new result only once it has reached the file, so a failed
+    // save leaves nothing of itself in the bytes the next save carries over.
+    ResultRecord record = record_;
+    for (int column : {rightColumn, wrongColumn}) {
+        for (int row = 1; row <= exerciseKindCount; ++row) {
+            record.counts[column - 1][row - 1] =
+                lowSixteenBits(quimbel::strictIntegerReading(cell(column, row)->text()));
+        }
+    }
+    record.total = lowSixteenBits(quimbel::strictIntegerReading(totalLabel->text()));
+    recordGradeText(record, gradeLabel->text());
+
+    const ResultFileStatus status = saveResultFile(resultFileName(), record);
+    if (status == ResultFileStatus::Done) {
+        record_ = record;
+        emit resultSaved(currentScore());
+    } else {
+        showNotice(this, NoticeKind::Warning, windowTitle(), resultFileProblemText(status, resultFileName()));
+    }
+}
+
+SavedResult ScoreboardWindow::currentScore() const
+{
+    SavedResult result;
+    for (int row = 1; row <= exerciseKindCount; ++row) {
+        result.right[row - 1] = quimbel::strictIntegerReading(cell(rightColumn, row)->text());
+        result.wrong[row - 1] = quimbel::strictIntegerReading(cell(wrongColumn, row)->text());
+    }
+    result.total = quimbel::strictIntegerReading(totalLabel->text());
+    result.percentage = scorePercentage(result.total, answerCount(result.total, result.wrong));
+    result.grade = gradeLabel->text();
+    return result;
+}
+
+void ScoreboardWindow::load()
+{
+    // A failed load leaves the window and the record as they were.
+    const LoadedResult loaded = loadResultFile(resultFileName());
+    if (loaded.status != ResultFileStatus::Done) {
+        const NoticeKind kind =
+            loaded.status == ResultFileStatus::Missing ? NoticeKind::Information : NoticeKind::Warning;
+        showNotice(this, kind, windowTitle(), resultFileProblemText(loaded.status, resultFileName()));
+        return;
+    }
+    record_ = loaded.record;
+    for (int column : {rightColumn, wrongColumn}) {
+        for (int row = 1; row <= exerciseKindCount; ++row) {
+            cell(column, row)->setText(quimbel::integerText(record_.counts[column - 1][row - 1]));
+        }
+    }
+    quimbel::setCaption(totalLabel, quimbel::integerText(record_.total));
+    quimbel::setCaption(gradeLabel, recordedGradeText(record_));
+}
+
+void ScoreboardWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    quimbel::runGuarded([this] { placePanel(); });
+}
+
+void ScoreboardWindow::placePanel()
+{
+    // The button panel sits on the bottom edge across the whole width.
+    buttonPanel->setGeometry(0, height() - panelHeight, width(), panelHeight);
+}

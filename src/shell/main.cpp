@@ -1,0 +1,11 @@
+#include "trainerwindows.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    // The windows go before the application object does.
+    const std::unique_ptr<quimbel::TrainerWindows> windows = quimbel::startTrainer();
+    return QApplication::exec();
+}

@@ -1,0 +1,42 @@
+#include "mainwindow.h"
+
+#include "errordialog.h"
+#include "historywindow.h"
+#include "trainerwindows.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <functional>
+#include <utility>
+
+using quimbel::graphs::GraphMode;
+using quimbel::slope::SlopeMode;
+using quimbel::systems::SystemMode;
+
+MainWindow::MainWindow(quimbel::TrainerWindows& windows, QWidget* parent) : QMainWindow(parent)
+{
+    setupUi(this);
+    // A submenu's item is its menu action: give it the submenu's name as well.
+    for (QMenu* submenu : findChildren<QMenu*>())
+        submenu->menuAction()->setObjectName(submenu->objectName());
+
+    quimbel::TrainerWindows* trainer = &windows;
+    const std::pair<QAction*, std::function<void()>> commands[] = {
+        {equationWorksheetItem, [trainer] { trainer->worksheet().open(); }},
+        {substitutionTableItem, [trainer] { trainer->substitutionTable().open(); }},
+        {graphDrawingItem, [trainer] { trainer->graph().open(GraphMode::GraphDrawing); }},
+        {functionEquationItem, [trainer] { trainer->graph().open(GraphMode::Equation); }},
+        {twoPointsItem, [trainer] { trainer->graph().open(GraphMode::TwoPoints); }},
+        {slopeItem, [trainer] { trainer->slope().open(SlopeMode::Slope); }},
+        {interceptItem, [trainer] { trainer->slope().open(SlopeMode::Intercept); }},
+        {equalizationItem, [trainer] { trainer->systems().open(SystemMode::Equalization); }},
+        {substitutionItem, [trainer] { trainer->systems().open(SystemMode::Substitution); }},
+        {scoreboardItem, [trainer] { trainer->scoreboard().open(); }},
+        {historyItem, [trainer] { trainer->history().open(); }},
+    };
+    for (const auto& [item, command] : commands)
+        connect(item, &QAction::triggered, this, quimbel::guarded(command));
+    // "&Voreinstellungen", "&Proportionale Funktionen" and "&Additionsverfahren" are
+    // offered but not built yet: they stay enabled and do nothing.
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "graphwindow.h"
+#include "mainwindow.h"
+#include "scoreboardwindow.h"
+#include "slopewindow.h"
+#include "substitutiontablewindow.h"
+#include "systemswindow.h"
+#include "worksheetwindow.h"
+
+#include <memory>
+
+class HistoryWindow;
+
+namespace quimbel {
+
+// The program's windows, created once in a fixed order, each running its creation steps
+// before the next is created: main window, worksheet, substitution table, graph window,
+// slope window, scoreboard, systems window. They live until the program ends; a closed
+// exercise window is only hidden and keeps its fields for the next opening.
+class TrainerWindows {
+public:
+    // Sets the program's font first, so that every label fits its text as it is built.
+    static std::unique_ptr<TrainerWindows> create();
+    ~TrainerWindows() = default;
+    TrainerWindows(const TrainerWindows&) = delete;
+    TrainerWindows& operator=(const TrainerWindows&) = delete;
+
+    MainWindow& main() { return main_; }
+    WorksheetWindow& worksheet() { return worksheet_; }
+    SubstitutionTableWindow& substitutionTable() { return substitutionTable_; }
+    GraphWindow& graph() { return graph_; }
+    SlopeWindow& slope() { return slope_; }
+    ScoreboardWindow& scoreboard() { return scoreboard_; }
+    SystemsWindow& systems() { return systems_; }
+    // Made at its first opening, so the start of the program does not pay for it.
+    HistoryWindow& history();
+
+    // Shows the main window maximized: the design size is its restored size.
+    void showMainWindow();
+
+private:
+    TrainerWindows();
+
+    // Declared in the order of creation; the graph and slope windows keep the scoreboard's
+    // address, made before it, and use it only once the pupil checks an answer.
+    MainWindow main_;
+    WorksheetWindow worksheet_;
+    SubstitutionTableWindow substitutionTable_;
+    GraphWindow graph_;
+    SlopeWindow slope_;
+    ScoreboardWindow scoreboard_;
+    SystemsWindow systems_;
+    HistoryWindow* history_ = nullptr;
+};
+
+// The program's start once its application object exists: loads Qt's German texts, sets the
+// desktop id and icon, creates the windows and shows the main window. The program and the
+// start-up benchmark both start through it.
+std::unique_ptr<TrainerWindows> startTrainer();
+
+} // namespace quimbel
