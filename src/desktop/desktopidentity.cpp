@@ -15,7 +15,7 @@ namespace quimbel {
 
 QString applicationId()
 {
-    return QStringLiteral("de.quimbel.Quimbel8");
+    return QStringLiteral(QUIMBEL_APP_ID);
 }
 
 QIcon applicationIcon()

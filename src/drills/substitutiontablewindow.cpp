@@ -34,8 +34,10 @@ SubstitutionTableWindow::SubstitutionTableWindow(QWidget* parent) : QDialog(pare
 
     // A row is a line of text plus 7 pixels high, but never so high that the five rows
     // would need a scroll bar in the grid's designed size.
-    const int rowsInView = (substitutionTable->height() - 2 * substitutionTable->frameWidth()) / substitutionTable->rowCount();
-    substitutionTable->verticalHeader()->setDefaultSectionSize(std::min(substitutionTable->fontMetrics().height() + 7, rowsInView));
+    const int rowsInView =
+        (substitutionTable->height() - 2 * substitutionTable->frameWidth()) / substitutionTable->rowCount();
+    substitutionTable->verticalHeader()->setDefaultSectionSize(
+        std::min(substitutionTable->fontMetrics().height() + 7, rowsInView));
     for (int row = 0; row < substitutionTable->rowCount(); ++row) {
         for (int column = 0; column < substitutionTable->columnCount(); ++column) {
             auto* item = new QTableWidgetItem;

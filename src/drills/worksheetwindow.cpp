@@ -17,12 +17,14 @@ WorksheetWindow::WorksheetWindow(QWidget* parent) : QDialog(parent)
     // characters 14 pixels high.
     QFont worksheetFont(QStringLiteral("Sans"));
     worksheetFont.setPixelSize(14);
-    for (QLabel* label : {equationLeft, messageLabel, equationEquals, equationRight, secondLineEquals, thirdLineEquals, equationSlash, secondLineSlash, thirdLineSlash, resultEquals}) {
+    for (QLabel* label : {equationLeft, messageLabel, equationEquals, equationRight, secondLineEquals, thirdLineEquals,
+                          equationSlash, secondLineSlash, thirdLineSlash, resultEquals}) {
         label->setFont(worksheetFont);
         if (!label->text().isEmpty())
             label->adjustSize();
     }
-    for (QLineEdit* edit : {equationStep, secondLineLeft, secondLineRight, secondLineStep, thirdLineLeft, thirdLineRight, thirdLineStep, resultLeft, resultRight})
+    for (QLineEdit* edit : {equationStep, secondLineLeft, secondLineRight, secondLineStep, thirdLineLeft,
+                            thirdLineRight, thirdLineStep, resultLeft, resultRight})
         edit->setFont(worksheetFont);
     equationStep->setFocus();
 

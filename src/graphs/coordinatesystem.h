@@ -11,9 +11,9 @@ class GraphFrame;
 
 // Draws the labelled coordinate system for whole x values lowestX..highestX and y values
 // lowestY..highestY, `pixelsPerUnit` pixels per unit, 50 pixels of left and 20 of top
-// margin: red grid at whole units, dotted red grid at half units, black axes with arrows, marks and labels. Empty ranges
-// draw no grid and no marks in their direction. Leaves the pen black and solid and does
-// not touch the brush.
+// margin: red grid at whole units, dotted red grid at half units, black axes with arrows,
+// marks and labels. Empty ranges draw no grid and no marks in their direction. Leaves the pen
+// black and solid and does not touch the brush.
 void drawCoordinateSystem(FormCanvas& canvas, qint32 lowestX, qint32 highestX, qint32 lowestY, qint32 highestY,
                           qint32 pixelsPerUnit);
 

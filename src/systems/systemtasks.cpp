@@ -102,7 +102,8 @@ EquationCaptions equationCaptions(const SystemTask& task, SystemMode mode)
                 functionPrefix + xCoefficientText(task.secondSlope) + constantPart(task.secondConstant)};
     case SystemMode::Substitution:
         return {solvedForYPrefix + xCoefficientText(task.firstSlope) + constantPart(task.firstConstant),
-                xCoefficientText(-task.secondSlope) + signedNumber(task.yCoefficient) + yBeforeEquals + integerText(task.secondConstant)};
+                xCoefficientText(-task.secondSlope) + signedNumber(task.yCoefficient) + yBeforeEquals
+                    + integerText(task.secondConstant)};
     case SystemMode::None:
         break;
     }
