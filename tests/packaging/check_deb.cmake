@@ -1,6 +1,7 @@
 # Builds the Debian package from the build folder and reads it back with dpkg-deb: its
-# files under /usr, its name, section, description and the dependencies on Qt.
-# -D BUILD_DIR= -D WORK_DIR= -D EXPECTED= -D CPACK= -D DPKG_DEB=
+# files under /usr, its name, section, description and the dependencies on Qt, its copyright
+# file and changelog; then lintian judges it as a distribution would.
+# -D BUILD_DIR= -D WORK_DIR= -D EXPECTED= -D CPACK= -D DPKG_DEB= -D LINTIAN= -D README=
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}
@@ -22,7 +23,7 @@ endif()
 string(REGEX MATCHALL "\\./[^ \n]*[^/ \n]\n" files "${listing}")
 string(REPLACE "\n" "" files "${files}")
 list(SORT files)
-file(STRINGS ${EXPECTED} expected)
+file(STRINGS ${EXPECTED} expected REGEX "^[^#]")
 list(TRANSFORM expected PREPEND "./usr/")
 list(SORT expected)
 if(NOT files STREQUAL expected)
@@ -50,3 +51,55 @@ foreach(package libqt6sql6-sqlite fonts-liberation2 fonts-dejavu-core)
 endforeach()
 execute_process(COMMAND ${DPKG_DEB} --info ${packages} OUTPUT_VARIABLE control)
 message(STATUS "${control}")
+
+# No home page: the project has none of its own to name.
+execute_process(COMMAND ${DPKG_DEB} -f ${packages} Homepage OUTPUT_VARIABLE homepage OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT homepage STREQUAL "")
+  message(FATAL_ERROR "Homepage: ${homepage}")
+endif()
+
+# The copyright file says the program is GPL and its metainfo CC0, and the changelog's
+# newest entry is the package's version.
+set(root ${WORK_DIR}/root)
+execute_process(COMMAND ${DPKG_DEB} -x ${packages} ${root} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x failed")
+endif()
+set(doc ${root}/usr/share/doc/quimbel8)
+file(READ ${doc}/copyright copyright)
+foreach(pattern
+    "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\nUpstream-Name: Quimbel 8\n"
+    "\nFiles: \\*\nCopyright: [0-9]+ Quimbel 8 contributors\nLicense: GPL-3.0-or-later\n"
+    "\nFiles: [^\n]*packaging/de.quimbel.Quimbel8.metainfo.xml\nCopyright: [0-9]+ Quimbel 8 contributors\nLicense: CC0-1.0\n"
+    "\nLicense: GPL-3.0-or-later\n [^\n]*\n.*/usr/share/common-licenses/GPL-3"
+    "\nLicense: CC0-1.0\n [^\n]*\n.*/usr/share/common-licenses/CC0-1.0")
+  if(NOT copyright MATCHES "${pattern}")
+    message(FATAL_ERROR "the copyright file does not match \"${pattern}\":\n${copyright}")
+  endif()
+endforeach()
+execute_process(COMMAND gzip -dc ${doc}/changelog.Debian.gz OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
+execute_process(COMMAND ${DPKG_DEB} -f ${packages} Version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT result EQUAL 0 OR NOT changelog MATCHES "^quimbel8 \\(${version}\\) unstable; urgency=medium\n")
+  message(FATAL_ERROR "the changelog does not begin with version ${version}:\n${changelog}")
+endif()
+
+# Nothing above the informational level; every informational tag left, and every tag the
+# package overrides, has its reason in the README, where it is named in backquotes.
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-info --tag-display-limit 0 ${packages}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message(STATUS "lintian:\n${output}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "lintian failed (${result}):\n${output}${errors}")
+endif()
+file(READ ${README} readme)
+string(REGEX MATCHALL "(^|\n)I: quimbel8: [a-z0-9-]+" informational "${output}")
+list(TRANSFORM informational REPLACE ".*: " "")
+# An override that no longer matches is itself an informational tag (unused-override).
+file(STRINGS ${root}/usr/share/lintian/overrides/quimbel8 overridden REGEX "^[a-z0-9]")
+list(TRANSFORM overridden REPLACE " .*" "")
+foreach(tag IN LISTS informational overridden)
+  string(FIND "${readme}" "`${tag}`" position)
+  if(position EQUAL -1)
+    message(FATAL_ERROR "lintian says \"${tag}\", and the README gives no reason for leaving it")
+  endif()
+endforeach()

@@ -1,5 +1,5 @@
 # Makes the pictures of every window into a fresh folder and checks that they are the
-# pictures the README and the metainfo show, no more and no fewer.
+# pictures the README shows, no more and no fewer.
 # -D TOOL= -D WORK_DIR= -D SOURCE_DIR=
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${TOOL} ${WORK_DIR} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -14,7 +14,6 @@ if(NOT made STREQUAL kept)
   message(FATAL_ERROR "made: ${made}\nin docs/: ${kept}\nrun scripts/screenshots")
 endif()
 file(READ ${SOURCE_DIR}/README.md readme)
-file(READ ${SOURCE_DIR}/packaging/de.quimbel.Quimbel8.metainfo.xml metainfo)
 foreach(picture IN LISTS made)
   file(SIZE ${WORK_DIR}/${picture} size)
   if(size LESS 2000)
@@ -22,9 +21,6 @@ foreach(picture IN LISTS made)
   endif()
   if(NOT readme MATCHES "\\(docs/${picture}\\)")
     message(FATAL_ERROR "the README does not show docs/${picture}")
-  endif()
-  if(NOT metainfo MATCHES "/${picture}</image>")
-    message(FATAL_ERROR "the metainfo does not point at ${picture}")
   endif()
 endforeach()
 message(STATUS "pictures: ${made}")

@@ -1,5 +1,5 @@
 // Writes a picture of every window, each as the pupil sees it with a typical task, into
-// the folder given as argument (docs/ for the README and the metainfo).
+// the folder given as argument (docs/ for the README).
 #include "desktopidentity.h"
 #include "generator.h"
 #include "historysample.h"
