@@ -41,6 +41,14 @@ case $action in
     # schema gives a role, not about how a role proves who it is.
     as_server_user "$bindir/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
       --no-sync >"$folder/initdb.log" 2>&1 || { cat "$folder/initdb.log" >&2; exit 1; }
+    # Except in the database password_test, where a role must give its password, as a school
+    # without a directory has it.
+    hba="$folder/data/pg_hba.conf"
+    { echo "local password_test all scram-sha-256"; cat "$hba"; } >"$hba.new"
+    mv "$hba.new" "$hba"
+    if [ "$(id -u)" -eq 0 ]; then
+      chown postgres: "$hba"
+    fi
     as_server_user "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 start \
       -o "-c listen_addresses='' -k $folder -c fsync=off -c full_page_writes=off -c synchronous_commit=off" \
       >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
