@@ -1,13 +1,13 @@
 #include "serversettings.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QSettings>
 
 namespace quimbel::schoolserver {
 namespace {
 
-const QString organization = QStringLiteral("quimbel");
-const QString application = QStringLiteral("quimbel8");
+const QString fileName = QStringLiteral("quimbel/quimbel8.conf");
 const QString group = QStringLiteral("Schulserver");
 const QString hostKey = QStringLiteral("Rechner");
 const QString portKey = QStringLiteral("Port");
@@ -19,11 +19,6 @@ const QString defaultSslMode = QStringLiteral("verify-full");
 const QStringList sslModes{QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
                            QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
 
-QSettings systemSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::SystemScope, organization, application);
-}
-
 SettingsReading unusable(const QString& problem)
 {
     return {SettingsStatus::Unusable, {}, QStringLiteral("Schulserver: %1").arg(problem)};
@@ -31,21 +26,27 @@ SettingsReading unusable(const QString& problem)
 
 } // namespace
 
+// Not QSettings::SystemScope: Qt takes its folder from XDG_CONFIG_DIRS, which anyone who
+// starts the trainer can set.
 QString serverSettingsPath()
 {
-    return systemSettings().fileName();
+    return QLibraryInfo::path(QLibraryInfo::SettingsPath) + QLatin1Char('/') + fileName;
 }
 
 SettingsReading readServerSettings()
 {
-    QSettings settings = systemSettings();
-    // Only the system scope: without this, QSettings would fall back to nothing else, but an
-    // explicit "no" keeps it that way if the constructor's defaults ever change.
-    settings.setFallbacksEnabled(false);
-    const QString path = settings.fileName();
+    return readServerSettings(serverSettingsPath());
+}
+
+SettingsReading readServerSettings(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {};
+    QSettings settings(path, QSettings::NativeFormat);
     if (settings.status() == QSettings::FormatError)
         return unusable(QStringLiteral("Die Datei %1 ist beschädigt.").arg(path));
-    if (settings.status() == QSettings::AccessError)
+    if (settings.status() == QSettings::AccessError || !file.isReadable())
         return unusable(QStringLiteral("Die Datei %1 lässt sich nicht lesen.").arg(path));
 
     settings.beginGroup(group);

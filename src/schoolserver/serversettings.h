@@ -3,8 +3,8 @@
 #include <QString>
 
 // Where the trainer finds the school server. Only the administrator's system-wide file counts
-// (/etc/xdg/quimbel/quimbel8.conf): a pupil's own settings could otherwise send the history
-// elsewhere.
+// (/etc/xdg/quimbel/quimbel8.conf): a pupil's own settings could otherwise send the history,
+// and the password typed for it, to a server of their choosing.
 namespace quimbel::schoolserver {
 
 struct ServerSettings {
@@ -27,9 +27,12 @@ struct SettingsReading {
     QString problem;
 };
 
-// The system-wide file's path, for messages and the admin guide.
+// The system-wide file: Qt's settings folder as built in (/etc/xdg), never one from the
+// environment.
 QString serverSettingsPath();
 
 SettingsReading readServerSettings();
+// The same from another file, for tests.
+SettingsReading readServerSettings(const QString& path);
 
 } // namespace quimbel::schoolserver
