@@ -231,6 +231,17 @@ void UploaderTest::uploadsEachEntryOnce()
     QVERIFY(allUploaded(status));
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None}));
     QCOMPARE(serverRows(), expected);
+    // The moment of the first entry arrives as the moment it was, in Berlin's winter time.
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("moment"), server::superuser, database);
+        QSqlQuery query(connection);
+        QVERIFY(query.exec(QStringLiteral("SELECT to_char(saved_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS') "
+                                          "FROM quimbel.entries WHERE right_1 = 0")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("2026-03-09 07:15:30"));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("moment"));
 
     // A later entry goes when the trainer says so.
     const QueuedEntry later = makeEntry(7);

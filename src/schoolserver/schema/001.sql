@@ -1,18 +1,21 @@
 -- The first school-server schema: the roles, the class lists and the pupils' entries.
 -- Runs in the migration's transaction as an administrator who may create roles.
 
--- Roles belong to the whole cluster, so another database of the school may have made them.
+-- Roles belong to the whole cluster, so another database of the school may have made them,
+-- even at this moment: the advisory lock of the migration holds only within one database.
 DO $roles$
+DECLARE
+    role_name text;
 BEGIN
-    IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = 'quimbel_owner') THEN
-        CREATE ROLE quimbel_owner NOLOGIN;
-    END IF;
-    IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = 'quimbel_pupil') THEN
-        CREATE ROLE quimbel_pupil NOLOGIN;
-    END IF;
-    IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = 'quimbel_teacher') THEN
-        CREATE ROLE quimbel_teacher NOLOGIN;
-    END IF;
+    FOREACH role_name IN ARRAY ARRAY['quimbel_owner', 'quimbel_pupil', 'quimbel_teacher'] LOOP
+        IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = role_name) THEN
+            BEGIN
+                EXECUTE pg_catalog.format('CREATE ROLE %I NOLOGIN', role_name);
+            EXCEPTION WHEN duplicate_object OR unique_violation THEN
+                NULL;
+            END;
+        END IF;
+    END LOOP;
 END
 $roles$;
 
