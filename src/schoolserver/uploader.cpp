@@ -60,6 +60,9 @@ public slots:
             case Round::Done:
                 failures_ = 0;
                 problem_ = UploadProblem::None;
+                // A whole school's trainers idling on open connections would each hold a server
+                // process; the next entry opens a new one.
+                closeConnection();
                 break;
             case Round::Retry:
                 ++failures_;

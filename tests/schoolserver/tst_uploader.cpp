@@ -172,6 +172,22 @@ bool setUpDatabase(const QString& databaseName)
     return done;
 }
 
+int uploaderConnections(const QString& pupil)
+{
+    int count = -1;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("activity"), server::superuser, database);
+        QSqlQuery query(connection);
+        if (query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'quimbel8' "
+                                      "AND usename = '%1'").arg(pupil))
+            && query.next())
+            count = query.value(0).toInt();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("activity"));
+    return count;
+}
+
 // Waits for the uploader's report that nothing waits any more.
 bool allUploaded(QSignalSpy& spy)
 {
@@ -242,6 +258,8 @@ void UploaderTest::uploadsEachEntryOnce()
         connection.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("moment"));
+    // With nothing left to send, the uploader holds no server process.
+    QTRY_COMPARE(uploaderConnections(QStringLiteral("upload_anna")), 0);
 
     // A later entry goes when the trainer says so.
     const QueuedEntry later = makeEntry(7);
