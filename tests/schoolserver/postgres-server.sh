@@ -3,6 +3,7 @@
 #   postgres-server.sh start|stop <folder under /tmp>
 # The server listens only on a Unix socket in that folder; its data lives there too and goes
 # with "stop". As root, the server runs as "postgres", since PostgreSQL refuses to run as root.
+# QUIMBEL_PG_SERVER_OPTIONS adds server options (the benchmark needs more connections).
 set -eu
 
 action=$1
@@ -50,7 +51,7 @@ case $action in
       chown postgres: "$hba"
     fi
     as_server_user "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 start \
-      -o "-c listen_addresses='' -k $folder -c fsync=off -c full_page_writes=off -c synchronous_commit=off" \
+      -o "-c listen_addresses='' -k $folder -c fsync=off -c full_page_writes=off -c synchronous_commit=off ${QUIMBEL_PG_SERVER_OPTIONS:-}" \
       >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
     echo "PostgreSQL listens in $folder"
     ;;
