@@ -57,7 +57,7 @@ int setUp(const QSqlDatabase& database)
     return 0;
 }
 
-int import(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile)
+int importLists(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile)
 {
     if (installedSchemaVersion(database) != newestSchemaVersion()) {
         err() << QStringLiteral("Die Datenbank ist nicht eingerichtet; zuerst „einrichten“ aufrufen.") << Qt::endl;
@@ -166,7 +166,7 @@ int main(int argc, char* argv[])
         if (!database.open()) {
             err() << QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(database.lastError().text()) << Qt::endl;
         } else {
-            exitCode = setUpCommand ? setUp(database) : import(database, arguments.mid(1), parser.value(passwordFileOption));
+            exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption));
             database.close();
         }
     }
