@@ -331,7 +331,7 @@ void ServerSchemaTest::attacks_data()
     QTest::addRow("pupil as the group inserts for another pupil")
         << anna << QStringList{QStringLiteral("SET ROLE quimbel_pupil"),
                                entryInsert(QStringLiteral(", pupil"), QStringLiteral(", 'schema_ben'"))} << true << 0;
-    QTest::addRow("pupil as the group inserts with the group's name")
+    QTest::addRow("pupil as the group changes whose entries are made")
         << anna << QStringList{QStringLiteral("SET ROLE quimbel_pupil"),
                                QStringLiteral("ALTER TABLE quimbel.entries ALTER pupil SET DEFAULT 'schema_ben'")} << true << 0;
 
