@@ -46,7 +46,7 @@ endforeach()
 # Loaded at run time, so named by hand.
 expect_field(Depends "(^|, )qt6-translations-l10n(,|\n)")
 expect_field(Depends "(^|, )qt6-qpa-plugins(,|\n)")
-foreach(package libqt6sql6-sqlite fonts-liberation2 fonts-dejavu-core)
+foreach(package libqt6sql6-sqlite libqt6sql6-psql fonts-liberation2 fonts-dejavu-core)
   expect_field(Depends "(^|, )${package}(,|\n)")
 endforeach()
 execute_process(COMMAND ${DPKG_DEB} --info ${packages} OUTPUT_VARIABLE control)

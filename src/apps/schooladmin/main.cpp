@@ -1,0 +1,175 @@
+// quimbel8-schulserver: the administrator's command that sets up the school server's database
+// and imports the class lists. The work is done in the schoolserver core; this file only reads
+// the command line and tells the administrator what happened.
+#include "classimport.h"
+#include "classlist.h"
+#include "desktopidentity.h"
+#include "schemamigration.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace quimbel::schoolserver;
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+bool readFile(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err() << QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(path, file.errorString()) << Qt::endl;
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+int setUp(const QSqlDatabase& database)
+{
+    const MigrationOutcome outcome = migrateSchema(database);
+    if (outcome.status != MigrationStatus::Done) {
+        err() << outcome.message << Qt::endl;
+        return 1;
+    }
+    if (outcome.fromVersion == outcome.toVersion)
+        out() << QStringLiteral("Die Datenbank hat schon die neueste Schema-Version %1.").arg(outcome.toVersion) << Qt::endl;
+    else
+        out() << QStringLiteral("Schema-Version %1 → %2 eingerichtet.").arg(outcome.fromVersion).arg(outcome.toVersion)
+              << Qt::endl;
+    return 0;
+}
+
+int importLists(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile)
+{
+    if (installedSchemaVersion(database) != newestSchemaVersion()) {
+        err() << QStringLiteral("Die Datenbank ist nicht eingerichtet; zuerst „einrichten“ aufrufen.") << Qt::endl;
+        return 1;
+    }
+    QByteArray pupils;
+    QByteArray teachers;
+    if (!readFile(files.at(0), pupils) || (files.size() > 1 && !readFile(files.at(1), teachers)))
+        return 1;
+    const ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, serverClasses(database));
+    const ImportOutcome outcome = importClassList(database, list, {passwordFile});
+    switch (outcome.status) {
+    case ImportStatus::BadLines:
+        for (const ListProblem& problem : outcome.problems)
+            err() << problem.describe() << Qt::endl;
+        err() << QStringLiteral("Nichts importiert: %1 fehlerhafte Zeile(n).").arg(outcome.problems.size()) << Qt::endl;
+        return 1;
+    case ImportStatus::Failed:
+        err() << outcome.message << Qt::endl << QStringLiteral("Nichts importiert.") << Qt::endl;
+        return 1;
+    case ImportStatus::PasswordFile:
+    case ImportStatus::Done:
+        out() << QStringLiteral("%1 Schülerinnen und Schüler, %2 Lehrkräfte importiert: %3 Anmeldungen neu, %4 schon vorhanden.")
+                     .arg(list.pupils.size())
+                     .arg(list.teachers.size())
+                     .arg(outcome.createdLogins)
+                     .arg(outcome.updatedLogins)
+              << Qt::endl;
+        if (!passwordFile.isEmpty() && outcome.status == ImportStatus::Done)
+            out() << QStringLiteral("Die Passwörter der neuen Anmeldungen stehen in %1.").arg(passwordFile) << Qt::endl;
+        if (outcome.status == ImportStatus::PasswordFile) {
+            err() << outcome.message << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quimbel8-schulserver"));
+    quimbel::installGermanQtTexts(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Richtet die Datenbank des Schulservers für Quimbel 8 ein und importiert Klassenlisten.\n\n"
+        "Befehle:\n"
+        "  einrichten                      legt das Schema an oder bringt es auf den neuesten Stand\n"
+        "  importieren SCHÜLER.csv [LEHRKRÄFTE.csv]\n"
+        "                                  legt Anmeldungen, Klassen und Zuordnungen an\n\n"
+        "Kopfzeile der Schülerliste:    %1\n"
+        "Kopfzeile der Lehrkräfteliste: %2 (Klassen durch Kommas getrennt)\n"
+        "Beide Listen: UTF-8, Felder durch Semikolons getrennt. Eine fehlerhafte Zeile verhindert\n"
+        "den ganzen Import. Ohne --rechner, --benutzer usw. gelten die Vorgaben von libpq\n"
+        "(PGHOST, PGUSER, ...); aufgerufen wird der Befehl meist als „sudo -u postgres ...“.")
+                                         .arg(pupilsHeader(), teachersHeader()));
+    // Qt has no German text for its help option.
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Zeigt diese Hilfe.")});
+    const QCommandLineOption hostOption(QStringLiteral("rechner"),
+        QStringLiteral("Rechner des Datenbankservers oder Ordner seines Unix-Sockets."), QStringLiteral("rechner"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port des Datenbankservers."),
+                                        QStringLiteral("port"));
+    const QCommandLineOption databaseOption(QStringLiteral("datenbank"),
+        QStringLiteral("Name der Datenbank (Vorgabe: quimbel8)."), QStringLiteral("name"), QStringLiteral("quimbel8"));
+    const QCommandLineOption userOption(QStringLiteral("benutzer"),
+        QStringLiteral("Rolle, als die sich der Befehl anmeldet; sie muss Rollen anlegen dürfen."), QStringLiteral("rolle"));
+    const QCommandLineOption passwordFileOption(QStringLiteral("passwortdatei"),
+        QStringLiteral("Gibt jeder neuen Anmeldung ein zufälliges Passwort und schreibt Anmeldenamen und "
+                       "Passwörter in diese Datei (nur für ihren Besitzer lesbar)."),
+        QStringLiteral("datei"));
+    parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption});
+    parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten oder importieren"));
+
+    if (!parser.parse(app.arguments())) {
+        err() << parser.errorText() << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    const QStringList arguments = parser.positionalArguments();
+    const QString command = arguments.value(0);
+    const bool setUpCommand = command == QLatin1String("einrichten") && arguments.size() == 1;
+    const bool importCommand = command == QLatin1String("importieren") && (arguments.size() == 2 || arguments.size() == 3);
+    if (!setUpCommand && !importCommand) {
+        err() << QStringLiteral("Aufruf: quimbel8-schulserver [Optionen] einrichten | importieren SCHÜLER.csv "
+                                "[LEHRKRÄFTE.csv]; mehr mit --help.")
+              << Qt::endl;
+        return 2;
+    }
+
+    int exitCode = 1;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
+        database.setHostName(parser.value(hostOption));
+        if (parser.isSet(portOption))
+            database.setPort(parser.value(portOption).toInt());
+        database.setDatabaseName(parser.value(databaseOption));
+        database.setUserName(parser.value(userOption));
+        database.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=quimbel8-schulserver"));
+        if (!database.open()) {
+            err() << QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(database.lastError().text()) << Qt::endl;
+        } else {
+            exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption));
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    return exitCode;
+}

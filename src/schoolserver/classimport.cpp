@@ -1,0 +1,247 @@
+#include "classimport.h"
+
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <memory>
+
+namespace quimbel::schoolserver {
+namespace {
+
+const QString pupilGroup = QStringLiteral("quimbel_pupil");
+const QString teacherGroup = QStringLiteral("quimbel_teacher");
+
+struct Login {
+    QString fileName;
+    int line = 0;
+    QString name;
+    const QString& group;
+};
+
+enum class RoleState { Missing, InGroup, Foreign };
+
+class Import {
+public:
+    Import(const QSqlDatabase& database, const ClassList& list, const ImportOptions& options)
+        : connection_(database), query_(database), list_(list), options_(options)
+    {
+    }
+
+    ImportOutcome run()
+    {
+        if (!list_.problems.empty()) {
+            outcome_.status = ImportStatus::BadLines;
+            outcome_.problems = list_.problems;
+            return outcome_;
+        }
+        if (!connection_.transaction())
+            return fail(QStringLiteral("Die Transaktion lässt sich nicht beginnen"), connection_.lastError());
+        if (!importRows()) {
+            connection_.rollback();
+            return outcome_;
+        }
+        return commit();
+    }
+
+private:
+    bool importRows()
+    {
+        std::vector<Login> logins;
+        for (const ListedPupil& pupil : list_.pupils)
+            logins.push_back({list_.pupilsFileName, pupil.line, pupil.login, pupilGroup});
+        for (const ListedTeacher& teacher : list_.teachers)
+            logins.push_back({list_.teachersFileName, teacher.line, teacher.login, teacherGroup});
+
+        // Every existing role is checked before anything is written, so all bad lines are told at once.
+        std::vector<RoleState> states;
+        for (const Login& login : logins) {
+            RoleState state = RoleState::Missing;
+            if (!roleState(login, state))
+                return false;
+            if (state == RoleState::Foreign) {
+                outcome_.problems.push_back({login.fileName, login.line,
+                    QStringLiteral("„%1“ gibt es auf dem Server schon als Rolle, die nicht in der Gruppe %2 ist.")
+                        .arg(login.name, login.group)});
+            }
+            states.push_back(state);
+        }
+        if (!outcome_.problems.empty()) {
+            outcome_.status = ImportStatus::BadLines;
+            return false;
+        }
+
+        for (std::size_t index = 0; index < logins.size(); ++index) {
+            if (states[index] == RoleState::InGroup) {
+                ++outcome_.updatedLogins;
+                continue;
+            }
+            if (!createRole(logins[index]))
+                return false;
+            ++outcome_.createdLogins;
+        }
+
+        for (const ListedPupil& pupil : list_.pupils) {
+            if (!execute(QStringLiteral("INSERT INTO quimbel.classes (name) VALUES (?) ON CONFLICT (name) DO NOTHING"),
+                         {pupil.className})
+                || !execute(QStringLiteral("INSERT INTO quimbel.pupils (login, class_name, display_name) VALUES (?, ?, ?) "
+                                           "ON CONFLICT (login) DO UPDATE SET class_name = excluded.class_name, "
+                                           "display_name = excluded.display_name"),
+                            {pupil.login, pupil.className, pupil.displayName}))
+                return false;
+        }
+        // A teacher's line lists all of their classes: classes no longer listed are taken away.
+        for (const ListedTeacher& teacher : list_.teachers) {
+            if (!execute(QStringLiteral("INSERT INTO quimbel.teachers (login, display_name) VALUES (?, ?) "
+                                        "ON CONFLICT (login) DO UPDATE SET display_name = excluded.display_name"),
+                         {teacher.login, teacher.displayName})
+                || !execute(QStringLiteral("DELETE FROM quimbel.teacher_classes WHERE teacher = ?"), {teacher.login}))
+                return false;
+            for (const QString& className : teacher.classNames) {
+                if (!execute(QStringLiteral("INSERT INTO quimbel.teacher_classes (teacher, class_name) VALUES (?, ?)"),
+                             {teacher.login, className}))
+                    return false;
+            }
+        }
+        return writePasswords();
+    }
+
+    bool roleState(const Login& login, RoleState& state)
+    {
+        if (!execute(QStringLiteral("SELECT EXISTS (SELECT FROM pg_catalog.pg_auth_members AS m "
+                                    "WHERE m.member = r.oid AND m.roleid = pg_catalog.to_regrole(?)) "
+                                    "FROM pg_catalog.pg_roles AS r WHERE r.rolname = ?"),
+                     {login.group, login.name}))
+            return false;
+        state = !query_.next() ? RoleState::Missing : query_.value(0).toBool() ? RoleState::InGroup : RoleState::Foreign;
+        return true;
+    }
+
+    // The server quotes the name and the password itself; neither is ever pasted into SQL here.
+    bool createRole(const Login& login)
+    {
+        QString password;
+        bool built = false;
+        if (options_.passwordFile.isEmpty()) {
+            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN IN ROLE %I', ?::text, ?::text)"),
+                            {login.name, login.group});
+        } else {
+            password = randomPassword();
+            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I', "
+                                           "?::text, ?::text, ?::text)"),
+                            {login.name, password, login.group});
+        }
+        if (!built)
+            return false;
+        const QString statement = query_.next() ? query_.value(0).toString() : QString();
+        if (statement.isEmpty() || !query_.exec(statement)) {
+            fail(QStringLiteral("Die Rolle „%1“ lässt sich nicht anlegen").arg(login.name), query_.lastError());
+            return false;
+        }
+        if (!password.isEmpty())
+            passwords_.append(QStringLiteral("%1;%2\n").arg(login.name, password));
+        return true;
+    }
+
+    // The file is written before the server's commit and put in place after it: a failed write
+    // leaves no logins whose passwords nobody knows.
+    bool writePasswords()
+    {
+        if (options_.passwordFile.isEmpty())
+            return true;
+        passwordFile_ = std::make_unique<QSaveFile>(options_.passwordFile);
+        const bool written = passwordFile_->open(QIODevice::WriteOnly)
+            && passwordFile_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            && passwordFile_->write(QStringLiteral("Anmeldename;Passwort\n").toUtf8()) >= 0
+            && passwordFile_->write(passwords_.toUtf8()) >= 0;
+        if (!written) {
+            outcome_.status = ImportStatus::Failed;
+            outcome_.message = QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: %2")
+                                   .arg(options_.passwordFile, passwordFile_->errorString());
+            passwordFile_->cancelWriting();
+            return false;
+        }
+        return true;
+    }
+
+    ImportOutcome commit()
+    {
+        if (!connection_.commit()) {
+            if (passwordFile_)
+                passwordFile_->cancelWriting();
+            return fail(QStringLiteral("Der Import lässt sich nicht abschließen"), connection_.lastError());
+        }
+        if (passwordFile_ && !passwordFile_->commit()) {
+            outcome_.status = ImportStatus::PasswordFile;
+            outcome_.message = QStringLiteral("Die Anmeldungen sind angelegt, aber die Passwortdatei %1 fehlt: %2. "
+                                              "Die neuen Passwörter sind damit unbekannt.")
+                                   .arg(options_.passwordFile, passwordFile_->errorString());
+        }
+        return outcome_;
+    }
+
+    bool execute(const QString& statement, const QVariantList& values)
+    {
+        if (!query_.prepare(statement)) {
+            fail(QStringLiteral("Eine Anweisung lässt sich nicht vorbereiten"), query_.lastError());
+            return false;
+        }
+        for (qsizetype index = 0; index < values.size(); ++index)
+            query_.bindValue(int(index), values.at(index));
+        if (!query_.exec()) {
+            fail(QStringLiteral("Der Server lehnt den Import ab"), query_.lastError());
+            return false;
+        }
+        return true;
+    }
+
+    ImportOutcome fail(const QString& what, const QSqlError& error)
+    {
+        outcome_.status = ImportStatus::Failed;
+        outcome_.createdLogins = 0;
+        outcome_.updatedLogins = 0;
+        outcome_.message = QStringLiteral("%1: %2").arg(what, error.databaseText().trimmed());
+        return outcome_;
+    }
+
+    QSqlDatabase connection_;
+    QSqlQuery query_;
+    const ClassList& list_;
+    const ImportOptions& options_;
+    ImportOutcome outcome_;
+    QString passwords_;
+    std::unique_ptr<QSaveFile> passwordFile_;
+};
+
+} // namespace
+
+QStringList serverClasses(const QSqlDatabase& database)
+{
+    QStringList classes;
+    QSqlQuery query(database);
+    if (query.exec(QStringLiteral("SELECT name FROM quimbel.classes ORDER BY name"))) {
+        while (query.next())
+            classes.append(query.value(0).toString());
+    }
+    return classes;
+}
+
+ImportOutcome importClassList(const QSqlDatabase& database, const ClassList& list, const ImportOptions& options)
+{
+    return Import(database, list, options).run();
+}
+
+QString randomPassword()
+{
+    static const QString alphabet = QStringLiteral("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    constexpr int length = 12;
+    QString password;
+    for (int index = 0; index < length; ++index)
+        password += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+    return password;
+}
+
+} // namespace quimbel::schoolserver

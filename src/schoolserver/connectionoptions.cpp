@@ -1,0 +1,57 @@
+#include "connectionoptions.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace quimbel::schoolserver {
+namespace {
+
+// libpq waits at least two seconds per address; five leave room for a slow school network.
+constexpr int connectTimeoutSeconds = 5;
+// A peer gone silent is noticed after idle + interval * count seconds of keepalive probes.
+constexpr int keepaliveIdleSeconds = 10;
+constexpr int keepaliveIntervalSeconds = 5;
+constexpr int keepaliveCount = 3;
+// Unacknowledged data (a pulled cable during an upload) ends the connection after this.
+constexpr int tcpUserTimeoutMilliseconds = 20000;
+
+// libpq's quoting: single quotes, with backslash before a quote or a backslash.
+QString quotedValue(QString value)
+{
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString connectionOptions(const ServerSettings& settings)
+{
+    QStringList options{
+        QStringLiteral("connect_timeout=%1").arg(connectTimeoutSeconds),
+        QStringLiteral("keepalives=1"),
+        QStringLiteral("keepalives_idle=%1").arg(keepaliveIdleSeconds),
+        QStringLiteral("keepalives_interval=%1").arg(keepaliveIntervalSeconds),
+        QStringLiteral("keepalives_count=%1").arg(keepaliveCount),
+        QStringLiteral("tcp_user_timeout=%1").arg(tcpUserTimeoutMilliseconds),
+        QStringLiteral("application_name=quimbel8"),
+    };
+    if (!settings.sslMode.isEmpty())
+        options.append(QStringLiteral("sslmode=%1").arg(settings.sslMode));
+    if (!settings.caCertificate.isEmpty())
+        options.append(QStringLiteral("sslrootcert=%1").arg(quotedValue(settings.caCertificate)));
+    return options.join(QLatin1Char(';'));
+}
+
+void configureConnection(QSqlDatabase& database, const ServerSettings& settings, const QString& login,
+                         const QString& password)
+{
+    database.setHostName(settings.host);
+    database.setPort(settings.port);
+    database.setDatabaseName(settings.database);
+    database.setUserName(login);
+    database.setPassword(password);
+    database.setConnectOptions(connectionOptions(settings));
+}
+
+} // namespace quimbel::schoolserver

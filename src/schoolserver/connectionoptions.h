@@ -1,0 +1,21 @@
+#pragma once
+
+#include "serversettings.h"
+
+#include <QString>
+
+class QSqlDatabase;
+
+// How the trainer reaches the school server: every wait bounded, so a server that vanishes from
+// the network costs a few seconds in the uploader's thread and never a frozen window.
+namespace quimbel::schoolserver {
+
+// The driver's option text (name=value pairs separated by semicolons) for these settings.
+QString connectionOptions(const ServerSettings& settings);
+
+// Sets host, port, database, login and options; an empty password lets the server's pg_hba.conf
+// decide (Kerberos, certificate, a lab's trust rule) before a password is ever asked for.
+void configureConnection(QSqlDatabase& database, const ServerSettings& settings, const QString& login,
+                         const QString& password = {});
+
+} // namespace quimbel::schoolserver

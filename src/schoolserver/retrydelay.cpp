@@ -1,0 +1,18 @@
+#include "retrydelay.h"
+
+#include <algorithm>
+
+namespace quimbel::schoolserver {
+
+std::chrono::milliseconds retryDelay(int failures, const RetryPolicy& policy, double random)
+{
+    using std::chrono::milliseconds;
+    milliseconds delay = policy.first;
+    for (int doubling = 1; doubling < failures && delay < policy.cap; ++doubling)
+        delay *= 2;
+    delay = std::min(std::max(delay, milliseconds(1)), policy.cap);
+    const double share = 0.5 + 0.5 * std::clamp(random, 0.0, 1.0);
+    return std::max(milliseconds(1), milliseconds(static_cast<milliseconds::rep>(static_cast<double>(delay.count()) * share)));
+}
+
+} // namespace quimbel::schoolserver

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <chrono>
+
+namespace quimbel::schoolserver {
+
+struct RetryPolicy {
+    std::chrono::milliseconds first{2000};
+    std::chrono::milliseconds cap{5 * 60 * 1000};
+};
+
+// The wait before the next try after `failures` failed tries in a row: doubling from `first` up to
+// `cap`, then a random point in its upper half (`random` in [0, 1)), so thirty trainers that lost
+// the server together do not all come back in the same second.
+std::chrono::milliseconds retryDelay(int failures, const RetryPolicy& policy, double random);
+
+} // namespace quimbel::schoolserver

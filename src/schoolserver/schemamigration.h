@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+
+// The school server's schema: numbered SQL files built into the program, applied in order by the
+// administrator's command. A trainer never migrates; it only reads the version.
+namespace quimbel::schoolserver {
+
+enum class MigrationStatus {
+    Done,     // the schema is at the newest version (it may have been already)
+    Newer,    // made by a later version of the command; left untouched
+    Failed,   // a statement failed; the transaction was rolled back, nothing changed
+};
+
+struct MigrationOutcome {
+    MigrationStatus status = MigrationStatus::Done;
+    int fromVersion = 0;
+    int toVersion = 0;
+    QString message; // German, for the administrator; empty when Done
+};
+
+// The version the files built into this program lead to.
+int newestSchemaVersion();
+
+// 0 for a database without the schema, -1 when it cannot be read.
+int installedSchemaVersion(const QSqlDatabase& database);
+
+// Applies every missing migration in one transaction; needs a role that may create roles.
+MigrationOutcome migrateSchema(const QSqlDatabase& database);
+
+} // namespace quimbel::schoolserver

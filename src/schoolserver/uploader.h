@@ -1,0 +1,44 @@
+#pragma once
+
+#include "retrydelay.h"
+#include "serversettings.h"
+#include "uploadqueue.h"
+#include "uploadstatus.h"
+
+#include <QObject>
+#include <QThread>
+
+// Sends the outbox to the school server from a thread of its own, so no window ever waits on the
+// network. Each entry goes in with INSERT ... ON CONFLICT (id) DO NOTHING and leaves the outbox
+// only after the server's commit: a resent entry is kept once, a lost commit is sent again.
+namespace quimbel::schoolserver {
+
+class UploadWorker;
+
+class Uploader : public QObject {
+    Q_OBJECT
+public:
+    // `queue` must outlive the uploader; it is used from the uploader's thread only.
+    Uploader(const ServerSettings& settings, const QString& login, UploadQueue& queue,
+             const RetryPolicy& policy = {}, QObject* parent = nullptr);
+    ~Uploader() override;
+
+    void start();
+
+public slots:
+    // A new entry waits: try now instead of at the next retry.
+    void uploadNow();
+    // From the login dialog; kept in memory only.
+    void providePassword(const QString& password);
+
+signals:
+    void statusChanged(const quimbel::schoolserver::UploadStatus& status);
+    // The server asks for a password; emitted once per run.
+    void passwordNeeded();
+
+private:
+    QThread thread_;
+    UploadWorker* worker_;
+};
+
+} // namespace quimbel::schoolserver

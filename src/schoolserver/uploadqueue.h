@@ -1,0 +1,33 @@
+#pragma once
+
+#include "historyentry.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <vector>
+
+// What the uploader needs of the pupil's outbox. The history store keeps the outbox; the
+// uploader calls it only from its own thread, so an implementation opens its own connection there.
+namespace quimbel::schoolserver {
+
+struct QueuedEntry {
+    QUuid id; // made with the entry, so the server keeps a resent entry once
+    history::HistoryEntry entry;
+};
+
+class UploadQueue {
+public:
+    virtual ~UploadQueue() = default;
+
+    // The oldest waiting entries, parked ones left out.
+    virtual std::vector<QueuedEntry> waiting(int limit) = 0;
+    // Called after the server's commit only.
+    virtual bool markUploaded(const std::vector<QUuid>& ids) = 0;
+    // An entry the server refuses for good: kept, shown, not sent again.
+    virtual bool park(const QUuid& id, const QString& reason) = 0;
+    virtual int waitingCount() = 0;
+    virtual int parkedCount() = 0;
+};
+
+} // namespace quimbel::schoolserver

@@ -1,0 +1,38 @@
+#include "uploadstatus.h"
+
+#include <QStringList>
+
+namespace quimbel::schoolserver {
+
+QString uploadStatusLine(const UploadStatus& status)
+{
+    QStringList parts;
+    if (status.waiting == 0 && status.parked == 0)
+        return QStringLiteral("Alle Einträge sind auf dem Schulserver.");
+    if (status.waiting > 0) {
+        QString reason;
+        switch (status.problem) {
+        case UploadProblem::None:
+            break;
+        case UploadProblem::NotReachable:
+            reason = QStringLiteral(": nicht erreichbar");
+            break;
+        case UploadProblem::LoginNeeded:
+            reason = QStringLiteral(": Anmeldung nötig");
+            break;
+        case UploadProblem::LoginFailed:
+            reason = QStringLiteral(": Anmeldung abgelehnt");
+            break;
+        }
+        parts.append(status.waiting == 1
+                         ? QStringLiteral("1 Eintrag wartet auf den Schulserver%1").arg(reason)
+                         : QStringLiteral("%1 Einträge warten auf den Schulserver%2").arg(status.waiting).arg(reason));
+    }
+    if (status.parked > 0) {
+        parts.append(status.parked == 1 ? QStringLiteral("1 Eintrag lehnt der Schulserver ab")
+                                        : QStringLiteral("%1 Einträge lehnt der Schulserver ab").arg(status.parked));
+    }
+    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+} // namespace quimbel::schoolserver

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+namespace quimbel::schoolserver {
+
+enum class UploadProblem {
+    None,
+    NotReachable, // no connection, or it broke off
+    LoginNeeded,  // the server asks for a password and none was given
+    LoginFailed,  // the server refused the login name or the password
+};
+
+struct UploadStatus {
+    int waiting = 0;
+    int parked = 0;
+    UploadProblem problem = UploadProblem::None;
+
+    bool operator==(const UploadStatus&) const = default;
+};
+
+// The one line the "Verlauf" window shows.
+QString uploadStatusLine(const UploadStatus& status);
+
+} // namespace quimbel::schoolserver
+
+Q_DECLARE_METATYPE(quimbel::schoolserver::UploadStatus)

@@ -1,0 +1,65 @@
+#!/bin/sh
+# Starts or stops the throw-away PostgreSQL 15 that the school-server tests talk to.
+#   postgres-server.sh start|stop <folder under /tmp>
+# The server listens only on a Unix socket in that folder; its data lives there too and goes
+# with "stop". As root, the server runs as "postgres", since PostgreSQL refuses to run as root.
+# QUIMBEL_PG_SERVER_OPTIONS adds server options (the benchmark needs more connections).
+set -eu
+
+action=$1
+folder=$2
+bindir=${QUIMBEL_PG_BINDIR:-/usr/lib/postgresql/15/bin}
+
+case $folder in
+  /tmp/?*) ;;
+  *) echo "postgres-server.sh: the folder must lie under /tmp: $folder" >&2; exit 2 ;;
+esac
+
+as_server_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+stop_server() {
+  if [ -f "$folder/data/postmaster.pid" ]; then
+    as_server_user "$bindir/pg_ctl" -D "$folder/data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$folder"
+}
+
+case $action in
+  start)
+    # A run that was killed may have left its server behind.
+    stop_server
+    mkdir -m 0700 "$folder"
+    if [ "$(id -u)" -eq 0 ]; then
+      chown postgres: "$folder"
+    fi
+    # Everyone connects through the socket as any role: the tests are about the rights the
+    # schema gives a role, not about how a role proves who it is.
+    as_server_user "$bindir/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
+      --no-sync >"$folder/initdb.log" 2>&1 || { cat "$folder/initdb.log" >&2; exit 1; }
+    # Except in the databases password_test and upload_password, where a role other than the
+    # superuser must give its password, as in a school without a directory.
+    hba="$folder/data/pg_hba.conf"
+    { echo "local all postgres trust"; echo "local password_test,upload_password all scram-sha-256"; cat "$hba"; } >"$hba.new"
+    mv "$hba.new" "$hba"
+    if [ "$(id -u)" -eq 0 ]; then
+      chown postgres: "$hba"
+    fi
+    as_server_user "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 start \
+      -o "-c listen_addresses='' -k $folder -c fsync=off -c full_page_writes=off -c synchronous_commit=off ${QUIMBEL_PG_SERVER_OPTIONS:-}" \
+      >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
+    echo "PostgreSQL listens in $folder"
+    ;;
+  stop)
+    stop_server
+    ;;
+  *)
+    echo "usage: postgres-server.sh start|stop <folder under /tmp>" >&2
+    exit 2
+    ;;
+esac

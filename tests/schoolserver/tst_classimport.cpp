@@ -1,0 +1,274 @@
+#include "classimport.h"
+#include "classlist.h"
+#include "schemamigration.h"
+#include "testserver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quimbel::schoolserver;
+namespace server = quimbel::schoolserver::test;
+
+namespace {
+
+const QString database = QStringLiteral("import_test");
+// The fixture asks every role for its password in this database.
+const QString passwordDatabase = QStringLiteral("password_test");
+const QString pupilsFile = QStringLiteral("schueler.csv");
+const QString teachersFile = QStringLiteral("lehrer.csv");
+const QByteArray pupilsHead = "Klasse;Anmeldename;Anzeigename\n";
+const QByteArray teachersHead = "Anmeldename;Anzeigename;Klassen\n";
+
+// What the server holds of the import's roles and rows, as lines to compare.
+QStringList serverState()
+{
+    QStringList lines;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("state"), server::superuser, database);
+        QSqlQuery query(connection);
+        const QStringList statements{
+            QStringLiteral("SELECT 'role ' || r.rolname || ' ' || g.rolname || CASE WHEN r.rolcanlogin THEN ' login' ELSE '' END "
+                           "FROM pg_roles r JOIN pg_auth_members m ON m.member = r.oid JOIN pg_roles g ON g.oid = m.roleid "
+                           "WHERE r.rolname LIKE 'import\\_%' ORDER BY 1"),
+            QStringLiteral("SELECT 'pupil ' || login || ' ' || class_name || ' ' || display_name FROM quimbel.pupils ORDER BY 1"),
+            QStringLiteral("SELECT 'teacher ' || t.login || ' ' || t.display_name || ' ' || "
+                           "coalesce(string_agg(c.class_name, ',' ORDER BY c.class_name), '') "
+                           "FROM quimbel.teachers t LEFT JOIN quimbel.teacher_classes c ON c.teacher = t.login "
+                           "GROUP BY t.login, t.display_name ORDER BY 1"),
+        };
+        for (const QString& statement : statements) {
+            if (!query.exec(statement))
+                lines.append(query.lastError().text());
+            while (query.next())
+                lines.append(query.value(0).toString());
+        }
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("state"));
+    return lines;
+}
+
+ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, const QString& passwordFile = {})
+{
+    ImportOutcome outcome;
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
+        const ClassList list = readClassList(pupilsFile, pupils, teachers.isEmpty() ? QString() : teachersFile, teachers,
+                                             serverClasses(admin));
+        outcome = importClassList(admin, list, {passwordFile});
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    return outcome;
+}
+
+bool logsInWith(const QString& role, const QString& password)
+{
+    bool open = false;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("password"));
+        connection.setHostName(server::socketFolder());
+        connection.setDatabaseName(passwordDatabase);
+        connection.setUserName(role);
+        connection.setPassword(password);
+        open = connection.open();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("password"));
+    return open;
+}
+
+// "login;password" lines after the header.
+QHash<QString, QString> readPasswords(const QString& path)
+{
+    QHash<QString, QString> passwords;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return passwords;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> fields = line.split(';');
+        if (fields.size() == 2)
+            passwords.insert(QString::fromUtf8(fields.at(0)), QString::fromUtf8(fields.at(1)));
+    }
+    return passwords;
+}
+
+} // namespace
+
+class ClassImportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void importsAndImportsAgain();
+    void badLinesImportNothing_data();
+    void badLinesImportNothing();
+    void randomPasswordsGoToOwnersFile();
+    void unwritablePasswordFileImportsNothing();
+};
+
+void ClassImportTest::init()
+{
+    // Roles outlive a database: each case starts without the import's roles and with a new schema.
+    QStringList drops;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("roles"), server::superuser, QStringLiteral("postgres"));
+        QSqlQuery query(connection);
+        QVERIFY(query.exec(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname LIKE 'import\\_%'")));
+        while (query.next())
+            drops.append(QStringLiteral("DROP ROLE \"%1\"").arg(query.value(0).toString()));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("roles"));
+    QVERIFY(server::recreateDatabase(database));
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
+                                   drops + QStringList{QStringLiteral("DROP DATABASE IF EXISTS password_test"),
+                                                       QStringLiteral("CREATE DATABASE password_test")}));
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("migrate"), server::superuser, database);
+        QCOMPARE(migrateSchema(admin).status, MigrationStatus::Done);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("migrate"));
+}
+
+void ClassImportTest::importsAndImportsAgain()
+{
+    const ImportOutcome first = importLists(
+        pupilsHead + "7a;import_anna;Anna Arndt\n7a;import_ben;Ben Böhm\n7b;import_cem;Cem Çelik\n",
+        teachersHead + "import_albers;Frau Albers;7a, 7b\n");
+    QCOMPARE(first.status, ImportStatus::Done);
+    QCOMPARE(first.createdLogins, 4);
+    QCOMPARE(first.updatedLogins, 0);
+    QCOMPARE(serverState(), (QStringList{
+        "role import_albers quimbel_teacher login",
+        "role import_anna quimbel_pupil login",
+        "role import_ben quimbel_pupil login",
+        "role import_cem quimbel_pupil login",
+        "pupil import_anna 7a Anna Arndt",
+        "pupil import_ben 7a Ben Böhm",
+        "pupil import_cem 7b Cem Çelik",
+        "teacher import_albers Frau Albers 7a,7b",
+    }));
+
+    // Next year's list: Ben moves up, Anna is renamed, Frau Albers keeps 7b only, a newcomer.
+    const ImportOutcome again = importLists(
+        pupilsHead + "7a;import_anna;Anna Albrecht\n8a;import_ben;Ben Böhm\n7a;import_dora;Dora Dietz\n",
+        teachersHead + "import_albers;Frau Albers;7b\n");
+    QCOMPARE(again.status, ImportStatus::Done);
+    QCOMPARE(again.createdLogins, 1);
+    QCOMPARE(again.updatedLogins, 3);
+    QCOMPARE(serverState(), (QStringList{
+        "role import_albers quimbel_teacher login",
+        "role import_anna quimbel_pupil login",
+        "role import_ben quimbel_pupil login",
+        "role import_cem quimbel_pupil login",
+        "role import_dora quimbel_pupil login",
+        "pupil import_anna 7a Anna Albrecht",
+        "pupil import_ben 8a Ben Böhm",
+        "pupil import_cem 7b Cem Çelik",
+        "pupil import_dora 7a Dora Dietz",
+        "teacher import_albers Frau Albers 7b",
+    }));
+}
+
+void ClassImportTest::badLinesImportNothing_data()
+{
+    QTest::addColumn<QStringList>("before");   // superuser statements that set the scene
+    QTest::addColumn<QByteArray>("pupils");
+    QTest::addColumn<QByteArray>("teachers");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray goodPupils = pupilsHead + "7a;import_anna;Anna\n7a;import_ben;Ben\n";
+    QTest::addRow("login twice")
+        << QStringList() << goodPupils + "7b;import_anna;Anna Albrecht\n" << QByteArray()
+        << QStringList{"schueler.csv, Zeile 4: Der Anmeldename „import_anna“ steht schon in Zeile 2."};
+    QTest::addRow("empty field")
+        << QStringList() << goodPupils + "7b;import_cem;\n" << QByteArray()
+        << QStringList{"schueler.csv, Zeile 4: Das Feld „Anzeigename“ ist leer."};
+    QTest::addRow("unknown class")
+        << QStringList() << goodPupils << teachersHead + "import_albers;Frau Albers;7a,9z\n"
+        << QStringList{"lehrer.csv, Zeile 2: Die Klasse „9z“ gibt es nicht."};
+    QTest::addRow("broken encoding")
+        << QStringList() << goodPupils + "7b;import_cem;\xC7" "elik\n" << QByteArray()
+        << QStringList{"schueler.csv, Zeile 4: Die Zeile ist kein gültiges UTF-8."};
+    QTest::addRow("login that is another role of the server")
+        << QStringList{QStringLiteral("CREATE ROLE import_ben LOGIN")} << goodPupils << QByteArray()
+        << QStringList{"schueler.csv, Zeile 3: „import_ben“ gibt es auf dem Server schon als Rolle, die nicht in der "
+                       "Gruppe quimbel_pupil ist."};
+    QTest::addRow("teacher listed as a pupil")
+        << QStringList{QStringLiteral("CREATE ROLE import_ben LOGIN IN ROLE quimbel_teacher")} << goodPupils << QByteArray()
+        << QStringList{"schueler.csv, Zeile 3: „import_ben“ gibt es auf dem Server schon als Rolle, die nicht in der "
+                       "Gruppe quimbel_pupil ist."};
+}
+
+void ClassImportTest::badLinesImportNothing()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QByteArray, pupils);
+    QFETCH(QByteArray, teachers);
+    QFETCH(QStringList, expected);
+
+    if (!before.isEmpty())
+        QVERIFY(server::runAsSuperuser(database, before));
+    const QStringList stateBefore = serverState();
+    const ImportOutcome outcome = importLists(pupils, teachers);
+    QCOMPARE(outcome.status, ImportStatus::BadLines);
+    QStringList problems;
+    for (const ListProblem& problem : outcome.problems)
+        problems.append(problem.describe());
+    QCOMPARE(problems, expected);
+    QCOMPARE(serverState(), stateBefore);
+}
+
+void ClassImportTest::randomPasswordsGoToOwnersFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("passwoerter.csv"));
+    const ImportOutcome outcome = importLists(pupilsHead + "7a;import_anna;Anna\n7a;import_ben;Ben\n",
+                                              teachersHead + "import_albers;Frau Albers;7a\n", path);
+    QCOMPARE(outcome.status, ImportStatus::Done);
+    QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readLine() == "Anmeldename;Passwort\n");
+    const QHash<QString, QString> passwords = readPasswords(path);
+    QCOMPARE(passwords.size(), 3);
+    for (auto entry = passwords.cbegin(); entry != passwords.cend(); ++entry) {
+        QCOMPARE(entry.value().size(), 12);
+        QVERIFY2(logsInWith(entry.key(), entry.value()), qPrintable(entry.key()));
+        QVERIFY2(!logsInWith(entry.key(), entry.value().chopped(1)), qPrintable(entry.key()));
+    }
+    QVERIFY(passwords.value(QStringLiteral("import_anna")) != passwords.value(QStringLiteral("import_ben")));
+
+    // Again with a newcomer: only the new login gets a password; the others keep theirs.
+    const QString secondPath = folder.filePath(QStringLiteral("neu.csv"));
+    QCOMPARE(importLists(pupilsHead + "7a;import_anna;Anna\n7a;import_ben;Ben\n7a;import_cem;Cem\n", {}, secondPath).status,
+             ImportStatus::Done);
+    const QHash<QString, QString> newcomers = readPasswords(secondPath);
+    QCOMPARE(newcomers.keys(), QStringList{QStringLiteral("import_cem")});
+    QVERIFY(logsInWith(QStringLiteral("import_cem"), newcomers.value(QStringLiteral("import_cem"))));
+    QVERIFY(logsInWith(QStringLiteral("import_anna"), passwords.value(QStringLiteral("import_anna"))));
+}
+
+void ClassImportTest::unwritablePasswordFileImportsNothing()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList before = serverState();
+    const ImportOutcome outcome = importLists(pupilsHead + "7a;import_anna;Anna\n", {},
+                                              folder.filePath(QStringLiteral("fehlt/passwoerter.csv")));
+    QCOMPARE(outcome.status, ImportStatus::Failed);
+    QVERIFY2(outcome.message.startsWith(QStringLiteral("Die Passwortdatei ")), qPrintable(outcome.message));
+    QCOMPARE(serverState(), before);
+}
+
+QTEST_GUILESS_MAIN(ClassImportTest)
+#include "tst_classimport.moc"

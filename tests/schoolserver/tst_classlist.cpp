@@ -1,0 +1,180 @@
+#include "classlist.h"
+
+#include <QTest>
+
+using namespace quimbel::schoolserver;
+
+namespace {
+
+const QString pupilsFile = QStringLiteral("schueler.csv");
+const QString teachersFile = QStringLiteral("lehrer.csv");
+const QByteArray pupilsHead = "Klasse;Anmeldename;Anzeigename\n";
+const QByteArray teachersHead = "Anmeldename;Anzeigename;Klassen\n";
+
+QStringList described(const std::vector<ListProblem>& problems)
+{
+    QStringList texts;
+    for (const ListProblem& problem : problems)
+        texts.append(problem.describe());
+    return texts;
+}
+
+} // namespace
+
+class ClassListTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsLists_data();
+    void readsLists();
+    void reportsBadLines_data();
+    void reportsBadLines();
+    void loginNames_data();
+    void loginNames();
+};
+
+void ClassListTest::readsLists_data()
+{
+    QTest::addColumn<QByteArray>("pupils");
+    QTest::addColumn<QByteArray>("teachers");
+    QTest::addColumn<QStringList>("knownClasses");
+    // "class|login|name" per pupil, "login|name|class,class" per teacher, in file order.
+    QTest::addColumn<QStringList>("expectedPupils");
+    QTest::addColumn<QStringList>("expectedTeachers");
+
+    QTest::addRow("plain lists") << pupilsHead + "7a;anna;Anna Arndt\n7b;ben;Ben Böhm\n"
+                                 << teachersHead + "albers;Frau Albers;7a\n" << QStringList()
+                                 << QStringList{"7a|anna|Anna Arndt", "7b|ben|Ben Böhm"}
+                                 << QStringList{"albers|Frau Albers|7a"};
+    QTest::addRow("spreadsheet export: byte-order mark, CRLF, no newline at the end")
+        << QByteArray("\xEF\xBB\xBFKlasse;Anmeldename;Anzeigename\r\n7a;anna;Anna Arndt\r\n7a;ben;Ben Böhm")
+        << QByteArray() << QStringList() << QStringList{"7a|anna|Anna Arndt", "7a|ben|Ben Böhm"} << QStringList();
+    QTest::addRow("quoted fields with semicolons and quotes")
+        << pupilsHead + "\"7a\";\"anna\";\"Arndt; Anna \"\"Anni\"\"\"\n" << QByteArray() << QStringList()
+        << QStringList{"7a|anna|Arndt; Anna \"Anni\""} << QStringList();
+    QTest::addRow("header in other case, spaces around fields, blank lines")
+        << QByteArray("KLASSE ; anmeldename ; Anzeigename\n\n 7a ; anna ; Anna Arndt \n\n\n") << QByteArray()
+        << QStringList() << QStringList{"7a|anna|Anna Arndt"} << QStringList();
+    QTest::addRow("teacher of several classes, one twice")
+        << pupilsHead + "7a;anna;Anna\n7b;ben;Ben\n" << teachersHead + "albers;Frau Albers;\"7a, 7b,7a\"\n"
+        << QStringList() << QStringList{"7a|anna|Anna", "7b|ben|Ben"} << QStringList{"albers|Frau Albers|7a,7b"};
+    QTest::addRow("teacher of a class the server already has")
+        << pupilsHead + "7a;anna;Anna\n" << teachersHead + "brandt;Herr Brandt;8c\n" << QStringList{"8c"}
+        << QStringList{"7a|anna|Anna"} << QStringList{"brandt|Herr Brandt|8c"};
+    QTest::addRow("umlauts and a dot in the login")
+        << pupilsHead + "7a;jörg.müller;Jörg Müller\n" << QByteArray() << QStringList()
+        << QStringList{"7a|jörg.müller|Jörg Müller"} << QStringList();
+}
+
+void ClassListTest::readsLists()
+{
+    QFETCH(QByteArray, pupils);
+    QFETCH(QByteArray, teachers);
+    QFETCH(QStringList, knownClasses);
+    QFETCH(QStringList, expectedPupils);
+    QFETCH(QStringList, expectedTeachers);
+
+    const ClassList list = readClassList(pupilsFile, pupils, teachers.isEmpty() ? QString() : teachersFile, teachers,
+                                         knownClasses);
+    QCOMPARE(described(list.problems), QStringList());
+    QStringList readPupils;
+    for (const ListedPupil& pupil : list.pupils)
+        readPupils.append(QStringList{pupil.className, pupil.login, pupil.displayName}.join(QLatin1Char('|')));
+    QCOMPARE(readPupils, expectedPupils);
+    QStringList readTeachers;
+    for (const ListedTeacher& teacher : list.teachers)
+        readTeachers.append(QStringList{teacher.login, teacher.displayName, teacher.classNames.join(QLatin1Char(','))}
+                                .join(QLatin1Char('|')));
+    QCOMPARE(readTeachers, expectedTeachers);
+}
+
+void ClassListTest::reportsBadLines_data()
+{
+    QTest::addColumn<QByteArray>("pupils");
+    QTest::addColumn<QByteArray>("teachers");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::addRow("login twice in the pupils' list")
+        << pupilsHead + "7a;anna;Anna Arndt\n7a;ben;Ben\n7b;anna;Anna Albrecht\n" << QByteArray()
+        << QStringList{"schueler.csv, Zeile 4: Der Anmeldename „anna“ steht schon in Zeile 2."};
+    QTest::addRow("login in both lists")
+        << pupilsHead + "7a;anna;Anna\n" << teachersHead + "anna;Anna Albers;7a\n"
+        << QStringList{"lehrer.csv, Zeile 2: Der Anmeldename „anna“ steht schon in schueler.csv, Zeile 2."};
+    QTest::addRow("empty fields")
+        << pupilsHead + "7a;anna;\n;ben;Ben\n" << teachersHead + "albers;;7a\n"
+        << QStringList{"schueler.csv, Zeile 2: Das Feld „Anzeigename“ ist leer.",
+                       "schueler.csv, Zeile 3: Das Feld „Klasse“ ist leer.",
+                       "lehrer.csv, Zeile 2: Das Feld „Anzeigename“ ist leer."};
+    QTest::addRow("unknown class")
+        << pupilsHead + "7a;anna;Anna\n" << teachersHead + "albers;Frau Albers;7a\nbrandt;Herr Brandt;7a, 9z\n"
+        << QStringList{"lehrer.csv, Zeile 3: Die Klasse „9z“ gibt es nicht."};
+    QTest::addRow("empty place in the classes")
+        << pupilsHead + "7a;anna;Anna\n" << teachersHead + "albers;Frau Albers;7a,,\n"
+        << QStringList{"lehrer.csv, Zeile 2: Die Liste der Klassen hat eine leere Stelle.",
+                       "lehrer.csv, Zeile 2: Die Liste der Klassen hat eine leere Stelle."};
+    QTest::addRow("broken encoding (Latin-1 export)")
+        << pupilsHead + "7a;anna;Anna\n7a;joerg;J\xF6rg M\xFCller\n7a;ben;Ben\n" << QByteArray()
+        << QStringList{"schueler.csv, Zeile 3: Die Zeile ist kein gültiges UTF-8."};
+    QTest::addRow("wrong header")
+        << QByteArray("Klasse;Name;Anzeigename\n7a;anna;Anna\n") << QByteArray()
+        << QStringList{"schueler.csv, Zeile 1: Die Kopfzeile muss „Klasse;Anmeldename;Anzeigename“ lauten."};
+    QTest::addRow("teachers' list with the pupils' header")
+        << pupilsHead + "7a;anna;Anna\n" << pupilsHead
+        << QStringList{"lehrer.csv, Zeile 1: Die Kopfzeile muss „Anmeldename;Anzeigename;Klassen“ lauten."};
+    QTest::addRow("empty file")
+        << QByteArray("\n") << QByteArray()
+        << QStringList{"schueler.csv, Zeile 1: Die Datei ist leer; erwartet wird die Kopfzeile "
+                       "„Klasse;Anmeldename;Anzeigename“."};
+    QTest::addRow("too few and too many fields")
+        << pupilsHead + "7a;anna\n7a;ben;Ben;extra\n" << QByteArray()
+        << QStringList{"schueler.csv, Zeile 2: Erwartet werden 3 Felder, die Zeile hat 2.",
+                       "schueler.csv, Zeile 3: Erwartet werden 3 Felder, die Zeile hat 4."};
+    QTest::addRow("quote never closed")
+        << pupilsHead + "7a;anna;\"Anna\n7a;ben;Ben\n" << QByteArray()
+        << QStringList{"schueler.csv, Zeile 2: Ein Anführungszeichen wird nicht geschlossen."};
+    QTest::addRow("logins the server cannot take")
+        << pupilsHead + "7a;pg_anna;Anna\n7a;ben bauer;Ben\n7a;quimbel_pupil;Gruppe\n" << QByteArray()
+        << QStringList{"schueler.csv, Zeile 2: Der Anmeldename „pg_anna“ ist dem Datenbankserver vorbehalten.",
+                       "schueler.csv, Zeile 3: Der Anmeldename „ben bauer“ enthält Leer- oder Steuerzeichen.",
+                       "schueler.csv, Zeile 4: Der Anmeldename „quimbel_pupil“ ist dem Datenbankserver vorbehalten."};
+    QTest::addRow("every bad line of both lists, good lines between")
+        << pupilsHead + "7a;anna;Anna\n7a;anna;Anna\n7a;cem;Cem\n;dora;Dora\n"
+        << teachersHead + "albers;Frau Albers;7a\nbrandt;Herr Brandt;8c\n"
+        << QStringList{"schueler.csv, Zeile 3: Der Anmeldename „anna“ steht schon in Zeile 2.",
+                       "schueler.csv, Zeile 5: Das Feld „Klasse“ ist leer.",
+                       "lehrer.csv, Zeile 3: Die Klasse „8c“ gibt es nicht."};
+}
+
+void ClassListTest::reportsBadLines()
+{
+    QFETCH(QByteArray, pupils);
+    QFETCH(QByteArray, teachers);
+    QFETCH(QStringList, expected);
+
+    const ClassList list = readClassList(pupilsFile, pupils, teachers.isEmpty() ? QString() : teachersFile, teachers);
+    QCOMPARE(described(list.problems), expected);
+}
+
+void ClassListTest::loginNames_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("usable");
+
+    QTest::addRow("plain") << QStringLiteral("anna") << true;
+    QTest::addRow("school directory style") << QStringLiteral("a.arndt-2") << true;
+    QTest::addRow("63 bytes") << QString(63, QLatin1Char('a')) << true;
+    QTest::addRow("64 bytes") << QString(64, QLatin1Char('a')) << false;
+    QTest::addRow("62 bytes and an umlaut") << QString(62, QLatin1Char('a')) + QStringLiteral("ö") << false;
+    QTest::addRow("tab") << QStringLiteral("an\tna") << false;
+    QTest::addRow("reserved prefix in capitals") << QStringLiteral("PG_anna") << false;
+    QTest::addRow("the trainer's groups") << QStringLiteral("quimbel_teacher") << false;
+}
+
+void ClassListTest::loginNames()
+{
+    QFETCH(QString, login);
+    QFETCH(bool, usable);
+    QCOMPARE(loginNameProblem(login).isEmpty(), usable);
+}
+
+QTEST_GUILESS_MAIN(ClassListTest)
+#include "tst_classlist.moc"

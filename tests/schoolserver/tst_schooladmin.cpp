@@ -1,0 +1,145 @@
+#include "schemamigration.h"
+#include "testserver.h"
+
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace server = quimbel::schoolserver::test;
+
+namespace {
+
+const QString database = QStringLiteral("command_test");
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The administrator's command as installed, talking to the fixture's server as its superuser.
+Run runCommand(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUIMBEL_SCHOOLADMIN),
+                  QStringList{QStringLiteral("--rechner"), server::socketFolder(), QStringLiteral("--benutzer"),
+                              server::superuser, QStringLiteral("--datenbank"), database}
+                      + arguments);
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+} // namespace
+
+class SchoolAdminTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void helpIsGerman();
+    void wrongCallsAreRefused_data();
+    void wrongCallsAreRefused();
+    void setsUpImportsAndRefusesBadLists();
+};
+
+void SchoolAdminTest::initTestCase()
+{
+    QVERIFY(server::recreateDatabase(database));
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
+                                   {QStringLiteral("DROP ROLE IF EXISTS command_anna"),
+                                    QStringLiteral("DROP ROLE IF EXISTS command_albers")}));
+}
+
+void SchoolAdminTest::helpIsGerman()
+{
+    QProcess process;
+    process.start(QStringLiteral(QUIMBEL_SCHOOLADMIN), {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QString& part : {QStringLiteral("einrichten"), QStringLiteral("importieren SCHÜLER.csv [LEHRKRÄFTE.csv]"),
+                                QStringLiteral("Klasse;Anmeldename;Anzeigename"),
+                                QStringLiteral("Anmeldename;Anzeigename;Klassen"), QStringLiteral("--passwortdatei"),
+                                QStringLiteral("Zeigt diese Hilfe.")})
+        QVERIFY2(help.contains(part), qPrintable(part));
+}
+
+void SchoolAdminTest::wrongCallsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("no command") << QStringList();
+    QTest::addRow("unknown command") << QStringList{QStringLiteral("loeschen")};
+    QTest::addRow("import without a list") << QStringList{QStringLiteral("importieren")};
+    QTest::addRow("import of three lists")
+        << QStringList{QStringLiteral("importieren"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QTest::addRow("unknown option") << QStringList{QStringLiteral("--host"), QStringLiteral("x"), QStringLiteral("einrichten")};
+}
+
+void SchoolAdminTest::wrongCallsAreRefused()
+{
+    QFETCH(QStringList, arguments);
+    const Run run = runCommand(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!run.err.isEmpty());
+}
+
+void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n7a;command_anna;Anna Arndt\n");
+    const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"),
+                                       "Anmeldename;Anzeigename;Klassen\ncommand_albers;Frau Albers;7a\n");
+    const QString badPupils = writeFile(folder, QStringLiteral("kaputt.csv"),
+                                        "Klasse;Anmeldename;Anzeigename\n7a;command_anna;Anna\n7a;command_anna;Anna\n");
+
+    Run run = runCommand({QStringLiteral("importieren"), pupils});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("Die Datenbank ist nicht eingerichtet; zuerst „einrichten“ aufrufen.\n"));
+
+    run = runCommand({QStringLiteral("einrichten")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Schema-Version 0 → %1 eingerichtet.\n").arg(quimbel::schoolserver::newestSchemaVersion()));
+    run = runCommand({QStringLiteral("einrichten")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Die Datenbank hat schon die neueste Schema-Version %1.\n")
+                          .arg(quimbel::schoolserver::newestSchemaVersion()));
+
+    run = runCommand({QStringLiteral("importieren"), badPupils, teachers});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("%1, Zeile 3: Der Anmeldename „command_anna“ steht schon in Zeile 2.\n"
+                                     "Nichts importiert: 1 fehlerhafte Zeile(n).\n")
+                          .arg(badPupils));
+
+    const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords, pupils, teachers});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("1 Schülerinnen und Schüler, 1 Lehrkräfte importiert: 2 Anmeldungen neu, "
+                                     "0 schon vorhanden.\nDie Passwörter der neuen Anmeldungen stehen in %1.\n")
+                          .arg(passwords));
+    QVERIFY(QFile::exists(passwords));
+
+    run = runCommand({QStringLiteral("importieren"), folder.filePath(QStringLiteral("fehlt.csv"))});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("Die Datei %1 lässt sich nicht lesen").arg(folder.filePath(QStringLiteral("fehlt.csv")))),
+             qPrintable(run.err));
+}
+
+QTEST_GUILESS_MAIN(SchoolAdminTest)
+#include "tst_schooladmin.moc"

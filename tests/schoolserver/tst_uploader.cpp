@@ -1,0 +1,412 @@
+#include "classimport.h"
+#include "classlist.h"
+#include "schemamigration.h"
+#include "testserver.h"
+#include "uploader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <functional>
+#include <map>
+
+using namespace quimbel::schoolserver;
+namespace server = quimbel::schoolserver::test;
+
+namespace {
+
+const QString database = QStringLiteral("upload_test");
+// The fixture asks for passwords in this database.
+const QString passwordDatabase = QStringLiteral("upload_password");
+
+// The outbox as the uploader sees it, kept in memory until the history's outbox implements the
+// same interface. Called from the uploader's thread, read from the test's.
+class MemoryQueue : public UploadQueue {
+public:
+    void add(const QueuedEntry& entry)
+    {
+        QMutexLocker lock(&mutex_);
+        waiting_.push_back(entry);
+    }
+
+    std::vector<QueuedEntry> waiting(int limit) override
+    {
+        std::function<void()> hook;
+        {
+            QMutexLocker lock(&mutex_);
+            hook = std::exchange(beforeNextBatch, nullptr);
+        }
+        if (hook)
+            hook();
+        QMutexLocker lock(&mutex_);
+        return {waiting_.begin(), waiting_.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(waiting_))};
+    }
+
+    bool markUploaded(const std::vector<QUuid>& ids) override
+    {
+        QMutexLocker lock(&mutex_);
+        if (forgetNextMark) {
+            // As if the trainer were killed between the server's commit and the outbox delete.
+            forgetNextMark = false;
+            return true;
+        }
+        std::erase_if(waiting_, [&](const QueuedEntry& entry) { return std::ranges::find(ids, entry.id) != ids.end(); });
+        return true;
+    }
+
+    bool park(const QUuid& id, const QString& reason) override
+    {
+        QMutexLocker lock(&mutex_);
+        const auto entry = std::ranges::find(waiting_, id, &QueuedEntry::id);
+        if (entry == waiting_.end())
+            return false;
+        parked_.emplace(id, reason);
+        waiting_.erase(entry);
+        return true;
+    }
+
+    int waitingCount() override
+    {
+        QMutexLocker lock(&mutex_);
+        return int(waiting_.size());
+    }
+
+    int parkedCount() override
+    {
+        QMutexLocker lock(&mutex_);
+        return int(parked_.size());
+    }
+
+    std::map<QUuid, QString> parked()
+    {
+        QMutexLocker lock(&mutex_);
+        return parked_;
+    }
+
+    std::function<void()> beforeNextBatch;
+    bool forgetNextMark = false;
+
+private:
+    QMutex mutex_;
+    std::vector<QueuedEntry> waiting_;
+    std::map<QUuid, QString> parked_;
+};
+
+QueuedEntry makeEntry(int number, double percentage = 75.0, const QString& grade = QStringLiteral("gut-"))
+{
+    QueuedEntry queued;
+    queued.id = QUuid::createUuid();
+    queued.entry.savedAt = QDateTime(QDate(2026, 3, 9), QTime(8, 15 + number % 40, 30), QTimeZone("Europe/Berlin"));
+    queued.entry.result.right = {number, 2, 3, 4};
+    queued.entry.result.wrong = {1, 0, 2, 0};
+    queued.entry.result.total = number + 9;
+    queued.entry.result.percentage = percentage;
+    queued.entry.result.grade = grade;
+    return queued;
+}
+
+ServerSettings settingsFor(const QString& host, const QString& databaseName = database)
+{
+    ServerSettings settings;
+    settings.host = host;
+    settings.database = databaseName;
+    settings.sslMode = QStringLiteral("prefer");
+    return settings;
+}
+
+// A short retry, so a test waits for the uploader's second try only briefly.
+const RetryPolicy quickRetry{std::chrono::milliseconds(50), std::chrono::milliseconds(200)};
+
+QStringList serverRows(const QString& databaseName = database)
+{
+    QStringList rows;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, databaseName);
+        QSqlQuery query(connection);
+        if (!query.exec(QStringLiteral(
+                "SELECT id::text || ' ' || pupil || ' ' || to_char(saved_at AT TIME ZONE 'Europe/Berlin', "
+                "'YYYY-MM-DD HH24:MI:SS') || ' ' || concat_ws(',', right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+                "wrong_3, wrong_4, total, percentage) || ' ' || grade FROM quimbel.entries ORDER BY 1")))
+            rows.append(query.lastError().text());
+        while (query.next())
+            rows.append(query.value(0).toString());
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    return rows;
+}
+
+QString expectedRow(const QueuedEntry& queued, const QString& pupil)
+{
+    const auto& result = queued.entry.result;
+    return QStringLiteral("%1 %2 %3 %4,2,3,4,1,0,2,0,%5,%6 %7")
+        .arg(queued.id.toString(QUuid::WithoutBraces), pupil,
+             queued.entry.savedAt.toTimeZone(QTimeZone("Europe/Berlin")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        .arg(result.right[0])
+        .arg(result.total)
+        .arg(result.percentage)
+        .arg(result.grade);
+}
+
+bool setUpDatabase(const QString& databaseName)
+{
+    if (!server::recreateDatabase(databaseName))
+        return false;
+    bool done = false;
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, databaseName);
+        const ClassList list = readClassList(QStringLiteral("schueler.csv"),
+                                             "Klasse;Anmeldename;Anzeigename\n7a;upload_anna;Anna\n7a;upload_ben;Ben\n",
+                                             {}, {}, {});
+        done = migrateSchema(admin).status == MigrationStatus::Done && importClassList(admin, list).status != ImportStatus::Failed;
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    return done;
+}
+
+int uploaderConnections(const QString& pupil)
+{
+    int count = -1;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("activity"), server::superuser, database);
+        QSqlQuery query(connection);
+        if (query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'quimbel8' "
+                                      "AND usename = '%1'").arg(pupil))
+            && query.next())
+            count = query.value(0).toInt();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("activity"));
+    return count;
+}
+
+// Waits for the uploader's report that nothing waits any more.
+bool allUploaded(QSignalSpy& spy)
+{
+    return QTest::qWaitFor([&] {
+        return !spy.isEmpty() && spy.last().at(0).value<UploadStatus>().waiting == 0;
+    }, 20000);
+}
+
+} // namespace
+
+class UploaderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void uploadsEachEntryOnce();
+    void lostCommitIsNotSentTwice();
+    void refusedEntriesAreParked();
+    void reconnectsAfterTheConnectionIsKilled();
+    void waitsWhileTheServerIsAway();
+    void asksForThePasswordOnce();
+};
+
+void UploaderTest::initTestCase()
+{
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
+                                   {QStringLiteral("DROP DATABASE IF EXISTS upload_test WITH (FORCE)"),
+                                    QStringLiteral("DROP DATABASE IF EXISTS upload_password WITH (FORCE)"),
+                                    QStringLiteral("DROP ROLE IF EXISTS upload_anna"),
+                                    QStringLiteral("DROP ROLE IF EXISTS upload_ben")}));
+    QVERIFY(setUpDatabase(passwordDatabase));
+    QVERIFY(setUpDatabase(database));
+}
+
+void UploaderTest::init()
+{
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("TRUNCATE quimbel.entries")}));
+}
+
+void UploaderTest::uploadsEachEntryOnce()
+{
+    MemoryQueue queue;
+    QStringList expected;
+    // More than one batch, and every grade text with its umlaut.
+    for (int number = 0; number < 120; ++number) {
+        const QueuedEntry entry = makeEntry(number, number % 2 ? 0.0 : 100.0, number % 2 ? QStringLiteral("ungenügend")
+                                                                                         : QStringLiteral("sehr gut"));
+        queue.add(entry);
+        expected.append(expectedRow(entry, QStringLiteral("upload_anna")));
+    }
+    expected.sort();
+
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), queue, quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QVERIFY(allUploaded(status));
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None}));
+    QCOMPARE(serverRows(), expected);
+    // The moment of the first entry arrives as the moment it was, in Berlin's winter time.
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("moment"), server::superuser, database);
+        QSqlQuery query(connection);
+        QVERIFY(query.exec(QStringLiteral("SELECT to_char(saved_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS') "
+                                          "FROM quimbel.entries WHERE right_1 = 0")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("2026-03-09 07:15:30"));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("moment"));
+    // With nothing left to send, the uploader holds no server process.
+    QTRY_COMPARE(uploaderConnections(QStringLiteral("upload_anna")), 0);
+
+    // A later entry goes when the trainer says so.
+    const QueuedEntry later = makeEntry(7);
+    queue.add(later);
+    status.clear();
+    uploader.uploadNow();
+    QVERIFY(allUploaded(status));
+    QCOMPARE(serverRows().size(), 121);
+}
+
+void UploaderTest::lostCommitIsNotSentTwice()
+{
+    MemoryQueue queue;
+    QStringList expected;
+    for (int number = 0; number < 5; ++number) {
+        const QueuedEntry entry = makeEntry(number);
+        queue.add(entry);
+        expected.append(expectedRow(entry, QStringLiteral("upload_ben")));
+    }
+    expected.sort();
+    queue.forgetNextMark = true;
+
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), queue, quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    // The forgotten delete leaves the entries waiting; the same round sends them again.
+    QVERIFY(allUploaded(status));
+    QCOMPARE(serverRows(), expected);
+}
+
+void UploaderTest::refusedEntriesAreParked()
+{
+    MemoryQueue queue;
+    const QueuedEntry good = makeEntry(1);
+    const QueuedEntry tooMuch = makeEntry(2, 150.0, QStringLiteral("sehr gut"));
+    const QueuedEntry foreignGrade = makeEntry(3, 50.0, QStringLiteral("sehr gut+"));
+    const QueuedEntry alsoGood = makeEntry(4);
+    for (const QueuedEntry& entry : {good, tooMuch, foreignGrade, alsoGood})
+        queue.add(entry);
+
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), queue, quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QVERIFY(allUploaded(status));
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 2, UploadProblem::None}));
+    QStringList expected{expectedRow(good, QStringLiteral("upload_anna")), expectedRow(alsoGood, QStringLiteral("upload_anna"))};
+    expected.sort();
+    QCOMPARE(serverRows(), expected);
+    const auto parked = queue.parked();
+    QCOMPARE(parked.size(), std::size_t(2));
+    QVERIFY(parked.at(tooMuch.id).contains(QLatin1String("check")));
+    QVERIFY(parked.at(foreignGrade.id).contains(QLatin1String("check")));
+
+    // Parked entries are not sent again.
+    status.clear();
+    uploader.uploadNow();
+    QTRY_VERIFY(!status.isEmpty());
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 2, UploadProblem::None}));
+}
+
+void UploaderTest::reconnectsAfterTheConnectionIsKilled()
+{
+    MemoryQueue queue;
+    QStringList expected;
+    for (int number = 0; number < 60; ++number) {
+        const QueuedEntry entry = makeEntry(number);
+        queue.add(entry);
+        expected.append(expectedRow(entry, QStringLiteral("upload_anna")));
+    }
+    expected.sort();
+    // The uploader's own connection ends just before it sends its first batch.
+    bool terminated = false;
+    queue.beforeNextBatch = [&terminated] {
+        QSqlDatabase killer = server::openConnection(QStringLiteral("killer"), server::superuser, database);
+        QSqlQuery query(killer);
+        terminated = query.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                               "WHERE usename = 'upload_anna' AND application_name = 'quimbel8'"))
+            && query.next() && query.value(0).toBool();
+        query.finish();
+        killer.close();
+    };
+
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), queue, quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QVERIFY(allUploaded(status));
+    QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+    QVERIFY(terminated);
+    QCOMPARE(status.first().at(0).value<UploadStatus>().problem, UploadProblem::NotReachable);
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None}));
+    QCOMPARE(serverRows(), expected);
+}
+
+void UploaderTest::waitsWhileTheServerIsAway()
+{
+    // A socket folder with no server in it; the server "comes back" as a link to the real socket.
+    QTemporaryDir folder(QStringLiteral("/tmp/quimbel8-away-XXXXXX"));
+    QVERIFY(folder.isValid());
+    MemoryQueue queue;
+    const QueuedEntry entry = makeEntry(1);
+    queue.add(entry);
+
+    Uploader uploader(settingsFor(folder.path()), QStringLiteral("upload_ben"), queue, quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QTRY_VERIFY(status.size() >= 2);
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
+    QCOMPARE(serverRows(), QStringList());
+
+    QVERIFY(QFile::link(server::socketFolder() + QStringLiteral("/.s.PGSQL.5432"), folder.filePath(QStringLiteral(".s.PGSQL.5432"))));
+    QVERIFY(allUploaded(status));
+    QCOMPARE(serverRows(), QStringList{expectedRow(entry, QStringLiteral("upload_ben"))});
+}
+
+void UploaderTest::asksForThePasswordOnce()
+{
+    QVERIFY(server::runAsSuperuser(passwordDatabase, {QStringLiteral("ALTER ROLE upload_ben PASSWORD 'richtig-geheim'")}));
+    MemoryQueue queue;
+    const QueuedEntry entry = makeEntry(1);
+    queue.add(entry);
+
+    Uploader uploader(settingsFor(server::socketFolder(), passwordDatabase), QStringLiteral("upload_ben"), queue, quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    QSignalSpy passwordNeeded(&uploader, &Uploader::passwordNeeded);
+    uploader.start();
+    QTRY_COMPARE(passwordNeeded.size(), 1);
+    QTRY_VERIFY(!status.isEmpty());
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::LoginNeeded}));
+
+    // Without a password it does not try again by itself.
+    status.clear();
+    QTest::qWait(300);
+    uploader.uploadNow();
+    QTRY_VERIFY(!status.isEmpty());
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::LoginNeeded}));
+
+    status.clear();
+    uploader.providePassword(QStringLiteral("falsch"));
+    QTRY_VERIFY(!status.isEmpty());
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::LoginFailed}));
+    QCOMPARE(passwordNeeded.size(), 1);
+
+    uploader.providePassword(QStringLiteral("richtig-geheim"));
+    QVERIFY(allUploaded(status));
+    QCOMPARE(serverRows(passwordDatabase), QStringList{expectedRow(entry, QStringLiteral("upload_ben"))});
+    QCOMPARE(passwordNeeded.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(UploaderTest)
+#include "tst_uploader.moc"

@@ -1,0 +1,82 @@
+#include "retrydelay.h"
+#include "uploadstatus.h"
+
+#include <QTest>
+
+using namespace quimbel::schoolserver;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(quimbel::schoolserver::UploadProblem)
+
+class UploadStatusTest : public QObject {
+    Q_OBJECT
+private slots:
+    void statusLine_data();
+    void statusLine();
+    void retryDelay_data();
+    void retryDelay();
+};
+
+void UploadStatusTest::statusLine_data()
+{
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<int>("parked");
+    QTest::addColumn<UploadProblem>("problem");
+    QTest::addColumn<QString>("line");
+
+    QTest::addRow("all there") << 0 << 0 << UploadProblem::None << QStringLiteral("Alle Einträge sind auf dem Schulserver.");
+    QTest::addRow("all there, server gone since") << 0 << 0 << UploadProblem::NotReachable
+                                                  << QStringLiteral("Alle Einträge sind auf dem Schulserver.");
+    QTest::addRow("one on its way") << 1 << 0 << UploadProblem::None
+                                    << QStringLiteral("1 Eintrag wartet auf den Schulserver.");
+    QTest::addRow("not reachable") << 3 << 0 << UploadProblem::NotReachable
+                                   << QStringLiteral("3 Einträge warten auf den Schulserver: nicht erreichbar.");
+    QTest::addRow("login needed") << 1 << 0 << UploadProblem::LoginNeeded
+                                  << QStringLiteral("1 Eintrag wartet auf den Schulserver: Anmeldung nötig.");
+    QTest::addRow("login refused") << 12 << 0 << UploadProblem::LoginFailed
+                                   << QStringLiteral("12 Einträge warten auf den Schulserver: Anmeldung abgelehnt.");
+    QTest::addRow("one refused") << 0 << 1 << UploadProblem::None
+                                 << QStringLiteral("1 Eintrag lehnt der Schulserver ab.");
+    QTest::addRow("waiting and refused") << 2 << 5 << UploadProblem::NotReachable
+                                         << QStringLiteral("2 Einträge warten auf den Schulserver: nicht erreichbar; "
+                                                           "5 Einträge lehnt der Schulserver ab.");
+}
+
+void UploadStatusTest::statusLine()
+{
+    QFETCH(int, waiting);
+    QFETCH(int, parked);
+    QFETCH(UploadProblem, problem);
+    QFETCH(QString, line);
+    QCOMPARE(uploadStatusLine({waiting, parked, problem}), line);
+}
+
+void UploadStatusTest::retryDelay_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<double>("random");
+    QTest::addColumn<qint64>("milliseconds");
+
+    // first 2 s, doubling, capped at 5 min; the random share picks within the upper half.
+    QTest::addRow("first failure, lowest") << 1 << 0.0 << qint64(1000);
+    QTest::addRow("first failure, highest") << 1 << 1.0 << qint64(2000);
+    QTest::addRow("second failure, middle") << 2 << 0.5 << qint64(3000);
+    QTest::addRow("fifth failure") << 5 << 1.0 << qint64(32000);
+    QTest::addRow("eighth failure reaches the cap") << 8 << 1.0 << qint64(256000);
+    QTest::addRow("ninth failure is capped") << 9 << 1.0 << qint64(300000);
+    QTest::addRow("thousandth failure is capped, no overflow") << 1000 << 1.0 << qint64(300000);
+    QTest::addRow("capped, lowest") << 1000 << 0.0 << qint64(150000);
+    QTest::addRow("random outside [0, 1] is clamped") << 1 << 7.0 << qint64(2000);
+    QTest::addRow("no failure yet counts as the first") << 0 << 1.0 << qint64(2000);
+}
+
+void UploadStatusTest::retryDelay()
+{
+    QFETCH(int, failures);
+    QFETCH(double, random);
+    QFETCH(qint64, milliseconds);
+    QCOMPARE(quimbel::schoolserver::retryDelay(failures, RetryPolicy{}, random).count(), milliseconds);
+}
+
+QTEST_GUILESS_MAIN(UploadStatusTest)
+#include "tst_uploadstatus.moc"
