@@ -23,14 +23,19 @@ private:
         const StoreOutcome outcome = store_.add(HistoryEntry{QDateTime::currentDateTimeUtc(), result});
         if (outcome.status == StoreStatus::Done)
             return;
-        const auto kind = outcome.status == StoreStatus::Renewed ? scoreboard::NoticeKind::Information
-                                                                  : scoreboard::NoticeKind::Warning;
+        // A missing driver stays missing until the trainer is installed anew: told once a run.
+        if (outcome.status == StoreStatus::NoDriver && toldNoDriver_)
+            return;
+        toldNoDriver_ = toldNoDriver_ || outcome.status == StoreStatus::NoDriver;
+        const bool renewed = outcome.status == StoreStatus::Renewed || outcome.status == StoreStatus::Replaced;
+        const auto kind = renewed ? scoreboard::NoticeKind::Information : scoreboard::NoticeKind::Warning;
         scoreboard::showNotice(board_, kind, board_->windowTitle(),
                                storeProblemText(outcome, StoreAction::Save, store_.databasePath()));
     }
 
     Tergebnis* board_;
     HistoryStore store_;
+    bool toldNoDriver_ = false;
 };
 
 } // namespace

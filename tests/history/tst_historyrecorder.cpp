@@ -122,6 +122,8 @@ void HistoryRecorderTest::badHistoryKeepsTheSave_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("entriesAfter");
     QTest::addRow("damaged") << "damaged" << "Der Verlauf war beschädigt und wurde als „" << 1;
+    QTest::addRow("another program's file") << "foreign"
+                                            << "Unter dem Namen des Verlaufs lag die Datei eines anderen Programms." << 1;
     QTest::addRow("unwritable") << "unwritable"
                                 << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Im Ordner" << -1;
     QTest::addRow("locked") << "locked"
@@ -141,6 +143,11 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
         QFile file(databasePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, '?'));
+    } else if (problem == QLatin1String("foreign")) {
+        holder.emplace(test::rawConnection(databasePath(), lockName));
+        QVERIFY(holder->exec(QStringLiteral("CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT)")));
+        holder.reset();
+        QSqlDatabase::removeDatabase(lockName);
     } else if (problem == QLatin1String("unwritable")) {
         // The history's folder is in the way of a file: nothing can be created there.
         board_ = std::make_unique<Tergebnis>();
@@ -148,7 +155,8 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         recordSavesIntoHistory(board_.get(), blocker.fileName() + QStringLiteral("/history"));
     } else {
-        HistoryStore(folder_->path()).load();
+        // An empty history, held by another trainer in the middle of its save.
+        QCOMPARE(HistoryStore(folder_->path()).add(std::span<const HistoryEntry>()).status, StoreStatus::Done);
         holder.emplace(test::rawConnection(databasePath(), lockName));
         QVERIFY(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
         QVERIFY(holder->exec(QStringLiteral("DELETE FROM history_entry WHERE id < 0")));
