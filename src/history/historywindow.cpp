@@ -2,6 +2,7 @@
 
 #include "errordialog.h"
 #include "historycsv.h"
+#include "historyrecorder.h"
 #include "historytexts.h"
 #include "notice.h"
 
@@ -37,6 +38,8 @@ HistoryWindow::HistoryWindow(QString folder, QWidget* parent) : QDialog(parent),
 
 void HistoryWindow::reload()
 {
+    // The last grading's entry may still be on its way to the disk.
+    finishRecording();
     HistoryStore store(folder_);
     LoadedHistory loaded = store.load();
     const StoreStatus status = loaded.outcome.status;

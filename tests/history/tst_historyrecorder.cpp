@@ -45,6 +45,7 @@ private slots:
 
     void eachSaveAddsAnEntry();
     void failedResultSaveAddsNothing();
+    void closingTheBoardWritesWhatWasHandedOver();
     void badHistoryKeepsTheSave_data();
     void badHistoryKeepsTheSave();
 
@@ -87,6 +88,7 @@ void HistoryRecorderTest::eachSaveAddsAnEntry()
     gradeOneRightOneWrong();
     board_->cinc(1, 1);
     QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    finishRecording();
     QVERIFY(notices.texts.isEmpty());
 
     HistoryStore store(folder_->path());
@@ -112,8 +114,18 @@ void HistoryRecorderTest::failedResultSaveAddsNothing()
     QVERIFY(QDir().mkdir(resultFile));
     quimbel::test::NoticeRecorder notices;
     gradeOneRightOneWrong();
+    finishRecording();
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(test::rawEntryCount(databasePath()), -1);
+}
+
+void HistoryRecorderTest::closingTheBoardWritesWhatWasHandedOver()
+{
+    // The program ends right after a few gradings: every entry handed over is written.
+    for (int grading = 0; grading < 5; ++grading)
+        gradeOneRightOneWrong();
+    board_.reset();
+    QCOMPARE(test::rawEntryCount(databasePath()), 5);
 }
 
 void HistoryRecorderTest::badHistoryKeepsTheSave_data()
@@ -164,6 +176,7 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
 
     quimbel::test::NoticeRecorder notices;
     gradeOneRightOneWrong();
+    finishRecording();
 
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(notices.titles.first(), QStringLiteral("Auswertung"));
