@@ -19,7 +19,7 @@ enum class StoreStatus {
     Done,
     Renewed,    // the file was damaged: it was put aside and a new history begun
     Locked,     // another trainer held the file longer than the wait allows
-    Unwritable, // the folder or the file cannot be created or written
+    Unwritable, // the folder cannot be made, or nothing can be made or written in it
     Newer,      // written by a later version of the trainer; left untouched
     Replaced,   // an SQLite file of something else had the history's name: put aside, a new history begun
     ReadOnly,   // the history can be read but not written (write-protected file or medium)

@@ -7,8 +7,8 @@
 //   resultfile_probe loop PATH N        saves A, B, A, ... N times (0: until killed)
 //   resultfile_probe nospace PATH A|B   saves with no byte allowed into any file (as on a
 //                                       full quota), prints the status number
-//   resultfile_probe failing PATH N     saves A N times (0: until killed) with no byte allowed,
-//                                       prints how often it failed
+//   resultfile_probe failing PATH N US  saves A N times (0: until killed) with no byte allowed,
+//                                       US microseconds apart, prints how often it failed
 //   resultfile_probe firsts PATH N      N times: removes the file, saves B, loads it back;
 //                                       prints the first round that failed, or "ok"
 #include "proberecords.h"
@@ -55,12 +55,15 @@ int main(int argc, char** argv)
         std::printf("%d\n", static_cast<int>(saveResultFile(path, quimbel::test::probeRecord(argv[3][0]))));
         return 0;
     }
-    if (std::strcmp(argv[1], "failing") == 0 && argc == 4) {
+    if (std::strcmp(argv[1], "failing") == 0 && argc == 5) {
         allowNoBytes();
         const long rounds = std::strtol(argv[3], nullptr, 10);
+        const auto pause = static_cast<useconds_t>(std::strtol(argv[4], nullptr, 10));
         long failed = 0;
-        for (long round = 0; rounds == 0 || round < rounds; ++round)
+        for (long round = 0; rounds == 0 || round < rounds; ++round) {
             failed += saveResultFile(path, quimbel::test::probeRecord('A')) != ResultFileStatus::Done ? 1 : 0;
+            ::usleep(pause);
+        }
         std::printf("%ld\n", failed);
         return 0;
     }

@@ -366,11 +366,13 @@ void ResultFileFaultsTest::twoTrainersSavingFirst()
     // One trainer's saves all fail (no byte may be written), the other's must all arrive.
     // The second one removes the file before each save, so that each save of both is
     // the first into a new file: both create it at once, one opens what the other just
-    // made, or waits for a file the other takes away after its failed write.
+    // made, or waits for a file the other takes away after its failed write. The failing
+    // one saves every 200 µs, far faster than a pupil, but not so fast that it always
+    // wins the race to make the file anew.
     const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/resultfile_probe");
     QProcess failing;
     QProcess firsts;
-    failing.start(probe, {QStringLiteral("failing"), path_, QStringLiteral("0")});
+    failing.start(probe, {QStringLiteral("failing"), path_, QStringLiteral("0"), QStringLiteral("200")});
     firsts.start(probe, {QStringLiteral("firsts"), path_, QStringLiteral("3000")});
     QVERIFY(failing.waitForStarted() && firsts.waitForStarted());
     QVERIFY(firsts.waitForFinished(120000));
