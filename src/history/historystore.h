@@ -19,18 +19,24 @@ enum class StoreStatus {
     Done,
     Renewed,    // the file was damaged: it was put aside and a new history begun
     Locked,     // another trainer held the file longer than the wait allows
-    Unwritable, // the folder or the file cannot be created or written
+    Unwritable, // the folder cannot be made, or nothing can be made or written in it
     Newer,      // written by a later version of the trainer; left untouched
+    Replaced,   // an SQLite file of something else had the history's name: put aside, a new history begun
+    ReadOnly,   // the history can be read but not written (write-protected file or medium)
+    DiskFull,   // no room left on the disk
+    DiskError,  // the disk reported an error while reading or writing
+    NoDriver,   // Qt's SQLite driver is not installed
 };
 
 struct StoreOutcome {
     StoreStatus status = StoreStatus::Done;
-    QString asidePath; // where a damaged file was put, for Renewed
+    QString asidePath; // where a damaged or foreign file was put, for Renewed and Replaced
 };
 
 struct LoadedHistory {
     StoreOutcome outcome;
     std::vector<HistoryEntry> entries; // oldest first
+    bool readOnly = false;             // shown as it is, but no entry can be added
 };
 
 class HistoryStore {
@@ -38,15 +44,18 @@ public:
     static constexpr int schemaVersion = 2;
     static constexpr std::chrono::milliseconds defaultBusyWait{3000};
 
-    // `folder` is created when missing; nothing is opened before the first add or load.
+    // `folder` is created by the first add; nothing is opened before the first add or load.
     explicit HistoryStore(QString folder, std::chrono::milliseconds busyWait = defaultBusyWait);
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
 
-    // All entries in one transaction: either all are kept or none.
+    // All entries in one transaction: either all are kept or none. Done means they are on
+    // the disk, as a saved result is, and in the file that now bears the history's name.
     StoreOutcome add(std::span<const HistoryEntry> entries);
     StoreOutcome add(const HistoryEntry& entry) { return add(std::span(&entry, 1)); }
+    // Reads without writing and without the write lock: a missing history is empty and
+    // stays missing, and one on a write-protected file or medium is read as it is.
     LoadedHistory load();
 
     QString databasePath() const;
@@ -56,15 +65,20 @@ public:
     static QString fileName();
 
 private:
-    enum class Step { Done, Damaged, Failed };
+    // Damaged: not a database, or ours broken. Foreign: a database, but not a history.
+    // Moved: the open file no longer bears the history's name.
+    enum class Step { Done, Damaged, Foreign, Moved, Failed };
     StoreOutcome withRenewal(const std::function<Step()>& work);
-    Step openAndPrepare();
+    Step openForWriting();
     Step inWriteTransaction(const std::function<Step(QSqlQuery&)>& work);
     Step prepareSchema();
+    Step checkLayout(QSqlQuery& query, int& version);
     Step migrateFromVersion1();
     Step insert(std::span<const HistoryEntry> entries);
-    Step select(std::vector<HistoryEntry>& entries);
+    Step read(std::vector<HistoryEntry>& entries, bool immutable);
+    Step select(QSqlQuery& query, int version, std::vector<HistoryEntry>& entries);
     Step fail(int sqliteCode);
+    bool stillNamed() const;
     void close();
     QString putAside();
 
@@ -72,6 +86,9 @@ private:
     std::chrono::milliseconds busyWait_;
     QString connectionName_;
     bool open_ = false;
+    // The file the write connection has open, as device and inode.
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
     StoreStatus failure_ = StoreStatus::Done;
 };
 

@@ -521,7 +521,7 @@ void ScoreboardWindowTest::unwritableFileKeepsGradeAndCounts_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addRow("folder of that name") << QStringLiteral("folder");
-    QTest::addRow("every write fails") << QStringLiteral("full");
+    QTest::addRow("link to a device") << QStringLiteral("full");
 }
 
 void ScoreboardWindowTest::unwritableFileKeepsGradeAndCounts()
