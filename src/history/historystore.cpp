@@ -47,26 +47,39 @@ int sqliteCode(const QSqlError& error)
     return ok ? (code & 0xff) : -1;
 }
 
+// The count columns in their order: right_1, wrong_1, right_2 ... a pair per exercise kind.
+const QStringList& countColumnNames()
+{
+    static const QStringList names = [] {
+        QStringList columns;
+        for (int kind = 1; kind <= kinds; ++kind)
+            columns << QStringLiteral("right_%1").arg(kind) << QStringLiteral("wrong_%1").arg(kind);
+        return columns;
+    }();
+    return names;
+}
+
 QString countColumns()
 {
-    QStringList columns;
-    for (int kind = 1; kind <= kinds; ++kind)
-        columns << QStringLiteral("right_%1").arg(kind) << QStringLiteral("wrong_%1").arg(kind);
-    return columns.join(QStringLiteral(", "));
+    return countColumnNames().join(QStringLiteral(", "));
 }
 
 // The columns of an entry in the order every query names them.
+QStringList entryColumnNames()
+{
+    return QStringList{QStringLiteral("saved_at")} + countColumnNames()
+           + QStringList{QStringLiteral("total"), QStringLiteral("percentage"), QStringLiteral("grade")};
+}
+
 QString entryColumns()
 {
-    return QStringLiteral("saved_at, %1, total, percentage, grade").arg(countColumns());
+    return entryColumnNames().join(QStringLiteral(", "));
 }
 
 // The columns of history_entry as the layout of `version` makes them, in their order.
 QStringList layoutColumns(int version)
 {
-    QStringList columns{QStringLiteral("id"), QStringLiteral("saved_at")};
-    for (int kind = 1; kind <= kinds; ++kind)
-        columns << QStringLiteral("right_%1").arg(kind) << QStringLiteral("wrong_%1").arg(kind);
+    QStringList columns = QStringList{QStringLiteral("id"), QStringLiteral("saved_at")} + countColumnNames();
     columns << QStringLiteral("total");
     if (version >= 2)
         columns << QStringLiteral("percentage");
@@ -82,10 +95,8 @@ bool writable(const QString& path)
 QString countColumnDefinitions()
 {
     QStringList definitions;
-    for (int kind = 1; kind <= kinds; ++kind) {
-        definitions << QStringLiteral("right_%1 INTEGER NOT NULL").arg(kind)
-                    << QStringLiteral("wrong_%1 INTEGER NOT NULL").arg(kind);
-    }
+    for (const QString& column : countColumnNames())
+        definitions << column + QStringLiteral(" INTEGER NOT NULL");
     return definitions.join(QStringLiteral(", "));
 }
 
@@ -360,8 +371,9 @@ HistoryStore::Step HistoryStore::migrateFromVersion1()
     if (!query.exec(QStringLiteral("ALTER TABLE history_entry ADD COLUMN percentage DOUBLE PRECISION NOT NULL DEFAULT 0")))
         return fail(sqliteCode(query.lastError()));
     QStringList wrongColumns;
-    for (int kind = 1; kind <= kinds; ++kind)
-        wrongColumns << QStringLiteral("wrong_%1").arg(kind);
+    for (const QString& column : countColumnNames())
+        if (column.startsWith(QLatin1String("wrong_")))
+            wrongColumns << column;
     if (!query.exec(QStringLiteral("SELECT id, total, %1 FROM history_entry").arg(wrongColumns.join(QStringLiteral(", ")))))
         return fail(sqliteCode(query.lastError()));
     std::vector<std::pair<qint64, double>> percentages;
@@ -395,9 +407,7 @@ HistoryStore::Step HistoryStore::insert(std::span<const HistoryEntry> entries)
         // before it begins the new one, so the name has changed by now if at all.
         if (!stillNamed())
             return Step::Moved;
-        QStringList placeholders;
-        for (int column = 0; column < 4 + 2 * kinds; ++column)
-            placeholders << QStringLiteral("?");
+        const QStringList placeholders(entryColumnNames().size(), QStringLiteral("?"));
         if (!query.prepare(QStringLiteral("INSERT INTO history_entry (%1) VALUES (%2)")
                                .arg(entryColumns(), placeholders.join(QStringLiteral(", ")))))
             return fail(sqliteCode(query.lastError()));
