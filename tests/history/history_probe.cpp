@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A second trainer process for the history tests: it adds an entry the way the recorder
 // does, so a test can run it where the disk is full, where it may write no byte, without
 // Qt's SQLite driver, or cut it off right after the entry was reported.

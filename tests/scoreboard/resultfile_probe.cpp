@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A second trainer process for the result-file tests: it loads or saves the way the
 // scoreboard does, so a test can run it as another user, in another mount namespace,
 // next to another probe, or kill it in the middle of a save.
