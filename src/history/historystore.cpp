@@ -87,7 +87,48 @@ QStringList layoutColumns(int version)
     if (version >= 2)
         columns << QStringLiteral("percentage");
     columns << QStringLiteral("grade");
+    if (version >= 3)
+        columns << QStringLiteral("uuid");
     return columns;
+}
+
+const QStringList outboxColumns{QStringLiteral("entry_id"), QStringLiteral("attempts"), QStringLiteral("parked_reason")};
+
+const QString outboxCreation = QStringLiteral(
+    "CREATE TABLE history_outbox (entry_id INTEGER PRIMARY KEY REFERENCES history_entry (id), "
+    "attempts INTEGER NOT NULL DEFAULT 0, parked_reason TEXT)");
+// Made by the migration too, where the column cannot be declared unique.
+const QString uuidIndexCreation = QStringLiteral("CREATE UNIQUE INDEX history_entry_uuid ON history_entry (uuid)");
+
+QStringList columnsOf(QSqlQuery& query, const QString& table, bool& read)
+{
+    QStringList columns;
+    read = query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (read && query.next())
+        columns << query.value(1).toString();
+    query.finish();
+    columns.sort();
+    return columns;
+}
+
+// An entry from the query's current row, its columns in the order entryColumns() names them.
+HistoryEntry entryFrom(const QSqlQuery& query, int column)
+{
+    HistoryEntry entry;
+    entry.savedAt = QDateTime::fromString(query.value(column++).toString(), Qt::ISODateWithMs);
+    for (int kind = 0; kind < kinds; ++kind) {
+        entry.result.right[kind] = query.value(column++).toInt();
+        entry.result.wrong[kind] = query.value(column++).toInt();
+    }
+    entry.result.total = query.value(column++).toInt();
+    entry.result.percentage = query.value(column++).toDouble();
+    entry.result.grade = query.value(column++).toString();
+    return entry;
+}
+
+QString uuidText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces);
 }
 
 bool writable(const QString& path)
@@ -323,17 +364,23 @@ HistoryStore::Step HistoryStore::checkLayout(QSqlQuery& query, int& version)
     }
     if (version < 1)
         return Step::Damaged;
-    if (!query.exec(QStringLiteral("PRAGMA table_info(history_entry)")))
-        return fail(sqliteCode(query.lastError()));
-    QStringList columns;
-    while (query.next())
-        columns << query.value(1).toString();
-    query.finish();
     // A migrated history has its percentage last: the names count, not their order.
+    bool read = false;
+    const QStringList columns = columnsOf(query, QStringLiteral("history_entry"), read);
+    if (!read)
+        return fail(sqliteCode(query.lastError()));
     QStringList expected = layoutColumns(version);
-    columns.sort();
     expected.sort();
-    return columns == expected ? Step::Done : Step::Foreign;
+    if (columns != expected)
+        return Step::Foreign;
+    if (version < 3)
+        return Step::Done;
+    QStringList expectedOutbox = outboxColumns;
+    expectedOutbox.sort();
+    const QStringList outbox = columnsOf(query, QStringLiteral("history_outbox"), read);
+    if (!read)
+        return fail(sqliteCode(query.lastError()));
+    return outbox == expectedOutbox ? Step::Done : Step::Foreign;
 }
 
 HistoryStore::Step HistoryStore::prepareSchema()
@@ -352,9 +399,12 @@ HistoryStore::Step HistoryStore::prepareSchema()
             const QStringList creation{
                 QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"),
                 QStringLiteral("INSERT INTO history_schema (version) VALUES (%1)").arg(schemaVersion),
-                QStringLiteral("CREATE TABLE history_entry (id INTEGER PRIMARY KEY, saved_at TEXT NOT NULL, %1, "
-                               "total INTEGER NOT NULL, percentage DOUBLE PRECISION NOT NULL, grade TEXT NOT NULL)")
+                QStringLiteral("CREATE TABLE history_entry (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL, "
+                               "saved_at TEXT NOT NULL, %1, total INTEGER NOT NULL, "
+                               "percentage DOUBLE PRECISION NOT NULL, grade TEXT NOT NULL)")
                     .arg(countColumnDefinitions()),
+                uuidIndexCreation,
+                outboxCreation,
             };
             for (const QString& statement : creation) {
                 if (!query.exec(statement))
@@ -362,7 +412,14 @@ HistoryStore::Step HistoryStore::prepareSchema()
             }
             return Step::Done;
         }
-        return version == 1 ? migrateFromVersion1() : Step::Done;
+        if (version == schemaVersion)
+            return Step::Done;
+        Step step = version == 1 ? migrateFromVersion1() : Step::Done;
+        if (step == Step::Done)
+            step = migrateFromVersion2();
+        if (step == Step::Done && !query.exec(QStringLiteral("UPDATE history_schema SET version = %1").arg(schemaVersion)))
+            step = fail(sqliteCode(query.lastError()));
+        return step;
     });
 }
 
@@ -398,8 +455,37 @@ HistoryStore::Step HistoryStore::migrateFromVersion1()
         if (!update.exec())
             return fail(sqliteCode(update.lastError()));
     }
-    if (!query.exec(QStringLiteral("UPDATE history_schema SET version = %1").arg(schemaVersion)))
+    return Step::Done;
+}
+
+HistoryStore::Step HistoryStore::migrateFromVersion2()
+{
+    // Every entry kept so far gets its id and waits for the school server, as a new one does:
+    // a server configured later receives the whole history.
+    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("ALTER TABLE history_entry ADD COLUMN uuid TEXT")))
         return fail(sqliteCode(query.lastError()));
+    if (!query.exec(QStringLiteral("SELECT id FROM history_entry")))
+        return fail(sqliteCode(query.lastError()));
+    std::vector<qint64> ids;
+    while (query.next())
+        ids.push_back(query.value(0).toLongLong());
+    query.finish();
+    QSqlQuery update(database);
+    if (!update.prepare(QStringLiteral("UPDATE history_entry SET uuid = ? WHERE id = ?")))
+        return fail(sqliteCode(update.lastError()));
+    for (const qint64 id : ids) {
+        update.bindValue(0, uuidText(QUuid::createUuid()));
+        update.bindValue(1, id);
+        if (!update.exec())
+            return fail(sqliteCode(update.lastError()));
+    }
+    for (const QString& statement : {uuidIndexCreation, outboxCreation,
+                                     QStringLiteral("INSERT INTO history_outbox (entry_id) SELECT id FROM history_entry")}) {
+        if (!query.exec(statement))
+            return fail(sqliteCode(query.lastError()));
+    }
     return Step::Done;
 }
 
@@ -410,12 +496,17 @@ HistoryStore::Step HistoryStore::insert(std::span<const HistoryEntry> entries)
         // before it begins the new one, so the name has changed by now if at all.
         if (!stillNamed())
             return Step::Moved;
-        const QStringList placeholders(entryColumnNames().size(), QStringLiteral("?"));
-        if (!query.prepare(QStringLiteral("INSERT INTO history_entry (%1) VALUES (%2)")
+        const QStringList placeholders(entryColumnNames().size() + 1, QStringLiteral("?"));
+        if (!query.prepare(QStringLiteral("INSERT INTO history_entry (uuid, %1) VALUES (%2)")
                                .arg(entryColumns(), placeholders.join(QStringLiteral(", ")))))
             return fail(sqliteCode(query.lastError()));
+        // The entry waits for the school server from the start, in the same transaction.
+        QSqlQuery queue(QSqlDatabase::database(connectionName_, false));
+        if (!queue.prepare(QStringLiteral("INSERT INTO history_outbox (entry_id) VALUES (last_insert_rowid())")))
+            return fail(sqliteCode(queue.lastError()));
         for (const HistoryEntry& entry : entries) {
             int column = 0;
+            query.bindValue(column++, uuidText(QUuid::createUuid()));
             query.bindValue(column++, entry.savedAt.toUTC().toString(Qt::ISODateWithMs));
             for (int kind = 0; kind < kinds; ++kind) {
                 query.bindValue(column++, entry.result.right[kind]);
@@ -426,6 +517,8 @@ HistoryStore::Step HistoryStore::insert(std::span<const HistoryEntry> entries)
             query.bindValue(column++, entry.result.grade);
             if (!query.exec())
                 return fail(sqliteCode(query.lastError()));
+            if (!queue.exec())
+                return fail(sqliteCode(queue.lastError()));
         }
         query.finish();
         return Step::Done;
@@ -479,16 +572,7 @@ HistoryStore::Step HistoryStore::select(QSqlQuery& query, int version, std::vect
     if (!query.exec(QStringLiteral("SELECT %1 FROM history_entry ORDER BY id").arg(columns)))
         return fail(sqliteCode(query.lastError()));
     while (query.next()) {
-        HistoryEntry entry;
-        int column = 0;
-        entry.savedAt = QDateTime::fromString(query.value(column++).toString(), Qt::ISODateWithMs);
-        for (int kind = 0; kind < kinds; ++kind) {
-            entry.result.right[kind] = query.value(column++).toInt();
-            entry.result.wrong[kind] = query.value(column++).toInt();
-        }
-        entry.result.total = query.value(column++).toInt();
-        entry.result.percentage = query.value(column++).toDouble();
-        entry.result.grade = query.value(column++).toString();
+        HistoryEntry entry = entryFrom(query, 0);
         // Version 1 kept no percentage: computed here as the migration will store it.
         if (version < 2) {
             entry.result.percentage = scoreboard::scorePercentage(
@@ -499,6 +583,96 @@ HistoryStore::Step HistoryStore::select(QSqlQuery& query, int version, std::vect
     if (query.lastError().isValid())
         return fail(sqliteCode(query.lastError()));
     return Step::Done;
+}
+
+StoreStatus HistoryStore::inOutbox(const std::function<Step(QSqlQuery&)>& work)
+{
+    failure_ = StoreStatus::Done;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (open_ && !stillNamed())
+            close();
+        if (!open_ && !QFileInfo::exists(databasePath()))
+            return StoreStatus::Done;
+        Step step = openForWriting();
+        // Checked under the write lock, as for an entry: never the outbox of a file put aside.
+        if (step == Step::Done)
+            step = inWriteTransaction([this, &work](QSqlQuery& query) { return stillNamed() ? work(query) : Step::Moved; });
+        if (step == Step::Done)
+            return StoreStatus::Done;
+        close();
+        // A damaged or foreign file is left for the next add to put aside and tell the pupil.
+        if (step != Step::Moved)
+            return step == Step::Failed ? failure_ : StoreStatus::Unwritable;
+    }
+    return StoreStatus::Locked;
+}
+
+OutboxBatch HistoryStore::outboxBatch(int limit)
+{
+    OutboxBatch batch;
+    batch.status = inOutbox([this, limit, &batch](QSqlQuery& query) {
+        batch.entries.clear();
+        const QString oldest = QStringLiteral(
+            "SELECT entry_id FROM history_outbox WHERE parked_reason IS NULL ORDER BY entry_id LIMIT %1").arg(limit);
+        if (!query.exec(QStringLiteral("UPDATE history_outbox SET attempts = attempts + 1 WHERE entry_id IN (%1)").arg(oldest)))
+            return fail(sqliteCode(query.lastError()));
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT uuid, %1 FROM history_entry WHERE id IN (%2) ORDER BY id")
+                            .arg(entryColumns(), oldest)))
+            return fail(sqliteCode(query.lastError()));
+        while (query.next())
+            batch.entries.push_back({QUuid::fromString(query.value(0).toString()), entryFrom(query, 1)});
+        if (query.lastError().isValid())
+            return fail(sqliteCode(query.lastError()));
+        query.finish();
+        return Step::Done;
+    });
+    if (batch.status != StoreStatus::Done)
+        batch.entries.clear();
+    return batch;
+}
+
+StoreStatus HistoryStore::removeFromOutbox(std::span<const QUuid> ids)
+{
+    return inOutbox([this, ids](QSqlQuery& query) {
+        if (!query.prepare(QStringLiteral(
+                "DELETE FROM history_outbox WHERE entry_id = (SELECT id FROM history_entry WHERE uuid = ?)")))
+            return fail(sqliteCode(query.lastError()));
+        for (const QUuid& id : ids) {
+            query.bindValue(0, uuidText(id));
+            if (!query.exec())
+                return fail(sqliteCode(query.lastError()));
+        }
+        return Step::Done;
+    });
+}
+
+StoreStatus HistoryStore::parkInOutbox(const QUuid& id, const QString& reason)
+{
+    return inOutbox([this, &id, &reason](QSqlQuery& query) {
+        // Never NULL, which would mean waiting.
+        if (!query.prepare(QStringLiteral("UPDATE history_outbox SET parked_reason = coalesce(?, '') "
+                                          "WHERE entry_id = (SELECT id FROM history_entry WHERE uuid = ?)")))
+            return fail(sqliteCode(query.lastError()));
+        query.bindValue(0, reason);
+        query.bindValue(1, uuidText(id));
+        return query.exec() ? Step::Done : fail(sqliteCode(query.lastError()));
+    });
+}
+
+OutboxCounts HistoryStore::outboxCounts()
+{
+    OutboxCounts counts;
+    counts.status = inOutbox([this, &counts](QSqlQuery& query) {
+        if (!query.exec(QStringLiteral("SELECT count(*) - count(parked_reason), count(parked_reason) FROM history_outbox"))
+            || !query.next())
+            return fail(sqliteCode(query.lastError()));
+        counts.waiting = query.value(0).toInt();
+        counts.parked = query.value(1).toInt();
+        query.finish();
+        return Step::Done;
+    });
+    return counts;
 }
 
 void HistoryStore::close()

@@ -6,6 +6,7 @@
 #include "historyentry.h"
 
 #include <QString>
+#include <QUuid>
 
 class QSqlQuery;
 
@@ -42,9 +43,26 @@ struct LoadedHistory {
     bool readOnly = false;             // shown as it is, but no entry can be added
 };
 
+// An entry that waits in the outbox for the school server, with the id it was made with.
+struct OutboxEntry {
+    QUuid id;
+    HistoryEntry entry;
+};
+
+struct OutboxBatch {
+    StoreStatus status = StoreStatus::Done;
+    std::vector<OutboxEntry> entries; // oldest first
+};
+
+struct OutboxCounts {
+    StoreStatus status = StoreStatus::Done;
+    int waiting = 0;
+    int parked = 0; // refused by the server for good: kept, not sent again
+};
+
 class HistoryStore {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
     static constexpr std::chrono::milliseconds defaultBusyWait{3000};
 
     // `folder` is created by the first add; nothing is opened before the first add or load.
@@ -60,6 +78,16 @@ public:
     // Reads without writing and without the write lock: a missing history is empty and
     // stays missing, and one on a write-protected file or medium is read as it is.
     LoadedHistory load();
+
+    // The outbox: every entry is added together with its outbox row, so it waits for the school
+    // server from the moment it exists. These never create the history nor put a damaged one
+    // aside (adding does that and tells the pupil); a missing history has nothing waiting.
+    // The oldest waiting entries, parked ones left out; each handed out counts as an attempt.
+    OutboxBatch outboxBatch(int limit);
+    // After the server's commit: the entries leave the outbox and stay in the history.
+    StoreStatus removeFromOutbox(std::span<const QUuid> ids);
+    StoreStatus parkInOutbox(const QUuid& id, const QString& reason);
+    OutboxCounts outboxCounts();
 
     QString databasePath() const;
 
@@ -77,6 +105,8 @@ private:
     Step prepareSchema();
     Step checkLayout(QSqlQuery& query, int& version);
     Step migrateFromVersion1();
+    Step migrateFromVersion2();
+    StoreStatus inOutbox(const std::function<Step(QSqlQuery&)>& work);
     Step insert(std::span<const HistoryEntry> entries);
     Step read(std::vector<HistoryEntry>& entries, bool immutable);
     Step select(QSqlQuery& query, int version, std::vector<HistoryEntry>& entries);

@@ -10,12 +10,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUuid>
 
 #include <unistd.h>
 
@@ -82,6 +85,39 @@ void runSql(const QString& path, const QStringList& statements)
     QSqlDatabase::removeDatabase(name);
 }
 
+// The rows a query on the history file gives, each row's columns joined by a space.
+QStringList rawRows(const QString& path, const QString& select)
+{
+    const QString name = QStringLiteral("raw-rows");
+    QStringList rows;
+    {
+        QSqlDatabase database = test::rawConnection(path, name);
+        QSqlQuery query(database);
+        if (!query.exec(select))
+            rows << query.lastError().text();
+        while (query.next()) {
+            QStringList columns;
+            for (int column = 0; column < query.record().count(); ++column)
+                columns << query.value(column).toString();
+            rows << columns.join(QLatin1Char(' '));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// Every entry has an id of its own, and the outbox holds exactly `waiting` entries, unsent.
+void checkIdsAndOutbox(const QString& path, const QStringList& waiting)
+{
+    const QStringList ids = rawRows(path, QStringLiteral("SELECT uuid FROM history_entry ORDER BY id"));
+    for (const QString& id : ids)
+        QVERIFY2(!QUuid::fromString(id).isNull(), qPrintable(id));
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+    QCOMPARE(rawRows(path, QStringLiteral("SELECT saved_at, attempts, parked_reason IS NULL FROM history_outbox "
+                                          "JOIN history_entry ON id = entry_id ORDER BY entry_id")),
+             waiting);
+}
+
 } // namespace
 
 class HistoryStoreTest : public QObject {
@@ -93,6 +129,9 @@ private slots:
     void unusualCountsComeBack();
     void migratesTheOlderLayout();
     void newerLayoutIsLeftUntouched();
+    void migratesVersionTwoIntoTheOutbox();
+    void entryAndOutboxRowAreOneTransaction_data();
+    void entryAndOutboxRowAreOneTransaction();
     void damagedFileIsPutAside_data();
     void damagedFileIsPutAside();
     void damagedFileFoundWhileReading();
@@ -191,6 +230,84 @@ void HistoryStoreTest::migratesTheOlderLayout()
     loaded = store.load();
     QCOMPARE(loaded.entries.size(), 4u);
     QCOMPARE(loaded.entries[3].result.percentage, 75.0);
+    checkIdsAndOutbox(path(), {QStringLiteral("2025-05-01T08:00:00.000Z 0 1"), QStringLiteral("2025-05-02T08:00:00.000Z 0 1"),
+                               QStringLiteral("2025-05-03T08:00:00.000Z 0 1"), QStringLiteral("2026-03-02T15:30:12.345Z 0 1")});
+}
+
+void HistoryStoreTest::migratesVersionTwoIntoTheOutbox()
+{
+    runSql(path(), {QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"),
+                    QStringLiteral("INSERT INTO history_schema (version) VALUES (2)"),
+                    QStringLiteral("CREATE TABLE history_entry (id INTEGER PRIMARY KEY, saved_at TEXT NOT NULL, "
+                                   "right_1 INTEGER NOT NULL, wrong_1 INTEGER NOT NULL, right_2 INTEGER NOT NULL, "
+                                   "wrong_2 INTEGER NOT NULL, right_3 INTEGER NOT NULL, wrong_3 INTEGER NOT NULL, "
+                                   "right_4 INTEGER NOT NULL, wrong_4 INTEGER NOT NULL, total INTEGER NOT NULL, "
+                                   "percentage DOUBLE PRECISION NOT NULL, grade TEXT NOT NULL)"),
+                    QStringLiteral("INSERT INTO history_entry VALUES (1, '2026-03-02T15:30:12.345Z', 2, 0, 1, 0, 0, 1, "
+                                   "0, 0, 3, 75, 'gut-')"),
+                    QStringLiteral("INSERT INTO history_entry VALUES (2, '2026-03-03T15:30:12.345Z', 1, 0, 0, 0, 1, 2, "
+                                   "0, 0, 2, 50, 'ausreichend')")});
+    const auto entries = test::threeDays();
+
+    // Reading leaves the older layout as it is.
+    HistoryStore store(folder_->path());
+    const LoadedHistory before = store.load();
+    QCOMPARE(before.outcome.status, StoreStatus::Done);
+    compareEntries(before.entries, {entries[0], entries[1]});
+    QCOMPARE(rawRows(path(), QStringLiteral("SELECT version FROM history_schema")), QStringList{QStringLiteral("2")});
+
+    // The first add gives the kept entries their ids and puts them in the outbox beside the new one.
+    QCOMPARE(store.add(entries[2]).status, StoreStatus::Done);
+    QCOMPARE(rawRows(path(), QStringLiteral("SELECT version FROM history_schema")), QStringList{QStringLiteral("3")});
+    checkIdsAndOutbox(path(), {QStringLiteral("2026-03-02T15:30:12.345Z 0 1"), QStringLiteral("2026-03-03T15:30:12.345Z 0 1"),
+                               QStringLiteral("2026-03-04T15:30:12.345Z 0 1")});
+    compareEntries(store.load().entries, entries);
+
+    // An id is the entry's for good: a store opened anew neither changes nor adds one.
+    const QStringList ids = rawRows(path(), QStringLiteral("SELECT uuid FROM history_entry ORDER BY id"));
+    HistoryStore later(folder_->path());
+    QCOMPARE(later.add(entries[0]).status, StoreStatus::Done);
+    QCOMPARE(rawRows(path(), QStringLiteral("SELECT uuid FROM history_entry ORDER BY id")).mid(0, 3), ids);
+    QCOMPARE(rawRows(path(), QStringLiteral("SELECT count(*) FROM history_outbox")), QStringList{QStringLiteral("4")});
+}
+
+void HistoryStoreTest::entryAndOutboxRowAreOneTransaction_data()
+{
+    // Another program's trigger makes the n-th insert of a table fail, as a full disk would.
+    QTest::addColumn<QString>("trigger");
+    const auto refuse = [](const char* table, int rowsBefore) {
+        return QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1) >= %2 "
+                              "BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END")
+            .arg(QLatin1String(table))
+            .arg(rowsBefore);
+    };
+    QTest::addRow("outbox row of the first entry") << refuse("history_outbox", 1);
+    QTest::addRow("outbox row of the last entry") << refuse("history_outbox", 3);
+    QTest::addRow("second entry, after the first's outbox row") << refuse("history_entry", 2);
+}
+
+void HistoryStoreTest::entryAndOutboxRowAreOneTransaction()
+{
+    QFETCH(QString, trigger);
+    const auto entries = test::threeDays();
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.add(entries[0]).status, StoreStatus::Done);
+    }
+    runSql(path(), {trigger});
+    {
+        HistoryStore store(folder_->path());
+        QVERIFY(store.add(std::vector{entries[1], entries[2], entries[0]}).status != StoreStatus::Done);
+    }
+    // Neither an entry without its outbox row nor a row without its entry.
+    QCOMPARE(test::rawEntryCount(path()), 1);
+    checkIdsAndOutbox(path(), {QStringLiteral("2026-03-02T15:30:12.345Z 0 1")});
+
+    runSql(path(), {QStringLiteral("DROP TRIGGER refuse")});
+    HistoryStore store(folder_->path());
+    QCOMPARE(store.add(std::vector{entries[1], entries[2]}).status, StoreStatus::Done);
+    checkIdsAndOutbox(path(), {QStringLiteral("2026-03-02T15:30:12.345Z 0 1"), QStringLiteral("2026-03-03T15:30:12.345Z 0 1"),
+                               QStringLiteral("2026-03-04T15:30:12.345Z 0 1")});
 }
 
 void HistoryStoreTest::newerLayoutIsLeftUntouched()

@@ -3,6 +3,8 @@
 
 #include "classimport.h"
 #include "classlist.h"
+#include "historyoutbox.h"
+#include "historystore.h"
 #include "schemamigration.h"
 #include "testserver.h"
 #include "uploader.h"
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -29,8 +32,8 @@ const QString database = QStringLiteral("upload_test");
 // The fixture asks for passwords in this database.
 const QString passwordDatabase = QStringLiteral("upload_password");
 
-// The outbox as the uploader sees it, kept in memory until the history's outbox implements the
-// same interface. Called from the uploader's thread, read from the test's.
+// The outbox as the uploader sees it, kept in memory, so a test can act between the uploader's
+// steps. Called from the uploader's thread, read from the test's.
 class MemoryQueue : public UploadQueue {
 public:
     void add(const QueuedEntry& entry)
@@ -100,6 +103,22 @@ private:
     QMutex mutex_;
     std::vector<QueuedEntry> waiting_;
     std::map<QUuid, QString> parked_;
+};
+
+// The history's own outbox, whose delete after the server's commit is lost once when asked, as
+// when the trainer is killed between the two.
+class HistoryOutboxLosingADelete : public HistoryOutbox {
+public:
+    using HistoryOutbox::HistoryOutbox;
+
+    bool markUploaded(const std::vector<QUuid>& ids) override
+    {
+        if (loseNextDelete.exchange(false))
+            return true;
+        return HistoryOutbox::markUploaded(ids);
+    }
+
+    std::atomic<bool> loseNextDelete = false;
 };
 
 QueuedEntry makeEntry(int number, double percentage = 75.0, const QString& grade = QStringLiteral("gut-"))
@@ -213,6 +232,8 @@ private slots:
     void reconnectsAfterTheConnectionIsKilled();
     void waitsWhileTheServerIsAway();
     void asksForThePasswordOnce();
+    void historyEntriesArriveOnce_data();
+    void historyEntriesArriveOnce();
 };
 
 void UploaderTest::initTestCase()
@@ -409,6 +430,62 @@ void UploaderTest::asksForThePasswordOnce()
     QVERIFY(allUploaded(status));
     QCOMPARE(serverRows(passwordDatabase), QStringList{expectedRow(entry, QStringLiteral("upload_ben"))});
     QCOMPARE(passwordNeeded.size(), 1);
+}
+
+void UploaderTest::historyEntriesArriveOnce_data()
+{
+    QTest::addColumn<bool>("loseADelete");
+    QTest::addRow("every outbox delete done") << false;
+    QTest::addRow("one delete lost after the commit") << true;
+}
+
+void UploaderTest::historyEntriesArriveOnce()
+{
+    QFETCH(bool, loseADelete);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // More than one batch, recorded as the trainer records them.
+    std::vector<quimbel::history::HistoryEntry> entries;
+    for (int number = 0; number < 70; ++number)
+        entries.push_back(makeEntry(number).entry);
+    quimbel::history::HistoryStore recorder(folder.path());
+    QCOMPARE(recorder.add(entries).status, quimbel::history::StoreStatus::Done);
+    // The ids the history gave the entries, read beside the uploader as the window would.
+    const auto expectedRows = [&folder] {
+        QStringList rows;
+        for (const QueuedEntry& queued : HistoryOutbox(folder.path()).waiting(1000))
+            rows.append(expectedRow(queued, QStringLiteral("upload_anna")));
+        return rows;
+    };
+    QStringList expected = expectedRows();
+    QCOMPARE(expected.size(), 70);
+    expected.sort();
+
+    HistoryOutboxLosingADelete outbox(folder.path());
+    outbox.loseNextDelete = loseADelete;
+    {
+        Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), outbox, quickRetry);
+        QSignalSpy status(&uploader, &Uploader::statusChanged);
+        uploader.start();
+        QVERIFY(allUploaded(status));
+        QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None}));
+        QVERIFY(!outbox.loseNextDelete);
+        QCOMPARE(serverRows(), expected);
+
+        // The next grading's entry goes when the trainer says so, beside the open uploader.
+        QCOMPARE(recorder.add(makeEntry(99).entry).status, quimbel::history::StoreStatus::Done);
+        const QStringList later = expectedRows();
+        QCOMPARE(later.size(), 1);
+        expected += later;
+        expected.sort();
+        status.clear();
+        uploader.uploadNow();
+        QVERIFY(allUploaded(status));
+        QCOMPARE(serverRows(), expected);
+    }
+    // Nothing waits any more, and the history keeps every entry.
+    QCOMPARE(HistoryOutbox(folder.path()).waitingCount(), 0);
+    QCOMPARE(recorder.load().entries.size(), 71u);
 }
 
 QTEST_GUILESS_MAIN(UploaderTest)
