@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace quimbel::schoolserver {
@@ -51,7 +52,8 @@ QString LoginDialog::password() const
 
 void askForPasswordWhenNeeded(Uploader& uploader, const QString& login, QWidget* parent)
 {
-    QObject::connect(&uploader, &Uploader::passwordNeeded, &uploader, [&uploader, login, parent] {
+    // The window may be gone by the time the server asks; the dialog then stands alone.
+    QObject::connect(&uploader, &Uploader::passwordNeeded, &uploader, [&uploader, login, parent = QPointer<QWidget>(parent)] {
         auto* dialog = new LoginDialog(login, parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QDialog::accepted, &uploader,
