@@ -268,10 +268,10 @@ private:
     }
 
     // False when the uploader has ended meanwhile: nobody waits for this connection any more.
-    bool keepSocket(const QSqlDatabase& connection)
+    bool keepSocket(const QSqlDatabase& database)
     {
-        const QVariant handle = connection.driver()->handle();
-        // Qt 6 names the type by libpq's struct; Qt 5 named it by its typedef.
+        const QVariant handle = database.driver()->handle();
+        // Qt's documentation names libpq's typedef; Qt 6 reports the struct behind it.
         const bool isPg = qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
         PGconn* const pg = isPg ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
         QMutexLocker lock(&stop_->mutex);
