@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # quimbel_add_area(<area> [CORE <sources>] [CORE_LINKS <libs>] [WINDOW <sources>] [WINDOW_LINKS <libs>])
 #
 # An area folder has up to two libraries. quimbel_<area>_core holds the plain functions and may

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The strict and tolerant number readings against a plain model of their grammar: the
 // same value and the same error position for any text, and the strict reading fails
 // exactly where the tolerant one reports a position, with the designed message.

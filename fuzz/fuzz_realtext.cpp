@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real-number text against the rounding rules: for any value, width and number of
 // decimals the text is glibc's exact decimal rounding of |value| plus the correction,
 // with ties going up instead of to even; it carries the sign bit as "-" and is filled

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The slope window's readings of what a pupil types: any entry gives a value or none,
 // never a crash, and any three entries for any task give a verdict and the counts of
 // row 3 only (two counts, a third one that takes a right answer back).

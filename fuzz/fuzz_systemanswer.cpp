@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The answer check of the systems window: for a task drawn as the window draws it, any
 // nine entries give a verdict in either method, never a crash; the expected answer
 // itself is judged right in every step.

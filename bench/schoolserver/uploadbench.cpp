@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // 300 trainers upload 10 entries each to one school server at the same moment, as at the end of
 // a lesson in ten rooms. Every entry must arrive exactly once; the time until the last one has
 // arrived and the 95th percentile of one trainer's upload are printed against their targets.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick for the start-up: a bare Qt Widgets program, one maximized main window with a
 // menu bar of three menus and nothing else, ended right after its first paint.
 #include "firstpaint.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trainer as the program starts it, ended right after the main window's first paint.
 #include "firstpaint.h"
 #include "trainerwindows.h"

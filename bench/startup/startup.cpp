@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts the trainer and the reference program in turn, each until its main window's first
 // paint, and checks the trainer's start-up against the reference measured in the same run.
 //

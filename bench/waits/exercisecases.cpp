@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a pupil waits on in the exercise windows: a new task, a click mark, a check.
 #include "cases.h"
 #include "trainerwindows.h"

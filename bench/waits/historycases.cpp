@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The practice history with 10,000 entries: its window opened until painted, and what adding
 // an entry adds to "&Note berechnen".
 #include "cases.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trainer started as the program starts it, then Google Benchmark cases on its real windows,
 // then every target with PASS or FAIL. Takes Google Benchmark's own options.
 #include "cases.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A menu command until its window is on the screen: chosen, shown modally, painted once, closed.
 #include "cases.h"
 #include "trainerwindows.h"

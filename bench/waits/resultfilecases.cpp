@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving and loading the result file, in a folder of its own.
 #include "cases.h"
 #include "resultfile.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build tool: renders the scalable icon into the PNG sizes of the hicolor theme,
 // as <folder>/<size>x<size>/apps/<name>.png, and with --pixels into bare RGBA pixels,
 // as <folder>/<size>.rgba, which the program's windows take without any image decoding.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "drawingarea.h"
 
 #include "graphframe.h"
@@ -9,6 +12,7 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quimbel {
 namespace {
@@ -19,6 +23,18 @@ const int gridStep = static_cast<int>(frame.pixelsPerUnit() / 2);
 constexpr int crossArm = 8;
 const QColor crossColour(0, 0, 255);
 constexpr QRect drawingArea = GraphFrame::graphWindowArea();
+
+// The next half-unit line from `from` towards `direction` (1 or -1), kept to the lines
+// inside [low, high]: a cross moved off the grid by Shift, or standing at the last line,
+// lands on a line again, never on the area's edge pixel.
+int nextGridLine(int from, qint64 origin, int direction, int low, int high)
+{
+    const double steps = static_cast<double>(from - origin) / gridStep;
+    const double line = direction > 0 ? std::floor(steps) + 1 : std::ceil(steps) - 1;
+    const double first = -std::floor(static_cast<double>(origin - low) / gridStep);
+    const double last = std::floor(static_cast<double>(high - origin) / gridStep);
+    return static_cast<int>(origin + static_cast<qint64>(std::clamp(line, first, last)) * gridStep);
+}
 
 } // namespace
 
@@ -43,19 +59,27 @@ void DrawingArea::setCross(QPoint at)
 
 void DrawingArea::keyPressEvent(QKeyEvent* event)
 {
-    const int step = event->modifiers() & Qt::ShiftModifier ? 1 : gridStep;
+    const bool pixel = event->modifiers() & Qt::ShiftModifier;
+    const auto column = [this, pixel](int direction) {
+        return pixel ? cross_.x() + direction
+                     : nextGridLine(cross_.x(), frame.originColumn(), direction, drawingArea.left(), drawingArea.right());
+    };
+    const auto row = [this, pixel](int direction) {
+        return pixel ? cross_.y() + direction
+                     : nextGridLine(cross_.y(), frame.originRow(), direction, drawingArea.top(), drawingArea.bottom());
+    };
     switch (event->key()) {
     case Qt::Key_Left:
-        setCross(cross_ - QPoint(step, 0));
+        setCross(QPoint(column(-1), cross_.y()));
         break;
     case Qt::Key_Right:
-        setCross(cross_ + QPoint(step, 0));
+        setCross(QPoint(column(1), cross_.y()));
         break;
     case Qt::Key_Up:
-        setCross(cross_ - QPoint(0, step));
+        setCross(QPoint(cross_.x(), row(-1)));
         break;
     case Qt::Key_Down:
-        setCross(cross_ + QPoint(0, step));
+        setCross(QPoint(cross_.x(), row(1)));
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

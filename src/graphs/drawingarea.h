@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QPoint>
@@ -6,7 +9,7 @@
 namespace quimbel {
 
 // The drawing of the graph window for the keyboard: a cursor cross that the arrow keys move
-// by half a unit (one dotted grid step), with Shift by one pixel, and Enter, Return or Space
+// to the next half unit (a dotted grid line), with Shift by one pixel, and Enter, Return or Space
 // to place a point at its pixel. It lies over the window's drawing area but lets every
 // mouse press through to the window, and paints only its focus frame and the cross over
 // the drawing, never into it. Its accessible description says where the cross stands.

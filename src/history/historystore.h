@@ -1,8 +1,12 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "historyentry.h"
 
 #include <QString>
+#include <QUuid>
 
 class QSqlQuery;
 
@@ -19,35 +23,71 @@ enum class StoreStatus {
     Done,
     Renewed,    // the file was damaged: it was put aside and a new history begun
     Locked,     // another trainer held the file longer than the wait allows
-    Unwritable, // the folder or the file cannot be created or written
+    Unwritable, // the folder cannot be made, or nothing can be made or written in it
     Newer,      // written by a later version of the trainer; left untouched
+    Replaced,   // an SQLite file of something else had the history's name: put aside, a new history begun
+    ReadOnly,   // the history can be read but not written (write-protected file or medium)
+    DiskFull,   // no room left on the disk
+    DiskError,  // the disk reported an error while reading or writing
+    NoDriver,   // Qt's SQLite driver is not installed
 };
 
 struct StoreOutcome {
     StoreStatus status = StoreStatus::Done;
-    QString asidePath; // where a damaged file was put, for Renewed
+    QString asidePath; // where a damaged or foreign file was put, for Renewed and Replaced
 };
 
 struct LoadedHistory {
     StoreOutcome outcome;
     std::vector<HistoryEntry> entries; // oldest first
+    bool readOnly = false;             // shown as it is, but no entry can be added
+};
+
+// An entry that waits in the outbox for the school server, with the id it was made with.
+struct OutboxEntry {
+    QUuid id;
+    HistoryEntry entry;
+};
+
+struct OutboxBatch {
+    StoreStatus status = StoreStatus::Done;
+    std::vector<OutboxEntry> entries; // oldest first
+};
+
+struct OutboxCounts {
+    StoreStatus status = StoreStatus::Done;
+    int waiting = 0;
+    int parked = 0; // refused by the server for good: kept, not sent again
 };
 
 class HistoryStore {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
     static constexpr std::chrono::milliseconds defaultBusyWait{3000};
 
-    // `folder` is created when missing; nothing is opened before the first add or load.
+    // `folder` is created by the first add; nothing is opened before the first add or load.
     explicit HistoryStore(QString folder, std::chrono::milliseconds busyWait = defaultBusyWait);
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
 
-    // All entries in one transaction: either all are kept or none.
+    // All entries in one transaction: either all are kept or none. Done means they are on
+    // the disk, as a saved result is, and in the file that now bears the history's name.
     StoreOutcome add(std::span<const HistoryEntry> entries);
     StoreOutcome add(const HistoryEntry& entry) { return add(std::span(&entry, 1)); }
+    // Reads without writing and without the write lock: a missing history is empty and
+    // stays missing, and one on a write-protected file or medium is read as it is.
     LoadedHistory load();
+
+    // The outbox: every entry is added together with its outbox row, so it waits for the school
+    // server from the moment it exists. These never create the history nor put a damaged one
+    // aside (adding does that and tells the pupil); a missing history has nothing waiting.
+    // The oldest waiting entries, parked ones left out; each handed out counts as an attempt.
+    OutboxBatch outboxBatch(int limit);
+    // After the server's commit: the entries leave the outbox and stay in the history.
+    StoreStatus removeFromOutbox(std::span<const QUuid> ids);
+    StoreStatus parkInOutbox(const QUuid& id, const QString& reason);
+    OutboxCounts outboxCounts();
 
     QString databasePath() const;
 
@@ -56,15 +96,22 @@ public:
     static QString fileName();
 
 private:
-    enum class Step { Done, Damaged, Failed };
+    // Damaged: not a database, or ours broken. Foreign: a database, but not a history.
+    // Moved: the open file no longer bears the history's name.
+    enum class Step { Done, Damaged, Foreign, Moved, Failed };
     StoreOutcome withRenewal(const std::function<Step()>& work);
-    Step openAndPrepare();
+    Step openForWriting();
     Step inWriteTransaction(const std::function<Step(QSqlQuery&)>& work);
     Step prepareSchema();
+    Step checkLayout(QSqlQuery& query, int& version);
     Step migrateFromVersion1();
+    Step migrateFromVersion2();
+    StoreStatus inOutbox(const std::function<Step(QSqlQuery&)>& work);
     Step insert(std::span<const HistoryEntry> entries);
-    Step select(std::vector<HistoryEntry>& entries);
+    Step read(std::vector<HistoryEntry>& entries, bool immutable);
+    Step select(QSqlQuery& query, int version, std::vector<HistoryEntry>& entries);
     Step fail(int sqliteCode);
+    bool stillNamed() const;
     void close();
     QString putAside();
 
@@ -72,6 +119,9 @@ private:
     std::chrono::milliseconds busyWait_;
     QString connectionName_;
     bool open_ = false;
+    // The file the write connection has open, as device and inode.
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
     StoreStatus failure_ = StoreStatus::Done;
 };
 

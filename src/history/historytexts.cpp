@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "historytexts.h"
 
 #include "grade.h"
@@ -36,8 +39,34 @@ QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const 
     case StoreStatus::Newer:
         return (saving ? notEntered : QString())
             + QStringLiteral("Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.");
+    case StoreStatus::Replaced:
+        return QStringLiteral("Unter dem Namen des Verlaufs lag die Datei eines anderen Programms. Sie wurde als "
+                              "„%1“ beiseitegelegt. ")
+                   .arg(aside)
+            + (saving ? QStringLiteral("Ein neuer Verlauf ist begonnen, mit diesem Ergebnis als erstem Eintrag.")
+                      : QStringLiteral("Ein neuer, leerer Verlauf ist begonnen."));
+    case StoreStatus::ReadOnly:
+        return (saving ? notEntered : QString())
+            + QStringLiteral("Der Verlauf ist schreibgeschützt und kann nur gelesen werden.");
+    case StoreStatus::DiskFull:
+        return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht geöffnet werden: "))
+            + QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei. Sobald wieder Platz ist, geht es "
+                             "wieder.");
+    case StoreStatus::DiskError:
+        return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht gelesen werden: "))
+            + QStringLiteral("Der Datenträger meldet einen Fehler. Bitte den Datenträger prüfen lassen.");
+    case StoreStatus::NoDriver:
+        return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht geöffnet werden: "))
+            + QStringLiteral("Quimbel 8 ist unvollständig installiert, der SQLite-Treiber von Qt fehlt. Bitte "
+                             "Quimbel 8 neu installieren.");
     }
     return {};
+}
+
+QString readOnlyHistoryText()
+{
+    return QStringLiteral("Dieser Verlauf ist schreibgeschützt: Er lässt sich ansehen, aber neue Ergebnisse kommen "
+                          "nicht dazu.");
 }
 
 QString emptyHistoryText()

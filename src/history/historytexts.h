@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "historyentry.h"
@@ -19,6 +22,9 @@ QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const 
 
 // Shown instead of the chart while there is no entry.
 QString emptyHistoryText();
+
+// Shown above the chart of a history that can be read but not written.
+QString readOnlyHistoryText();
 
 // Right and wrong answers of one exercise kind, or of all kinds for `totalKind`.
 constexpr int totalKind = scoreboard::exerciseKindCount;

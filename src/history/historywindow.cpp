@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "historywindow.h"
 
 #include "errordialog.h"
 #include "historycsv.h"
+#include "historyrecorder.h"
 #include "historytexts.h"
 #include "modalshow.h"
 #include "notice.h"
@@ -44,11 +48,16 @@ void HistoryWindow::open()
 
 void HistoryWindow::reload()
 {
+    // The last grading's entry may still be on its way to the disk.
+    finishRecording();
     HistoryStore store(folder_);
     LoadedHistory loaded = store.load();
-    if (loaded.outcome.status != StoreStatus::Done)
-        showNotice(this, NoticeKind::Warning, windowTitle(),
-                   storeProblemText(loaded.outcome, StoreAction::Load, store.databasePath()));
+    const StoreStatus status = loaded.outcome.status;
+    // Only a history that was read, or begun anew, is truly empty when it has no entry.
+    const bool read = status == StoreStatus::Done || status == StoreStatus::Renewed || status == StoreStatus::Replaced;
+    const QString problem = storeProblemText(loaded.outcome, StoreAction::Load, store.databasePath());
+    if (status != StoreStatus::Done)
+        showNotice(this, NoticeKind::Warning, windowTitle(), problem);
 
     std::vector<double> percentages;
     percentages.reserve(loaded.entries.size());
@@ -59,8 +68,10 @@ void HistoryWindow::reload()
     chartView->setPercentages(std::move(percentages));
     model_.setEntries(std::move(loaded.entries));
 
-    // An empty history explains itself instead of showing an empty chart and table.
-    emptyLabel->setVisible(empty);
+    // An empty history explains itself instead of showing an empty chart and table; one
+    // that could not be read says so there, and a write-protected one says it above its chart.
+    emptyLabel->setText(!read ? problem : loaded.readOnly ? readOnlyHistoryText() : emptyHistoryText());
+    emptyLabel->setVisible(empty || loaded.readOnly);
     chartView->setVisible(!empty);
     summaryLabel->setVisible(!empty);
     entryTable->setVisible(!empty);

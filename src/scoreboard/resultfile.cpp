@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "resultfile.h"
 
 #include <QFile>
@@ -76,15 +79,27 @@ bool writeWhole(int fd, const QByteArray& bytes)
     return true;
 }
 
-// A newly made file is durable only once its name in the folder is.
-void syncFolderOf(const QString& path)
+// A newly made file is durable only once its name in the folder is. A file system that
+// cannot sync a folder at all (EINVAL) keeps names without it.
+bool syncFolderOf(const QString& path)
 {
     const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
-        return;
-    ::fsync(folder);
+        return false;
+    const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
     ::close(folder);
+    return synced;
+}
+
+// True while `fd` is still the file that `name` leads to: another trainer whose save
+// failed may have taken away the file this one opened and waited on.
+bool stillNamed(int fd, const QByteArray& name)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 && ::stat(name.constData(), &named) == 0
+           && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -132,32 +147,47 @@ LoadedResult loadResultFile(const QString& path)
 
 ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record)
 {
-    // An existing file is opened as it is; only a missing one is created, and only
-    // here, never through a dangling link (O_EXCL), so a failed save can take it away.
+    // An existing file is opened as it is; only a missing one is created, and only here,
+    // never through a dangling link (O_EXCL). When the other trainer creates it between
+    // the two opens, or takes away a file it made while this one waited for the lock,
+    // the save starts over on the file that is there now (a bounded number of times, as a
+    // file system whose names never keep still would otherwise hold it for ever).
     const QByteArray name = QFile::encodeName(path);
-    bool created = false;
-    int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
-        created = fd >= 0;
-    }
-    const Descriptor file(fd);
-    if (file.get() < 0)
-        return ResultFileStatus::Unwritable;
-    if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unwritable, ResultFileStatus::Unwritable))
-        return *refused;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        bool created = false;
+        int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+            created = fd >= 0;
+            if (fd < 0 && errno == EEXIST && !QFileInfo(path).isSymLink())
+                continue;
+        }
+        const Descriptor file(fd);
+        if (file.get() < 0)
+            return ResultFileStatus::Unwritable;
+        if (const auto refused = refusedKind(file.get(), ResultFileStatus::Unwritable, ResultFileStatus::Unwritable))
+            return *refused;
+        if (!lockRetrying(file.get(), LOCK_EX))
+            return ResultFileStatus::Unwritable;
+        if (!stillNamed(file.get(), name))
+            continue;
 
-    const bool saved = lockRetrying(file.get(), LOCK_EX) && writeWhole(file.get(), encodeResultRecord(record))
-                       && ::fsync(file.get()) == 0;
-    if (!saved) {
-        // A file this save made holds nothing worth keeping; an older one keeps its bytes.
-        if (created)
-            ::unlink(name.constData());
-        return ResultFileStatus::Unwritable;
+        // Only a file that this save made and that nobody has written into yet may be taken
+        // away again: once the other trainer has saved into it, its record stays.
+        struct stat status {};
+        const bool ours = created && ::fstat(file.get(), &status) == 0 && status.st_size == 0;
+        const bool saved = writeWhole(file.get(), encodeResultRecord(record)) && ::fsync(file.get()) == 0
+                           && (!created || syncFolderOf(path));
+        if (!saved) {
+            // Taken away under the lock: a trainer waiting for it finds the name gone and
+            // starts over instead of writing into a file nobody reads.
+            if (ours)
+                ::unlink(name.constData());
+            return ResultFileStatus::Unwritable;
+        }
+        return ResultFileStatus::Done;
     }
-    if (created)
-        syncFolderOf(path);
-    return ResultFileStatus::Done;
+    return ResultFileStatus::Unwritable;
 }
 
 QString resultFileProblemText(ResultFileStatus status, const QString& path)

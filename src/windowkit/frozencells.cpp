@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "frozencells.h"
 
 #include <QCoreApplication>
@@ -16,6 +19,10 @@ FrozenCells::FrozenCells(QTableView* table, int frozenRows, int frozenColumns,
     : QObject(table), table_(table), tableViewport_(table->viewport()), frozenRows_(frozenRows),
       frozenColumns_(frozenColumns), headingViewMade_(std::move(headingViewMade))
 {
+    // The edges are placed and kept clear of in pixels: the table scrolls by pixels, whatever
+    // it was set to (by items, a scroll-bar value counts rows and columns, not pixels).
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // The table scrolls a cell reached by the arrow keys into view, but the edges may still
     // cover it; it scrolls on until the cell shows beside them.
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,

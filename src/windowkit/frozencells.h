@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QObject>
@@ -13,7 +16,8 @@ namespace quimbel {
 
 // Keeps a table's heading rows and first columns in place while the rest scrolls: views
 // of the same cells lie over the table's top edge, its left edge and the corner where
-// they meet, sharing its model, selection, column widths and row heights.
+// they meet, sharing its model, selection, column widths and row heights. The table is set
+// to scroll by pixels in both directions.
 // The views are made when the table first shows, so a window made at start and opened
 // later costs nothing for them at start; `headingViewMade` is called for the top edge and
 // the corner, the views that show the heading rows, when they are made.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "drawingarea.h"
 #include "graphtaskseed.h"
 #include "screenreader.h"
@@ -135,10 +138,22 @@ void DrawingAreaTest::crossMovesByGridStepsAndPixels_data()
     QTest::addRow("negative halves") << "LLLD" << QPoint(225, 295) << "Punkt bei x = -1,5, y = -0,5";
     QTest::addRow("pixels with Shift") << "ruu" << QPoint(301, 268) << "Punkt bei x = 0,02, y = 0,04";
     QTest::addRow("grid and pixels") << "RRRRUUUUdd" << QPoint(400, 172) << "Punkt bei x = 2, y = 1,96";
+    // At the edge the cross keeps to the last half unit inside the drawing, so the arrows
+    // lead back along the grid.
     QTest::addRow("kept at the top left") << QString(20, QLatin1Char('L')) + QString(20, QLatin1Char('U'))
-                                          << QPoint(0, 0) << "Punkt bei x = -6, y = 5,4";
+                                          << QPoint(0, 20) << "Punkt bei x = -6, y = 5";
     QTest::addRow("kept at the bottom right") << QString(20, QLatin1Char('R')) + QString(20, QLatin1Char('D'))
-                                              << QPoint(599, 549) << "Punkt bei x = 5,98, y = -5,58";
+                                              << QPoint(575, 545) << "Punkt bei x = 5,5, y = -5,5";
+    QTest::addRow("back from the right edge") << QString(13, QLatin1Char('R')) + QStringLiteral("L")
+                                              << QPoint(550, 270) << "Punkt bei x = 5, y = 0";
+    QTest::addRow("back from the bottom edge") << QString(12, QLatin1Char('D')) + QStringLiteral("U")
+                                               << QPoint(300, 520) << "Punkt bei x = 0, y = -5";
+    // After pixel steps, an arrow goes to the next grid line that way.
+    QTest::addRow("pixels, then right") << "rrrR" << QPoint(325, 270) << "Punkt bei x = 0,5, y = 0";
+    QTest::addRow("pixels, then left") << "rrrL" << QPoint(300, 270) << "Punkt bei x = 0, y = 0";
+    QTest::addRow("pixels, then up and down") << "uuUdD" << QPoint(300, 270) << "Punkt bei x = 0, y = 0";
+    QTest::addRow("pixels at the edge, then right") << QString(12, QLatin1Char('R')) + QStringLiteral("rrrrrR")
+                                                    << QPoint(575, 270) << "Punkt bei x = 5,5, y = 0";
 }
 
 void DrawingAreaTest::crossMovesByGridStepsAndPixels()

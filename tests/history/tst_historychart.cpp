@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "grade.h"
 #include "historychart.h"
 #include "resultsheet.h"
@@ -6,6 +9,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace quimbel::history;
@@ -124,12 +128,36 @@ void HistoryChartTest::emptyHistoryDrawsNoLine()
 
 void HistoryChartTest::longHistoryIsDrawn()
 {
-    std::vector<double> percentages(10000);
-    for (std::size_t index = 0; index < percentages.size(); ++index)
-        percentages[index] = static_cast<double>(index % 101);
-    const QImage image = rendered(percentages);
+    // 20 entries to each pixel column of the plot, their lowest and highest in the middle
+    // of the column's entries: each column's stroke must reach from the lowest to the highest.
     const QRectF plot = chartPlotArea(area);
-    QVERIFY(linePixelsInColumn(image, static_cast<int>(plot.center().x())) > 0);
+    const int columns = static_cast<int>(plot.width());
+    constexpr int perColumn = 20;
+    std::vector<double> percentages(static_cast<std::size_t>(columns * perColumn));
+    for (std::size_t index = 0; index < percentages.size(); ++index) {
+        const auto inColumn = static_cast<int>(index % perColumn);
+        const auto column = static_cast<int>(index / perColumn);
+        percentages[index] = inColumn == 7 ? column % 40 : inColumn == 12 ? 100 - column % 50 : 50.0 + column % 10;
+    }
+    const QImage image = rendered(percentages);
+    for (int column = 0; column < columns; ++column) {
+        const auto first = percentages.begin() + column * perColumn;
+        const auto [lowest, highest] = std::minmax_element(first, first + perColumn);
+        const int x = static_cast<int>(plot.left()) + column;
+        int top = image.height();
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) == chartLineColour().rgb()) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        const double highestY = chartPoint(plot, 0, 1, *highest).y();
+        const double lowestY = chartPoint(plot, 0, 1, *lowest).y();
+        QVERIFY2(top <= highestY + 1 && bottom >= lowestY - 1,
+                 qPrintable(QStringLiteral("column %1 drawn from %2 to %3, its entries lie from %4 to %5")
+                                .arg(column).arg(top).arg(bottom).arg(highestY).arg(lowestY)));
+    }
 }
 
 QTEST_MAIN(HistoryChartTest)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "historycsv.h"
 #include "historytestdata.h"
 #include "historytexts.h"
@@ -58,6 +61,8 @@ private slots:
     void csvField_data();
     void csvField();
     void csvParsesBack();
+    void csvDatesAreBerlinTime_data();
+    void csvDatesAreBerlinTime();
     void csvFileIsWrittenWhole();
     void kindScores_data();
     void kindScores();
@@ -103,11 +108,12 @@ void HistoryExportTest::csvParsesBack()
              (QStringList{"Datum", "Graph zeichnen richtig", "Graph zeichnen falsch", "Funktionsgleichung richtig",
                           "Funktionsgleichung falsch", "Steigung richtig", "Steigung falsch", "y-Achsenabschnitt richtig",
                           "y-Achsenabschnitt falsch", "Gesamtpunktzahl", "Prozent", "Note"}));
+    const QStringList dates{"2026-03-02 16:30:12", "2026-03-03 16:30:12", "2026-03-04 16:30:12"};
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const QStringList& record = records[static_cast<int>(index) + 1];
         const HistoryEntry& entry = entries[index];
         QCOMPARE(record.size(), 12);
-        QCOMPARE(record[0], entry.savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QCOMPARE(record[0], dates[static_cast<int>(index)]);
         for (int kind = 0; kind < 4; ++kind) {
             QCOMPARE(record[1 + 2 * kind].toInt(), entry.result.right[kind]);
             QCOMPARE(record[2 + 2 * kind].toInt(), entry.result.wrong[kind]);
@@ -117,6 +123,35 @@ void HistoryExportTest::csvParsesBack()
         QCOMPARE(record[11], entry.result.grade);
     }
     QCOMPARE(records[1][10], QStringLiteral("75,00"));
+}
+
+void HistoryExportTest::csvDatesAreBerlinTime_data()
+{
+    QTest::addColumn<QDateTime>("saved");
+    QTest::addColumn<QString>("written");
+    // Registered with TZ=Europe/Berlin: the file holds the time on the pupil's clock.
+    QTest::addRow("winter") << QDateTime(QDate(2026, 1, 15), QTime(23, 30, 5), Qt::UTC) << "2026-01-16 00:30:05";
+    QTest::addRow("summer") << QDateTime(QDate(2026, 7, 1), QTime(6, 5), Qt::UTC) << "2026-07-01 08:05:00";
+    QTest::addRow("before the clocks go forward") << QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59), Qt::UTC)
+                                                  << "2026-03-29 01:59:59";
+    QTest::addRow("after the clocks went forward") << QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)
+                                                   << "2026-03-29 03:00:00";
+    QTest::addRow("before the clocks go back") << QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC)
+                                               << "2026-10-25 02:30:00";
+    QTest::addRow("after the clocks went back") << QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC)
+                                                << "2026-10-25 02:30:00";
+}
+
+void HistoryExportTest::csvDatesAreBerlinTime()
+{
+    QFETCH(QDateTime, saved);
+    QFETCH(QString, written);
+    QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Berlin"));
+    std::vector<HistoryEntry> entries{test::threeDays()[0]};
+    entries[0].savedAt = saved;
+    const QList<QStringList> records = parseCsv(QString::fromUtf8(historyCsv(entries).mid(3)));
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[1][0], written);
 }
 
 void HistoryExportTest::csvFileIsWrittenWhole()
@@ -194,6 +229,25 @@ void HistoryExportTest::problemTexts_data()
     QTest::addRow("newer on load")
         << StoreStatus::Newer << load
         << "Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.";
+    QTest::addRow("another program's file on save")
+        << StoreStatus::Replaced << save
+        << "Unter dem Namen des Verlaufs lag die Datei eines anderen Programms. Sie wurde als "
+           "„/daten/verlauf.sqlite.defekt-1“ beiseitegelegt. Ein neuer Verlauf ist begonnen, mit diesem Ergebnis als "
+           "erstem Eintrag.";
+    QTest::addRow("read-only on save") << StoreStatus::ReadOnly << save
+                                       << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Der "
+                                          "Verlauf ist schreibgeschützt und kann nur gelesen werden.";
+    QTest::addRow("full disk on save") << StoreStatus::DiskFull << save
+                                       << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Auf "
+                                          "dem Datenträger ist kein Platz mehr frei. Sobald wieder Platz ist, geht es "
+                                          "wieder.";
+    QTest::addRow("disk error on load") << StoreStatus::DiskError << load
+                                        << "Der Verlauf kann nicht gelesen werden: Der Datenträger meldet einen "
+                                           "Fehler. Bitte den Datenträger prüfen lassen.";
+    QTest::addRow("no driver on save") << StoreStatus::NoDriver << save
+                                       << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: "
+                                          "Quimbel 8 ist unvollständig installiert, der SQLite-Treiber von Qt fehlt. "
+                                          "Bitte Quimbel 8 neu installieren.";
 }
 
 void HistoryExportTest::problemTexts()

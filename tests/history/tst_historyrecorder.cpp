@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exampleresult.h"
 #include "scoreboardwindow.h"
 #include "historyrecorder.h"
@@ -34,6 +37,7 @@ private slots:
 
     void eachSaveAddsAnEntry();
     void failedResultSaveAddsNothing();
+    void closingTheBoardWritesWhatWasHandedOver();
     void badHistoryKeepsTheSave_data();
     void badHistoryKeepsTheSave();
 
@@ -76,6 +80,7 @@ void HistoryRecorderTest::eachSaveAddsAnEntry()
     gradeOneRightOneWrong();
     board_->increment(1, 1);
     QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("gradeButton")), Qt::LeftButton);
+    finishRecording();
     QVERIFY(notices.texts.isEmpty());
 
     HistoryStore store(folder_->path());
@@ -101,8 +106,18 @@ void HistoryRecorderTest::failedResultSaveAddsNothing()
     QVERIFY(QDir().mkdir(resultFile));
     quimbel::test::NoticeRecorder notices;
     gradeOneRightOneWrong();
+    finishRecording();
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(test::rawEntryCount(databasePath()), -1);
+}
+
+void HistoryRecorderTest::closingTheBoardWritesWhatWasHandedOver()
+{
+    // The program ends right after a few gradings: every entry handed over is written.
+    for (int grading = 0; grading < 5; ++grading)
+        gradeOneRightOneWrong();
+    board_.reset();
+    QCOMPARE(test::rawEntryCount(databasePath()), 5);
 }
 
 void HistoryRecorderTest::badHistoryKeepsTheSave_data()
@@ -111,6 +126,8 @@ void HistoryRecorderTest::badHistoryKeepsTheSave_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("entriesAfter");
     QTest::addRow("damaged") << "damaged" << "Der Verlauf war beschädigt und wurde als „" << 1;
+    QTest::addRow("another program's file") << "foreign"
+                                            << "Unter dem Namen des Verlaufs lag die Datei eines anderen Programms." << 1;
     QTest::addRow("unwritable") << "unwritable"
                                 << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Im Ordner" << -1;
     QTest::addRow("locked") << "locked"
@@ -130,6 +147,11 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
         QFile file(databasePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, '?'));
+    } else if (problem == QLatin1String("foreign")) {
+        holder.emplace(test::rawConnection(databasePath(), lockName));
+        QVERIFY(holder->exec(QStringLiteral("CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT)")));
+        holder.reset();
+        QSqlDatabase::removeDatabase(lockName);
     } else if (problem == QLatin1String("unwritable")) {
         // The history's folder is in the way of a file: nothing can be created there.
         board_ = std::make_unique<ScoreboardWindow>();
@@ -137,7 +159,8 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         recordSavesIntoHistory(board_.get(), blocker.fileName() + QStringLiteral("/history"));
     } else {
-        HistoryStore(folder_->path()).load();
+        // An empty history, held by another trainer in the middle of its save.
+        QCOMPARE(HistoryStore(folder_->path()).add(std::span<const HistoryEntry>()).status, StoreStatus::Done);
         holder.emplace(test::rawConnection(databasePath(), lockName));
         QVERIFY(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
         QVERIFY(holder->exec(QStringLiteral("DELETE FROM history_entry WHERE id < 0")));
@@ -145,6 +168,7 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
 
     quimbel::test::NoticeRecorder notices;
     gradeOneRightOneWrong();
+    finishRecording();
 
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(notices.titles.first(), QStringLiteral("Auswertung"));

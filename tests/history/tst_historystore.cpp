@@ -1,13 +1,24 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "historystore.h"
 #include "historytestdata.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUuid>
 
 #include <unistd.h>
 
@@ -47,6 +58,66 @@ bool runningAsRoot()
     return geteuid() == 0;
 }
 
+QString probe()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/history_probe");
+}
+
+// Names and bytes of the files in `folder`.
+QMap<QString, QByteArray> folderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        contents[name] = fileBytes(QDir(folder).filePath(name));
+    return contents;
+}
+
+// Runs SQL on the history file directly, as another program would.
+void runSql(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("direct");
+    {
+        QSqlDatabase database = test::rawConnection(path, name);
+        QSqlQuery query(database);
+        for (const QString& statement : statements)
+            QVERIFY2(query.exec(statement), qPrintable(statement + QStringLiteral(": ") + query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The rows a query on the history file gives, each row's columns joined by a space.
+QStringList rawRows(const QString& path, const QString& select)
+{
+    const QString name = QStringLiteral("raw-rows");
+    QStringList rows;
+    {
+        QSqlDatabase database = test::rawConnection(path, name);
+        QSqlQuery query(database);
+        if (!query.exec(select))
+            rows << query.lastError().text();
+        while (query.next()) {
+            QStringList columns;
+            for (int column = 0; column < query.record().count(); ++column)
+                columns << query.value(column).toString();
+            rows << columns.join(QLatin1Char(' '));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// Every entry has an id of its own, and the outbox holds exactly `waiting` entries, unsent.
+void checkIdsAndOutbox(const QString& path, const QStringList& waiting)
+{
+    const QStringList ids = rawRows(path, QStringLiteral("SELECT uuid FROM history_entry ORDER BY id"));
+    for (const QString& id : ids)
+        QVERIFY2(!QUuid::fromString(id).isNull(), qPrintable(id));
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+    QCOMPARE(rawRows(path, QStringLiteral("SELECT saved_at, attempts, parked_reason IS NULL FROM history_outbox "
+                                          "JOIN history_entry ON id = entry_id ORDER BY entry_id")),
+             waiting);
+}
+
 } // namespace
 
 class HistoryStoreTest : public QObject {
@@ -58,6 +129,9 @@ private slots:
     void unusualCountsComeBack();
     void migratesTheOlderLayout();
     void newerLayoutIsLeftUntouched();
+    void migratesVersionTwoIntoTheOutbox();
+    void entryAndOutboxRowAreOneTransaction_data();
+    void entryAndOutboxRowAreOneTransaction();
     void damagedFileIsPutAside_data();
     void damagedFileIsPutAside();
     void damagedFileFoundWhileReading();
@@ -65,6 +139,16 @@ private slots:
     void unwritableFolder_data();
     void unwritableFolder();
     void twoTrainersSavingAtOnce();
+    void historyPutAsideUnderAnOpenStore_data();
+    void historyPutAsideUnderAnOpenStore();
+    void fileOfAnotherProgramIsPutAside_data();
+    void fileOfAnotherProgramIsPutAside();
+    void diskProblemsAreToldApart_data();
+    void diskProblemsAreToldApart();
+    void readOnlyHistoryIsRead_data();
+    void readOnlyHistoryIsRead();
+    void readingTakesNoWriteLock();
+    void reportedEntryIsOnTheDisk();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -146,6 +230,84 @@ void HistoryStoreTest::migratesTheOlderLayout()
     loaded = store.load();
     QCOMPARE(loaded.entries.size(), 4u);
     QCOMPARE(loaded.entries[3].result.percentage, 75.0);
+    checkIdsAndOutbox(path(), {QStringLiteral("2025-05-01T08:00:00.000Z 0 1"), QStringLiteral("2025-05-02T08:00:00.000Z 0 1"),
+                               QStringLiteral("2025-05-03T08:00:00.000Z 0 1"), QStringLiteral("2026-03-02T15:30:12.345Z 0 1")});
+}
+
+void HistoryStoreTest::migratesVersionTwoIntoTheOutbox()
+{
+    runSql(path(), {QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"),
+                    QStringLiteral("INSERT INTO history_schema (version) VALUES (2)"),
+                    QStringLiteral("CREATE TABLE history_entry (id INTEGER PRIMARY KEY, saved_at TEXT NOT NULL, "
+                                   "right_1 INTEGER NOT NULL, wrong_1 INTEGER NOT NULL, right_2 INTEGER NOT NULL, "
+                                   "wrong_2 INTEGER NOT NULL, right_3 INTEGER NOT NULL, wrong_3 INTEGER NOT NULL, "
+                                   "right_4 INTEGER NOT NULL, wrong_4 INTEGER NOT NULL, total INTEGER NOT NULL, "
+                                   "percentage DOUBLE PRECISION NOT NULL, grade TEXT NOT NULL)"),
+                    QStringLiteral("INSERT INTO history_entry VALUES (1, '2026-03-02T15:30:12.345Z', 2, 0, 1, 0, 0, 1, "
+                                   "0, 0, 3, 75, 'gut-')"),
+                    QStringLiteral("INSERT INTO history_entry VALUES (2, '2026-03-03T15:30:12.345Z', 1, 0, 0, 0, 1, 2, "
+                                   "0, 0, 2, 50, 'ausreichend')")});
+    const auto entries = test::threeDays();
+
+    // Reading leaves the older layout as it is.
+    HistoryStore store(folder_->path());
+    const LoadedHistory before = store.load();
+    QCOMPARE(before.outcome.status, StoreStatus::Done);
+    compareEntries(before.entries, {entries[0], entries[1]});
+    QCOMPARE(rawRows(path(), QStringLiteral("SELECT version FROM history_schema")), QStringList{QStringLiteral("2")});
+
+    // The first add gives the kept entries their ids and puts them in the outbox beside the new one.
+    QCOMPARE(store.add(entries[2]).status, StoreStatus::Done);
+    QCOMPARE(rawRows(path(), QStringLiteral("SELECT version FROM history_schema")), QStringList{QStringLiteral("3")});
+    checkIdsAndOutbox(path(), {QStringLiteral("2026-03-02T15:30:12.345Z 0 1"), QStringLiteral("2026-03-03T15:30:12.345Z 0 1"),
+                               QStringLiteral("2026-03-04T15:30:12.345Z 0 1")});
+    compareEntries(store.load().entries, entries);
+
+    // An id is the entry's for good: a store opened anew neither changes nor adds one.
+    const QStringList ids = rawRows(path(), QStringLiteral("SELECT uuid FROM history_entry ORDER BY id"));
+    HistoryStore later(folder_->path());
+    QCOMPARE(later.add(entries[0]).status, StoreStatus::Done);
+    QCOMPARE(rawRows(path(), QStringLiteral("SELECT uuid FROM history_entry ORDER BY id")).mid(0, 3), ids);
+    QCOMPARE(rawRows(path(), QStringLiteral("SELECT count(*) FROM history_outbox")), QStringList{QStringLiteral("4")});
+}
+
+void HistoryStoreTest::entryAndOutboxRowAreOneTransaction_data()
+{
+    // Another program's trigger makes the n-th insert of a table fail, as a full disk would.
+    QTest::addColumn<QString>("trigger");
+    const auto refuse = [](const char* table, int rowsBefore) {
+        return QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1) >= %2 "
+                              "BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END")
+            .arg(QLatin1String(table))
+            .arg(rowsBefore);
+    };
+    QTest::addRow("outbox row of the first entry") << refuse("history_outbox", 1);
+    QTest::addRow("outbox row of the last entry") << refuse("history_outbox", 3);
+    QTest::addRow("second entry, after the first's outbox row") << refuse("history_entry", 2);
+}
+
+void HistoryStoreTest::entryAndOutboxRowAreOneTransaction()
+{
+    QFETCH(QString, trigger);
+    const auto entries = test::threeDays();
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.add(entries[0]).status, StoreStatus::Done);
+    }
+    runSql(path(), {trigger});
+    {
+        HistoryStore store(folder_->path());
+        QVERIFY(store.add(std::vector{entries[1], entries[2], entries[0]}).status != StoreStatus::Done);
+    }
+    // Neither an entry without its outbox row nor a row without its entry.
+    QCOMPARE(test::rawEntryCount(path()), 1);
+    checkIdsAndOutbox(path(), {QStringLiteral("2026-03-02T15:30:12.345Z 0 1")});
+
+    runSql(path(), {QStringLiteral("DROP TRIGGER refuse")});
+    HistoryStore store(folder_->path());
+    QCOMPARE(store.add(std::vector{entries[1], entries[2]}).status, StoreStatus::Done);
+    checkIdsAndOutbox(path(), {QStringLiteral("2026-03-02T15:30:12.345Z 0 1"), QStringLiteral("2026-03-03T15:30:12.345Z 0 1"),
+                               QStringLiteral("2026-03-04T15:30:12.345Z 0 1")});
 }
 
 void HistoryStoreTest::newerLayoutIsLeftUntouched()
@@ -255,14 +417,16 @@ void HistoryStoreTest::lockedByAnotherTrainer()
 void HistoryStoreTest::unwritableFolder_data()
 {
     QTest::addColumn<QString>("what");
-    QTest::addRow("folder below a file") << "file";
-    QTest::addRow("read-only folder") << "folder";
-    QTest::addRow("read-only history file") << "database";
+    QTest::addColumn<StoreStatus>("expected");
+    QTest::addRow("folder below a file") << "file" << StoreStatus::Unwritable;
+    QTest::addRow("read-only folder") << "folder" << StoreStatus::Unwritable;
+    QTest::addRow("read-only history file") << "database" << StoreStatus::ReadOnly;
 }
 
 void HistoryStoreTest::unwritableFolder()
 {
     QFETCH(QString, what);
+    QFETCH(StoreStatus, expected);
     QString folder = folder_->path();
     if (what == QLatin1String("file")) {
         writeBytes(QDir(folder).filePath(QStringLiteral("blocker")), "x");
@@ -279,7 +443,7 @@ void HistoryStoreTest::unwritableFolder()
         }
     }
     HistoryStore store(folder);
-    QCOMPARE(store.add(test::threeDays().back()).status, StoreStatus::Unwritable);
+    QCOMPARE(store.add(test::threeDays().back()).status, expected);
     QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -318,6 +482,261 @@ void HistoryStoreTest::twoTrainersSavingAtOnce()
         for (int save = 0; save < savesEach; ++save)
             QVERIFY(std::binary_search(totals.begin(), totals.end(), number * 1000 + save));
     }
+}
+
+void HistoryStoreTest::historyPutAsideUnderAnOpenStore_data()
+{
+    QTest::addColumn<bool>("byTheStore");
+    // The window finds the history damaged and puts it aside while the recorder's store
+    // keeps its connection; or another trainer renames it the same way.
+    QTest::addRow("put aside by another store") << true;
+    QTest::addRow("renamed with its log") << false;
+}
+
+void HistoryStoreTest::historyPutAsideUnderAnOpenStore()
+{
+    QFETCH(bool, byTheStore);
+    const auto entries = test::threeDays();
+    HistoryStore recorder(folder_->path());
+    QCOMPARE(recorder.add(entries[0]).status, StoreStatus::Done);
+
+    QString aside;
+    if (byTheStore) {
+        // A history without its version is damaged to every store that opens it anew.
+        runSql(path(), {QStringLiteral("DELETE FROM history_schema")});
+        HistoryStore window(folder_->path());
+        const LoadedHistory loaded = window.load();
+        QCOMPARE(loaded.outcome.status, StoreStatus::Renewed);
+        aside = loaded.outcome.asidePath;
+    } else {
+        aside = path() + QStringLiteral(".defekt-test");
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFileInfo::exists(path() + suffix))
+                QVERIFY(QFile::rename(path() + suffix, aside + suffix));
+        }
+    }
+
+    // The next entry goes into the history that bears the name, never into the one aside.
+    QCOMPARE(recorder.add(entries[1]).status, StoreStatus::Done);
+    QCOMPARE(test::rawEntryCount(path()), 1);
+    QCOMPARE(test::rawEntryCount(aside), 1);
+    HistoryStore reader(folder_->path());
+    const LoadedHistory loaded = reader.load();
+    QCOMPARE(loaded.outcome.status, StoreStatus::Done);
+    compareEntries(loaded.entries, {entries[1]});
+}
+
+void HistoryStoreTest::fileOfAnotherProgramIsPutAside_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("adding");
+    const QStringList otherProgram{QStringLiteral("CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT)"),
+                                   QStringLiteral("INSERT INTO customer (name) VALUES ('Müller')")};
+    const QStringList noEntryTable{QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"),
+                                   QStringLiteral("INSERT INTO history_schema (version) VALUES (2)")};
+    const QStringList otherShape = noEntryTable
+                                   + QStringList{QStringLiteral("CREATE TABLE history_entry (id INTEGER PRIMARY KEY, note TEXT)"),
+                                                 QStringLiteral("INSERT INTO history_entry (note) VALUES ('fremd')")};
+    for (const bool adding : {true, false}) {
+        const char* action = adding ? "add" : "load";
+        QTest::addRow("another program's database, %s", action) << otherProgram << adding;
+        QTest::addRow("no entry table, %s", action) << noEntryTable << adding;
+        QTest::addRow("entry table of another shape, %s", action) << otherShape << adding;
+    }
+}
+
+void HistoryStoreTest::fileOfAnotherProgramIsPutAside()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, adding);
+    runSql(path(), statements);
+    const QByteArray foreignBytes = fileBytes(path());
+
+    HistoryStore store(folder_->path());
+    const auto entry = test::threeDays().front();
+    const StoreOutcome outcome = adding ? store.add(entry) : store.load().outcome;
+    QCOMPARE(outcome.status, StoreStatus::Replaced);
+    QVERIFY(outcome.asidePath.startsWith(path() + QStringLiteral(".defekt-")));
+    // Not a byte of the other program's file was written.
+    QCOMPARE(fileBytes(outcome.asidePath), foreignBytes);
+    QCOMPARE(store.add(entry).status, StoreStatus::Done);
+    const LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.outcome.status, StoreStatus::Done);
+    compareEntries(loaded.entries, adding ? std::vector{entry, entry} : std::vector{entry});
+}
+
+void HistoryStoreTest::diskProblemsAreToldApart_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<StoreStatus>("expected");
+    QTest::addRow("full disk") << "full" << StoreStatus::DiskFull;
+    QTest::addRow("write refused by the system") << "nospace" << StoreStatus::DiskError;
+    QTest::addRow("no SQLite driver") << "nodriver" << StoreStatus::NoDriver;
+}
+
+void HistoryStoreTest::diskProblemsAreToldApart()
+{
+    QFETCH(QString, mode);
+    QFETCH(StoreStatus, expected);
+    const auto entries = test::threeDays();
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.add(entries).status, StoreStatus::Done);
+    }
+    QProcess process;
+    if (mode == QLatin1String("full")) {
+        // A small tmpfs, filled up, in a mount namespace of its own (a user namespace lets
+        // this work without root), holding a copy of the history.
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            QSKIP("no unshare: a full disk cannot be made without touching the machine's mounts");
+        const QString full = QDir(folder_->path()).filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(full));
+        const QString script = QStringLiteral(
+            "cp \"$1/verlauf.sqlite\" \"$1/copy.sqlite\" || exit 1\n"
+            "mount -t tmpfs -o size=256k tmpfs \"$2\" || exit 77\n"
+            "echo mounted >&2\n"
+            "cp \"$1/copy.sqlite\" \"$2/verlauf.sqlite\" || exit 1\n"
+            "dd if=/dev/zero of=\"$2/fill\" bs=4096 2>/dev/null\n"
+            "\"$3\" add \"$2\"\n");
+        process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                script, QStringLiteral("sh"), folder_->path(), full, probe()});
+        QVERIFY(process.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        if (!errors.contains(QStringLiteral("mounted")) && process.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (%1)").arg(errors.trimmed())));
+    } else {
+        process.start(probe(), {mode, folder_->path()});
+        QVERIFY(process.waitForFinished(30000));
+    }
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(static_cast<StoreStatus>(process.readAllStandardOutput().trimmed().toInt()), expected);
+    // The history the probe could not add to is as it was.
+    if (mode != QLatin1String("full")) {
+        HistoryStore store(folder_->path());
+        compareEntries(store.load().entries, entries);
+    }
+}
+
+void HistoryStoreTest::readOnlyHistoryIsRead_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<StoreStatus>("adding");
+    QTest::addRow("write-protected file") << false << true << StoreStatus::ReadOnly;
+    QTest::addRow("read-only folder") << true << false << StoreStatus::Unwritable;
+    QTest::addRow("both") << false << false << StoreStatus::ReadOnly;
+}
+
+void HistoryStoreTest::readOnlyHistoryIsRead()
+{
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, folderWritable);
+    QFETCH(StoreStatus, adding);
+    if (runningAsRoot())
+        QSKIP("Running as root: file permissions do not hold back root; test_historystore_unprivileged runs this.");
+    const auto entries = test::threeDays();
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.add(entries).status, StoreStatus::Done);
+    }
+    if (!fileWritable)
+        QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner));
+    if (!folderWritable)
+        QVERIFY(QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto files = folderContents(folder_->path());
+
+    HistoryStore store(folder_->path());
+    LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.outcome.status, StoreStatus::Done);
+    QVERIFY(loaded.readOnly);
+    compareEntries(loaded.entries, entries);
+    QCOMPARE(store.add(entries[0]).status, adding);
+    loaded = store.load();
+    compareEntries(loaded.entries, entries);
+    if (!folderWritable)
+        QCOMPARE(folderContents(folder_->path()), files);
+    QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void HistoryStoreTest::readingTakesNoWriteLock()
+{
+    const auto entries = test::threeDays();
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.add(entries[0]).status, StoreStatus::Done);
+    }
+    const QString other = QStringLiteral("other trainer");
+    {
+        // The other trainer is in the middle of its save: the window still reads what was saved.
+        QSqlDatabase database = test::rawConnection(path(), other);
+        QSqlQuery saving(database);
+        QVERIFY(saving.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(saving.exec(QStringLiteral("DELETE FROM history_entry")));
+        HistoryStore window(folder_->path(), 100ms);
+        LoadedHistory loaded = window.load();
+        QCOMPARE(loaded.outcome.status, StoreStatus::Done);
+        QVERIFY(!loaded.readOnly);
+        compareEntries(loaded.entries, {entries[0]});
+        QVERIFY(saving.exec(QStringLiteral("ROLLBACK")));
+
+        // And a reader in the middle of reading keeps no save waiting.
+        QSqlQuery reading(database);
+        QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+        QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM history_entry")) && reading.next());
+        HistoryStore recorder(folder_->path(), 100ms);
+        QCOMPARE(recorder.add(entries[1]).status, StoreStatus::Done);
+        reading.finish();
+        QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+    }
+    QSqlDatabase::removeDatabase(other);
+    HistoryStore store(folder_->path());
+    compareEntries(store.load().entries, {entries[0], entries[1]});
+}
+
+void HistoryStoreTest::reportedEntryIsOnTheDisk()
+{
+    // The probe adds an entry and is killed the moment it was reported, as by a power cut
+    // after the notice. Every byte it wrote into the history's log before that must have
+    // gone through fsync or fdatasync, as the result file's bytes do.
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace (scripts/install-deps installs it) is missing: the syncs cannot be watched");
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.add(test::threeDays()).status, StoreStatus::Done);
+    }
+    const QString log = QDir(folder_->path()).filePath(QStringLiteral("strace.log"));
+    QProcess process;
+    process.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-o"), log,
+                           QStringLiteral("-e"), QStringLiteral("trace=write,pwrite64,fsync,fdatasync"), probe(),
+                           QStringLiteral("cutoff"), folder_->path()});
+    QVERIFY(process.waitForFinished(30000));
+    const QByteArray output = process.readAllStandardOutput().trimmed();
+    if (output.isEmpty() && process.readAllStandardError().contains("ptrace"))
+        QSKIP("processes cannot be traced here");
+    QCOMPARE(static_cast<StoreStatus>(output.toInt()), StoreStatus::Done);
+
+    const QString wal = QStringLiteral("<%1-wal>").arg(path());
+    const QStringList calls = QString::fromLocal8Bit(fileBytes(log)).split(QLatin1Char('\n'));
+    int lastWrite = -1;
+    int lastSync = -1;
+    for (int line = 0; line < calls.size(); ++line) {
+        if (!calls[line].contains(wal))
+            continue;
+        if (calls[line].contains(QRegularExpression(QStringLiteral("^(\\d+ +)?p?write"))))
+            lastWrite = line;
+        if (calls[line].contains(QRegularExpression(QStringLiteral("^(\\d+ +)?f(data)?sync"))))
+            lastSync = line;
+    }
+    QVERIFY2(lastWrite >= 0, qPrintable(QStringLiteral("no write into the log:\n") + calls.join(QLatin1Char('\n'))));
+    QVERIFY2(lastSync > lastWrite, qPrintable(calls.join(QLatin1Char('\n'))));
+    // And the entry is there for the next trainer.
+    HistoryStore store(folder_->path());
+    const LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.entries.size(), 4u);
+    QCOMPARE(loaded.entries.back().result.total, 4242);
 }
 
 QTEST_GUILESS_MAIN(HistoryStoreTest)

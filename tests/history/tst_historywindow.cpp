@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "historysample.h"
 #include "historystore.h"
 #include "historytestdata.h"
@@ -13,9 +16,12 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace quimbel::history;
 
@@ -46,6 +52,11 @@ private slots:
 
     void emptyHistoryExplainsItself();
     void threeDaysShowThreePoints();
+    void datesAreBerlinTime_data();
+    void datesAreBerlinTime();
+    void failedLoadSaysWhatIsTrue_data();
+    void failedLoadSaysWhatIsTrue();
+    void readOnlyHistoryShowsItsEntries();
     void longHistoryFillsTheTable();
     void printedSheetReadsBack();
     void printButtonOpensThePreview();
@@ -109,7 +120,7 @@ void HistoryWindowTest::threeDaysShowThreePoints()
     QCOMPARE(table->model()->rowCount(), 3);
     QCOMPARE(table->model()->columnCount(), 21);
     QCOMPARE(table->model()->headerData(11, Qt::Horizontal).toString(), QStringLiteral("Steigung\nProzent"));
-    QCOMPARE(cellText(table, 0, 0), test::threeDays()[0].savedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("02.03.2026 16:30"));
     // "Steigung" on the second day: 1 right, 2 wrong.
     QCOMPARE(cellText(table, 1, 9), QStringLiteral("1"));
     QCOMPARE(cellText(table, 1, 10), QStringLiteral("2"));
@@ -126,6 +137,106 @@ void HistoryWindowTest::threeDaysShowThreePoints()
 
     QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(),
              QStringLiteral("Die meisten Fehler gab es bei „Steigung“: 75,0 % der Antworten waren falsch."));
+    QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
+}
+
+void HistoryWindowTest::datesAreBerlinTime_data()
+{
+    QTest::addColumn<QDateTime>("saved");
+    QTest::addColumn<QString>("shown");
+    // Registered with TZ=Europe/Berlin: the table shows the time on the pupil's clock.
+    QTest::addRow("winter") << QDateTime(QDate(2026, 1, 15), QTime(23, 30), Qt::UTC) << "16.01.2026 00:30";
+    QTest::addRow("summer") << QDateTime(QDate(2026, 7, 1), QTime(6, 5), Qt::UTC) << "01.07.2026 08:05";
+    QTest::addRow("before the clocks go forward") << QDateTime(QDate(2026, 3, 29), QTime(0, 59), Qt::UTC)
+                                                  << "29.03.2026 01:59";
+    QTest::addRow("after the clocks went forward") << QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)
+                                                   << "29.03.2026 03:00";
+    QTest::addRow("before the clocks go back") << QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC)
+                                               << "25.10.2026 02:30";
+    QTest::addRow("after the clocks went back") << QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC)
+                                                << "25.10.2026 02:30";
+}
+
+void HistoryWindowTest::datesAreBerlinTime()
+{
+    QFETCH(QDateTime, saved);
+    QFETCH(QString, shown);
+    QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Berlin"));
+    std::vector<HistoryEntry> entries{test::threeDays()[0]};
+    entries[0].savedAt = saved;
+    fill(entries);
+    window_->reload();
+    QCOMPARE(cellText(window_->findChild<QTableView*>(QStringLiteral("entryTable")), 0, 0), shown);
+}
+
+void HistoryWindowTest::failedLoadSaysWhatIsTrue_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("newer") << "newer"
+                           << "Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.";
+    QTest::addRow("locked") << "locked"
+                            << "Der Verlauf kann gerade nicht gelesen werden: Ein anderes Quimbel-Fenster hält ihn "
+                               "gesperrt. Bitte später noch einmal versuchen.";
+}
+
+void HistoryWindowTest::failedLoadSaysWhatIsTrue()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, text);
+    fill(test::threeDays());
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    const QString other = QStringLiteral("other");
+    std::optional<QSqlQuery> holder;
+    if (problem == QLatin1String("newer")) {
+        holder.emplace(test::rawConnection(path, other));
+        QVERIFY(holder->exec(QStringLiteral("UPDATE history_schema SET version = 99")));
+        holder.reset();
+        QSqlDatabase::removeDatabase(other);
+    } else {
+        // Another program holds the file for itself alone.
+        holder.emplace(test::rawConnection(path, other));
+        QVERIFY(holder->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(holder->exec(QStringLiteral("DELETE FROM history_entry WHERE id < 0")));
+        QVERIFY(holder->exec(QStringLiteral("COMMIT")));
+    }
+    window_ = std::make_unique<HistoryWindow>(folder_->path());
+    quimbel::test::NoticeRecorder notices;
+    window_->reload();
+    window_->show();
+    QCOMPARE(notices.texts, QStringList{text});
+    // The place of the chart says the same, not that there were no entries.
+    auto* label = window_->findChild<QLabel*>(QStringLiteral("emptyLabel"));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), text);
+    QVERIFY(!window_->findChild<QWidget*>(QStringLiteral("chartView"))->isVisible());
+    QVERIFY(!window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
+    if (holder) {
+        holder.reset();
+        QSqlDatabase::removeDatabase(other);
+    }
+}
+
+void HistoryWindowTest::readOnlyHistoryShowsItsEntries()
+{
+    if (::geteuid() == 0)
+        QSKIP("Running as root: file permissions do not hold back root; test_historywindow_unprivileged runs this.");
+    fill(test::threeDays());
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::ExeOwner));
+    quimbel::test::NoticeRecorder notices;
+    window_->reload();
+    window_->show();
+    QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(notices.texts.isEmpty());
+    QCOMPARE(window_->findChild<QTableView*>(QStringLiteral("entryTable"))->model()->rowCount(), 3);
+    QVERIFY(window_->findChild<QWidget*>(QStringLiteral("chartView"))->isVisible());
+    auto* label = window_->findChild<QLabel*>(QStringLiteral("emptyLabel"));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Dieser Verlauf ist schreibgeschützt: Er lässt sich ansehen, aber neue "
+                                           "Ergebnisse kommen nicht dazu."));
     QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
 
@@ -155,7 +266,10 @@ void HistoryWindowTest::printedSheetReadsBack()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    // The day may change while printing: the sheet bears the one before or the one after.
+    const QDate before = QDate::currentDate();
     window_->printSheet(&printer);
+    const QDate after = QDate::currentDate();
 
     const QString text = pdfText(path);
     QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
@@ -163,7 +277,6 @@ void HistoryWindowTest::printedSheetReadsBack()
     const QStringList expected{
         QStringLiteral("Quimbel 8 – Ergebnisblatt"),
         QStringLiteral("Name: Jana Müller"),
-        QStringLiteral("Datum: %1").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
         QStringLiteral("Graph zeichnen"),
         QStringLiteral("y-Achsenabschnitt"),
         QStringLiteral("Gesamtpunktzahl: 1"),
@@ -175,6 +288,10 @@ void HistoryWindowTest::printedSheetReadsBack()
     };
     for (const QString& part : expected)
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing in:\n") + text));
+    const auto dated = [&text](QDate day) {
+        return text.contains(QStringLiteral("Datum: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
+    };
+    QVERIFY2(dated(before) || dated(after), qPrintable(text));
 }
 
 void HistoryWindowTest::printButtonOpensThePreview()

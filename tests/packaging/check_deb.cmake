@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package from the build folder and reads it back with dpkg-deb: its
 # files under /usr, its name, section, description and the dependencies on Qt, its copyright
 # file and changelog; then lintian judges it as a distribution would.

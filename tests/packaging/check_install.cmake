@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into an empty prefix, compares the files with the expected list,
 # checks that the desktop entry starts and shows what was installed, and validates the
 # installed tree as a software centre reads it (metainfo, desktop entry and icon together).

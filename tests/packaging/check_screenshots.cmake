@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the pictures of every window into a fresh folder and checks that they are the
 # pictures the README shows, no more and no fewer.
 # -D TOOL= -D WORK_DIR= -D SOURCE_DIR=

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "uploadqueue.h"
@@ -11,8 +14,8 @@
 
 namespace quimbel::schoolserver::test {
 
-// The outbox as the uploader sees it, kept in memory until the history's outbox implements the
-// same interface. Called from the uploader's thread, read from the test's.
+// The outbox as the uploader sees it, kept in memory, so a test can act between the uploader's
+// steps. Called from the uploader's thread, read from the test's.
 class MemoryQueue : public UploadQueue {
 public:
     void add(const QueuedEntry& entry)

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts or stops the throw-away PostgreSQL 15 that the school-server tests talk to.
 #   postgres-server.sh start|stop <folder under /tmp>
 # The server listens only on a Unix socket in that folder; its data lives there too and goes

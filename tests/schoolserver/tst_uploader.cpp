@@ -1,5 +1,10 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "classimport.h"
 #include "classlist.h"
+#include "historyoutbox.h"
+#include "historystore.h"
 #include "memoryqueue.h"
 #include "schemamigration.h"
 #include "testserver.h"
@@ -24,7 +29,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
-
 #include <functional>
 #include <map>
 
@@ -37,6 +41,22 @@ namespace {
 const QString database = QStringLiteral("upload_test");
 // The fixture asks for passwords in this database.
 const QString passwordDatabase = QStringLiteral("upload_password");
+
+// The history's own outbox, whose delete after the server's commit is lost once when asked, as
+// when the trainer is killed between the two.
+class HistoryOutboxLosingADelete : public HistoryOutbox {
+public:
+    using HistoryOutbox::HistoryOutbox;
+
+    bool markUploaded(const std::vector<QUuid>& ids) override
+    {
+        if (loseNextDelete.exchange(false))
+            return true;
+        return HistoryOutbox::markUploaded(ids);
+    }
+
+    std::atomic<bool> loseNextDelete = false;
+};
 
 QueuedEntry makeEntry(int number, double percentage = 75.0, const QString& grade = QStringLiteral("gut-"))
 {
@@ -218,6 +238,8 @@ private slots:
     void reconnectsAfterTheConnectionIsKilled();
     void waitsWhileTheServerIsAway();
     void asksForThePasswordOnce();
+    void historyEntriesArriveOnce_data();
+    void historyEntriesArriveOnce();
     void quittingDoesNotWaitForASilentServer_data();
     void quittingDoesNotWaitForASilentServer();
 };
@@ -416,6 +438,62 @@ void UploaderTest::asksForThePasswordOnce()
     QVERIFY(allUploaded(status));
     QCOMPARE(serverRows(passwordDatabase), QStringList{expectedRow(entry, QStringLiteral("upload_ben"))});
     QCOMPARE(passwordNeeded.size(), 1);
+}
+
+void UploaderTest::historyEntriesArriveOnce_data()
+{
+    QTest::addColumn<bool>("loseADelete");
+    QTest::addRow("every outbox delete done") << false;
+    QTest::addRow("one delete lost after the commit") << true;
+}
+
+void UploaderTest::historyEntriesArriveOnce()
+{
+    QFETCH(bool, loseADelete);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // More than one batch, recorded as the trainer records them.
+    std::vector<quimbel::history::HistoryEntry> entries;
+    for (int number = 0; number < 70; ++number)
+        entries.push_back(makeEntry(number).entry);
+    quimbel::history::HistoryStore recorder(folder.path());
+    QCOMPARE(recorder.add(entries).status, quimbel::history::StoreStatus::Done);
+    // The ids the history gave the entries, read beside the uploader as the window would.
+    const auto expectedRows = [&folder] {
+        QStringList rows;
+        for (const QueuedEntry& queued : HistoryOutbox(folder.path()).waiting(1000))
+            rows.append(expectedRow(queued, QStringLiteral("upload_anna")));
+        return rows;
+    };
+    QStringList expected = expectedRows();
+    QCOMPARE(expected.size(), 70);
+    expected.sort();
+
+    HistoryOutboxLosingADelete outbox(folder.path());
+    outbox.loseNextDelete = loseADelete;
+    {
+        Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), outbox, quickRetry);
+        QSignalSpy status(&uploader, &Uploader::statusChanged);
+        uploader.start();
+        QVERIFY(allUploaded(status));
+        QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None}));
+        QVERIFY(!outbox.loseNextDelete);
+        QCOMPARE(serverRows(), expected);
+
+        // The next grading's entry goes when the trainer says so, beside the open uploader.
+        QCOMPARE(recorder.add(makeEntry(99).entry).status, quimbel::history::StoreStatus::Done);
+        const QStringList later = expectedRows();
+        QCOMPARE(later.size(), 1);
+        expected += later;
+        expected.sort();
+        status.clear();
+        uploader.uploadNow();
+        QVERIFY(allUploaded(status));
+        QCOMPARE(serverRows(), expected);
+    }
+    // Nothing waits any more, and the history keeps every entry.
+    QCOMPARE(HistoryOutbox(folder.path()).waitingCount(), 0);
+    QCOMPARE(recorder.load().entries.size(), 71u);
 }
 
 void UploaderTest::quittingDoesNotWaitForASilentServer_data()

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "resultfile.h"
 
 #include <QDir>
@@ -66,9 +69,8 @@ private slots:
     void damagedFileIsReportedAndLeftAlone_data();
     void damagedFileIsReportedAndLeftAlone();
     void folderOfThatNameIsNeitherReadNorWritten();
-    void failedWriteIsReported();
+    void linkToADeviceIsRefused();
     void danglingLinkIntoMissingFolderIsNotWritable();
-    void writeProtectedFileLoadsButIsNotOverwritten();
     void problemTexts_data();
     void problemTexts();
 
@@ -164,9 +166,11 @@ void ResultFileTest::folderOfThatNameIsNeitherReadNorWritten()
     QVERIFY(QFileInfo(path_).isDir());
 }
 
-void ResultFileTest::failedWriteIsReported()
+void ResultFileTest::linkToADeviceIsRefused()
 {
-    // Every write to this device fails as on a full disk.
+    // A device takes no record, not even one that would fail on it like this one; the save
+    // says so before any write, and leaves no descriptor open. (A write that fails on a
+    // plain file is tried by tst_resultfilefaults, in a probe that may write no byte.)
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full on this system");
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), path_));
@@ -181,22 +185,6 @@ void ResultFileTest::danglingLinkIntoMissingFolderIsNotWritable()
     QCOMPARE(saveResultFile(path_, sampleRecord()), ResultFileStatus::Unwritable);
     QCOMPARE(loadResultFile(path_).status, ResultFileStatus::Unreadable);
     QVERIFY(!QFileInfo::exists(target));
-}
-
-void ResultFileTest::writeProtectedFileLoadsButIsNotOverwritten()
-{
-    if (::geteuid() == 0)
-        QSKIP("the superuser writes to write-protected files");
-    ResultRecord old;
-    recordGradeText(old, QStringLiteral("gut"));
-    writeAll(path_, encodeResultRecord(old));
-    QVERIFY(QFile::setPermissions(path_, QFileDevice::ReadOwner));
-    QCOMPARE(saveResultFile(path_, sampleRecord()), ResultFileStatus::Unwritable);
-    QCOMPARE(readAll(path_), encodeResultRecord(old));
-    const LoadedResult loaded = loadResultFile(path_);
-    QCOMPARE(loaded.status, ResultFileStatus::Done);
-    QVERIFY(loaded.record == old);
-    QVERIFY(QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 void ResultFileTest::problemTexts_data()

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "proberecords.h"
 #include "resultfile.h"
 
@@ -23,7 +26,8 @@ using namespace quimbel::scoreboard;
 namespace {
 
 enum class Setup { Missing, Empty, Short, Whole, Tail, Folder, LinkToFile, DanglingLink, Fifo, Device,
-                   NoRead, NoWrite, ReadOnlyFolder, ReadOnlyFolderWithFile };
+                   NoRead, NoWrite, ReadOnlyFolder, ReadOnlyFolderWithFile, WriteOnlyFolder,
+                   WriteOnlyFolderWithFile };
 enum class Operation { Load, Save };
 
 using Snapshot = QMap<QString, QByteArray>;
@@ -71,11 +75,13 @@ constexpr QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner | 
                                          | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
 constexpr QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions writeOnly = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+constexpr QFile::Permissions enterOnly = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
 
 bool needsUnprivilegedUser(Setup setup)
 {
     return setup == Setup::NoRead || setup == Setup::NoWrite || setup == Setup::ReadOnlyFolder
-           || setup == Setup::ReadOnlyFolderWithFile;
+           || setup == Setup::ReadOnlyFolderWithFile || setup == Setup::WriteOnlyFolder
+           || setup == Setup::WriteOnlyFolderWithFile;
 }
 
 } // namespace
@@ -89,10 +95,15 @@ private slots:
     void eachKindOfFile();
     void fullDisk_data();
     void fullDisk();
+    void failedWrite_data();
+    void failedWrite();
+    void twoTrainersSavingFirst();
 
 private:
-    // Runs the probe, as `nobody` when asked and when running as root; its printed status.
-    std::optional<ResultFileStatus> runProbe(const QStringList& arguments, bool unprivileged);
+    // Runs the probe, as `nobody` when asked and when running as root; its printed status,
+    // and in `rest` what it printed after the status line.
+    std::optional<ResultFileStatus> runProbe(const QStringList& arguments, bool unprivileged,
+                                             QByteArray* rest = nullptr);
     // The path a save writes through: the link's target for a link to a file.
     QString prepare(Setup setup);
 
@@ -118,7 +129,8 @@ void ResultFileFaultsTest::cleanup()
     QDir(folder_).removeRecursively();
 }
 
-std::optional<ResultFileStatus> ResultFileFaultsTest::runProbe(const QStringList& arguments, bool unprivileged)
+std::optional<ResultFileStatus> ResultFileFaultsTest::runProbe(const QStringList& arguments, bool unprivileged,
+                                                                QByteArray* rest)
 {
     const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/resultfile_probe");
     QString program = probe;
@@ -137,7 +149,11 @@ std::optional<ResultFileStatus> ResultFileFaultsTest::runProbe(const QStringList
         return std::nullopt;
     }
     bool ok = false;
-    const int status = process.readAllStandardOutput().trimmed().toInt(&ok);
+    const QByteArray output = process.readAllStandardOutput();
+    const qsizetype lineEnd = output.indexOf('\n');
+    const int status = output.left(lineEnd).trimmed().toInt(&ok);
+    if (rest)
+        *rest = lineEnd < 0 ? QByteArray() : output.mid(lineEnd + 1).trimmed();
     if (!ok) {
         qWarning() << "probe said" << process.readAllStandardError();
         return std::nullopt;
@@ -195,6 +211,13 @@ QString ResultFileFaultsTest::prepare(Setup setup)
     case Setup::ReadOnlyFolder:
         QFile::setPermissions(folder_, readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
         break;
+    case Setup::WriteOnlyFolderWithFile:
+        writeFile(path_, oldRecord, readWrite);
+        [[fallthrough]];
+    case Setup::WriteOnlyFolder:
+        // A file can be made here, but the folder cannot be opened to sync its new name.
+        QFile::setPermissions(folder_, writeOnly | enterOnly);
+        break;
     }
     return path_;
 }
@@ -223,6 +246,9 @@ void ResultFileFaultsTest::eachKindOfFile_data()
     both("no write permission", Setup::NoWrite, S::Done, S::Unwritable);
     both("read-only folder", Setup::ReadOnlyFolder, S::Missing, S::Unwritable);
     both("read-only folder with the file", Setup::ReadOnlyFolderWithFile, S::Done, S::Done);
+    // A new file whose name cannot be synced is not a save the pupil can rely on.
+    both("unlistable folder", Setup::WriteOnlyFolder, S::Missing, S::Unwritable);
+    both("unlistable folder with the file", Setup::WriteOnlyFolderWithFile, S::Done, S::Done);
 }
 
 void ResultFileFaultsTest::eachKindOfFile()
@@ -239,9 +265,13 @@ void ResultFileFaultsTest::eachKindOfFile()
     const QStringList arguments = operation == Operation::Load
                                       ? QStringList{QStringLiteral("load"), path_}
                                       : QStringList{QStringLiteral("save"), path_, QStringLiteral("B")};
-    const std::optional<ResultFileStatus> status = runProbe(arguments, unprivileged);
+    QByteArray loadedRecord;
+    const std::optional<ResultFileStatus> status = runProbe(arguments, unprivileged, &loadedRecord);
     QVERIFY2(status.has_value(), "the probe hung or failed");
     QCOMPARE(*status, expected);
+    // Every file that loads holds the old record, also one the pupil may not write.
+    if (operation == Operation::Load && expected == ResultFileStatus::Done)
+        QCOMPARE(loadedRecord, oldRecord.toHex());
     if (expected != ResultFileStatus::Done)
         QVERIFY(!resultFileProblemText(expected, resultFileName()).isEmpty());
 
@@ -288,6 +318,7 @@ void ResultFileFaultsTest::fullDisk()
     const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/resultfile_probe");
     const QString script = QStringLiteral(
         "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77\n"
+        "echo mounted >&2\n"
         "f=\"$1/Ergebnis.dat\"\n"
         "if [ \"$3\" = 1 ]; then printf 'old record of 58 bytes, to be overwritten in place......' > \"$f\"; fi\n"
         "dd if=/dev/zero of=\"$1/fill\" bs=4096 2>/dev/null\n"
@@ -297,13 +328,60 @@ void ResultFileFaultsTest::fullDisk()
     process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
                             script, QStringLiteral("sh"), folder_, probe, existing ? QStringLiteral("1") : QStringLiteral("0")});
     QVERIFY(process.waitForFinished(30000));
-    if (process.exitCode() == 77 || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (%1); full disk not tried")
-                             .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed())));
+    // Only a namespace or a mount this machine refuses is a reason to skip; once the tmpfs is
+    // mounted, any other end of the script is a failure of the save.
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (!errors.contains(QStringLiteral("mounted")) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (%1); full disk not tried").arg(errors)));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(errors));
     const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
     QCOMPARE(lines.size(), 2);
     QCOMPARE(static_cast<ResultFileStatus>(lines[0].toInt()), expected);
     QCOMPARE(lines[1], left == "missing" ? left : left.toHex());
+}
+
+void ResultFileFaultsTest::failedWrite_data()
+{
+    QTest::addColumn<Setup>("setup");
+    // Every write fails as soon as it begins (the probe may write no byte into any file):
+    // a file the save made goes again, an older one keeps its bytes, also an empty one.
+    QTest::addRow("no file yet") << Setup::Missing;
+    QTest::addRow("empty file") << Setup::Empty;
+    QTest::addRow("58 bytes") << Setup::Whole;
+    QTest::addRow("1 MiB with a tail") << Setup::Tail;
+}
+
+void ResultFileFaultsTest::failedWrite()
+{
+    QFETCH(Setup, setup);
+    prepare(setup);
+    const Snapshot before = snapshot(folder_);
+    const std::optional<ResultFileStatus> status
+        = runProbe({QStringLiteral("nospace"), path_, QStringLiteral("B")}, false);
+    QVERIFY2(status.has_value(), "the probe hung or failed");
+    QCOMPARE(*status, ResultFileStatus::Unwritable);
+    QCOMPARE(snapshot(folder_), before);
+}
+
+void ResultFileFaultsTest::twoTrainersSavingFirst()
+{
+    // One trainer's saves all fail (no byte may be written), the other's must all arrive.
+    // The second one removes the file before each save, so that each save of both is
+    // the first into a new file: both create it at once, one opens what the other just
+    // made, or waits for a file the other takes away after its failed write. The failing
+    // one saves every 200 µs, far faster than a pupil, but not so fast that it always
+    // wins the race to make the file anew.
+    const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/resultfile_probe");
+    QProcess failing;
+    QProcess firsts;
+    failing.start(probe, {QStringLiteral("failing"), path_, QStringLiteral("0"), QStringLiteral("200")});
+    firsts.start(probe, {QStringLiteral("firsts"), path_, QStringLiteral("3000")});
+    QVERIFY(failing.waitForStarted() && firsts.waitForStarted());
+    QVERIFY(firsts.waitForFinished(120000));
+    failing.kill();
+    failing.waitForFinished();
+    QCOMPARE(firsts.readAllStandardOutput().trimmed(), QByteArray("ok"));
 }
 
 QTEST_GUILESS_MAIN(ResultFileFaultsTest)

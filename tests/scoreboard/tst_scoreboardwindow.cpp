@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exampleresult.h"
 #include "scoreboardwindow.h"
 #include "notice.h"
@@ -521,7 +524,7 @@ void ScoreboardWindowTest::unwritableFileKeepsGradeAndCounts_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addRow("folder of that name") << QStringLiteral("folder");
-    QTest::addRow("every write fails") << QStringLiteral("full");
+    QTest::addRow("link to a device") << QStringLiteral("full");
 }
 
 void ScoreboardWindowTest::unwritableFileKeepsGradeAndCounts()

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Answers the error dialog with Cancel and tells whether the process went on afterwards.
 #include "errordialog.h"
 #include "errors.h"

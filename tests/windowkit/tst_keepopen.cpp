@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "trainer.h"
 #include "mainwindow.h"
 #include "substitutiontablewindow.h"
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace quimbel::test;
@@ -76,7 +80,13 @@ void KeepOpenTest::escapeInAFieldKeepsTheWindowAndItsEntries()
             QTRY_VERIFY(!dialog->isVisible());
             closedByItsOwnWay = true;
         } else {
-            closedByItsOwnWay = dialog->close() && !dialog->isVisible();
+            // The close box: the window has one, and the close that the window system sends
+            // when it is clicked (not close() called on the widget) ends the window.
+            QVERIFY(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(dialog->windowHandle());
+            dialog->windowHandle()->close();
+            QTRY_VERIFY(!dialog->isVisible());
+            closedByItsOwnWay = true;
         }
     });
     QVERIFY(shown);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes a picture of every window, each as the pupil sees it with a typical task, into
 // the folder given as argument (docs/ for the README).
 #include "desktopidentity.h"

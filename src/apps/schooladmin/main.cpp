@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quimbel8-schulserver: the administrator's command that sets up the school server's database
 // and imports the class lists. The work is done in the schoolserver core; this file only reads
 // the command line and tells the administrator what happened.

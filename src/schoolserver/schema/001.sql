@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- The first school-server schema: the roles, the class lists and the pupils' entries.
 -- Runs in the migration's transaction as an administrator who may create roles.
 

@@ -1,0 +1,64 @@
+#include "historyoutbox.h"
+
+#include <QThread>
+
+namespace quimbel::schoolserver {
+
+HistoryOutbox::HistoryOutbox(QString historyFolder) : folder_(std::move(historyFolder)) {}
+
+HistoryOutbox::~HistoryOutbox()
+{
+    QObject::disconnect(closeWithThread_);
+}
+
+history::HistoryStore& HistoryOutbox::store()
+{
+    if (!store_) {
+        store_.emplace(folder_);
+        // The uploader's thread ends before the queue does; its connection must close in it.
+        closeWithThread_ = QObject::connect(QThread::currentThread(), &QThread::finished, QThread::currentThread(),
+                                            [this] { store_.reset(); }, Qt::DirectConnection);
+    }
+    return *store_;
+}
+
+std::vector<QueuedEntry> HistoryOutbox::waiting(int limit)
+{
+    history::OutboxBatch batch = store().outboxBatch(limit);
+    std::vector<QueuedEntry> entries;
+    entries.reserve(batch.entries.size());
+    for (history::OutboxEntry& waiting : batch.entries)
+        entries.push_back({waiting.id, std::move(waiting.entry)});
+    return entries;
+}
+
+bool HistoryOutbox::markUploaded(const std::vector<QUuid>& ids)
+{
+    return store().removeFromOutbox(ids) == history::StoreStatus::Done;
+}
+
+bool HistoryOutbox::park(const QUuid& id, const QString& reason)
+{
+    return store().parkInOutbox(id, reason) == history::StoreStatus::Done;
+}
+
+void HistoryOutbox::readCounts()
+{
+    const history::OutboxCounts counts = store().outboxCounts();
+    if (counts.status == history::StoreStatus::Done)
+        counts_ = counts;
+}
+
+int HistoryOutbox::waitingCount()
+{
+    readCounts();
+    return counts_.waiting;
+}
+
+int HistoryOutbox::parkedCount()
+{
+    readCounts();
+    return counts_.parked;
+}
+
+} // namespace quimbel::schoolserver

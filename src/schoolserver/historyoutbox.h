@@ -1,0 +1,39 @@
+#pragma once
+
+#include "historystore.h"
+#include "uploadqueue.h"
+
+#include <QMetaObject>
+
+#include <optional>
+
+// The uploader's queue over the pupil's history: the outbox rows the history store writes with
+// every entry. The store's connection is opened in the thread that asks first, the uploader's,
+// and closed there when that thread ends, as Qt SQL asks.
+namespace quimbel::schoolserver {
+
+class HistoryOutbox : public UploadQueue {
+public:
+    explicit HistoryOutbox(QString historyFolder);
+    ~HistoryOutbox() override;
+    HistoryOutbox(const HistoryOutbox&) = delete;
+    HistoryOutbox& operator=(const HistoryOutbox&) = delete;
+
+    std::vector<QueuedEntry> waiting(int limit) override;
+    bool markUploaded(const std::vector<QUuid>& ids) override;
+    bool park(const QUuid& id, const QString& reason) override;
+    // While the history cannot be read (another trainer holds it too long), the last counts read.
+    int waitingCount() override;
+    int parkedCount() override;
+
+private:
+    history::HistoryStore& store();
+    void readCounts();
+
+    QString folder_;
+    std::optional<history::HistoryStore> store_;
+    QMetaObject::Connection closeWithThread_;
+    history::OutboxCounts counts_;
+};
+
+} // namespace quimbel::schoolserver

@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A second trainer process for the history tests: it adds an entry the way the recorder
+// does, so a test can run it where the disk is full, where it may write no byte, without
+// Qt's SQLite driver, or cut it off right after the entry was reported.
+//
+//   history_probe add FOLDER           adds one entry, prints the status number
+//   history_probe nospace FOLDER       the same, with no byte allowed into any file
+//   history_probe nodriver FOLDER      the same, with no Qt plugins to be found
+//   history_probe cutoff FOLDER        adds one entry, prints the status, and is killed at
+//                                      once, as by a power cut (nothing closed, nothing flushed)
+#include "historystore.h"
+#include "historytestdata.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace quimbel::history;
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return 2;
+    const char* mode = argv[1];
+    if (std::strcmp(mode, "nospace") == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    } else if (std::strcmp(mode, "nodriver") == 0) {
+        QCoreApplication::setLibraryPaths({});
+    } else if (std::strcmp(mode, "add") != 0 && std::strcmp(mode, "cutoff") != 0) {
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    HistoryEntry entry = test::threeDays().back();
+    entry.result.total = 4242;
+    HistoryStore store(folder);
+    std::printf("%d\n", static_cast<int>(store.add(entry).status));
+    std::fflush(stdout);
+    if (std::strcmp(mode, "cutoff") == 0)
+        std::raise(SIGKILL);
+    return 0;
+}

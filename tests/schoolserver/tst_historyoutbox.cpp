@@ -1,0 +1,235 @@
+#include "historyoutbox.h"
+#include "historystore.h"
+#include "historytestdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace quimbel::schoolserver;
+using quimbel::history::HistoryEntry;
+using quimbel::history::HistoryStore;
+using quimbel::history::StoreStatus;
+namespace historytest = quimbel::history::test;
+
+namespace {
+
+// Five entries a day apart, told apart by their first count.
+std::vector<HistoryEntry> fiveDays()
+{
+    std::vector<HistoryEntry> entries;
+    for (int day = 0; day < 5; ++day) {
+        HistoryEntry entry = historytest::threeDays().front();
+        entry.savedAt = entry.savedAt.addDays(day);
+        entry.result.right[0] = day;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// The entries' first counts, which tell them apart.
+QList<int> days(const std::vector<QueuedEntry>& queued)
+{
+    QList<int> result;
+    for (const QueuedEntry& entry : queued)
+        result << entry.entry.result.right[0];
+    return result;
+}
+
+// What a query on the history file gives, its rows joined by a space.
+QString rawValues(const QString& path, const QString& select)
+{
+    const QString name = QStringLiteral("raw-values");
+    QStringList values;
+    {
+        QSqlDatabase database = historytest::rawConnection(path, name);
+        QSqlQuery query(database);
+        if (!query.exec(select))
+            values << QStringLiteral("fehlgeschlagen");
+        while (query.next())
+            values << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return values.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class HistoryOutboxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void waitingOldestFirst();
+    void uploadedEntriesStayInTheHistory();
+    void parkedEntriesAreLeftOut_data();
+    void parkedEntriesAreLeftOut();
+    void missingHistoryHasNothingWaiting();
+    void followsAHistoryPutAside();
+    void usedFromAThreadOfItsOwn();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    void addFiveDays();
+};
+
+void HistoryOutboxTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+}
+
+void HistoryOutboxTest::addFiveDays()
+{
+    HistoryStore store(folder_->path());
+    QCOMPARE(store.add(fiveDays()).status, StoreStatus::Done);
+}
+
+void HistoryOutboxTest::waitingOldestFirst()
+{
+    addFiveDays();
+    HistoryOutbox outbox(folder_->path());
+    QCOMPARE(outbox.waitingCount(), 5);
+    QCOMPARE(outbox.parkedCount(), 0);
+    const std::vector<QueuedEntry> first = outbox.waiting(3);
+    QCOMPARE(days(first), (QList<int>{0, 1, 2}));
+    const HistoryEntry expected = fiveDays()[1];
+    QCOMPARE(first[1].entry.savedAt, expected.savedAt);
+    QCOMPARE(first[1].entry.result.right, expected.result.right);
+    QCOMPARE(first[1].entry.result.wrong, expected.result.wrong);
+    QCOMPARE(first[1].entry.result.total, expected.result.total);
+    QCOMPARE(first[1].entry.result.percentage, expected.result.percentage);
+    QCOMPARE(first[1].entry.result.grade, expected.result.grade);
+
+    // The ids are the entries' own: the same at every reading, in every outbox, and all different.
+    const std::vector<QueuedEntry> all = HistoryOutbox(folder_->path()).waiting(10);
+    QCOMPARE(days(all), (QList<int>{0, 1, 2, 3, 4}));
+    QSet<QUuid> ids;
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        QVERIFY(!all[index].id.isNull());
+        ids.insert(all[index].id);
+        if (index < first.size())
+            QCOMPARE(all[index].id, first[index].id);
+    }
+    QCOMPARE(ids.size(), 5);
+}
+
+void HistoryOutboxTest::uploadedEntriesStayInTheHistory()
+{
+    addFiveDays();
+    HistoryOutbox outbox(folder_->path());
+    const std::vector<QueuedEntry> all = outbox.waiting(10);
+    QVERIFY(outbox.markUploaded({all[0].id, all[2].id}));
+    QCOMPARE(days(outbox.waiting(10)), (QList<int>{1, 3, 4}));
+    QCOMPARE(outbox.waitingCount(), 3);
+    // A commit whose delete was lost sends an entry again; its second delete finds nothing to do.
+    QVERIFY(outbox.markUploaded({all[0].id, all[1].id}));
+    QCOMPARE(days(outbox.waiting(10)), (QList<int>{3, 4}));
+    QVERIFY(outbox.markUploaded({}));
+    QCOMPARE(outbox.waitingCount(), 2);
+
+    HistoryStore store(folder_->path());
+    QCOMPARE(store.load().entries.size(), 5u);
+    // Each hand-out to the uploader counts as an attempt.
+    QCOMPARE(rawValues(store.databasePath(), QStringLiteral("SELECT attempts FROM history_outbox ORDER BY entry_id")),
+             QStringLiteral("3 3"));
+}
+
+void HistoryOutboxTest::parkedEntriesAreLeftOut_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("the server's words") << QStringLiteral("new row violates check constraint \"entries_grade_check\"");
+    QTest::addRow("umlauts") << QStringLiteral("Prüfbedingung verletzt");
+    QTest::addRow("no words") << QString();
+}
+
+void HistoryOutboxTest::parkedEntriesAreLeftOut()
+{
+    QFETCH(QString, reason);
+    addFiveDays();
+    HistoryOutbox outbox(folder_->path());
+    const std::vector<QueuedEntry> all = outbox.waiting(10);
+    QVERIFY(outbox.park(all[1].id, reason));
+    QVERIFY(outbox.park(all[3].id, reason));
+    QCOMPARE(days(outbox.waiting(10)), (QList<int>{0, 2, 4}));
+    // The limit counts waiting entries only.
+    QCOMPARE(days(outbox.waiting(2)), (QList<int>{0, 2}));
+    QCOMPARE(outbox.waitingCount(), 3);
+    QCOMPARE(outbox.parkedCount(), 2);
+
+    // Parked stays parked when the trainer starts again; the reason is kept as the server said it.
+    HistoryOutbox later(folder_->path());
+    QCOMPARE(later.parkedCount(), 2);
+    QCOMPARE(days(later.waiting(10)), (QList<int>{0, 2, 4}));
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+        QCOMPARE(rawValues(path, QStringLiteral("SELECT parked_reason FROM history_outbox WHERE parked_reason IS NOT NULL")),
+             reason + QLatin1Char(' ') + reason);
+}
+
+void HistoryOutboxTest::missingHistoryHasNothingWaiting()
+{
+    HistoryOutbox outbox(folder_->path() + QStringLiteral("/quimbel8"));
+    QCOMPARE(outbox.waitingCount(), 0);
+    QCOMPARE(outbox.parkedCount(), 0);
+    QVERIFY(outbox.waiting(10).empty());
+    QVERIFY(outbox.markUploaded({QUuid::createUuid()}));
+    // The uploader makes no history and no folder; the first grading does.
+    QVERIFY(!QFileInfo::exists(folder_->path() + QStringLiteral("/quimbel8")));
+}
+
+void HistoryOutboxTest::followsAHistoryPutAside()
+{
+    addFiveDays();
+    HistoryOutbox outbox(folder_->path());
+    const std::vector<QueuedEntry> before = outbox.waiting(10);
+    QCOMPARE(before.size(), 5u);
+    // Another trainer found the history damaged and began a new one under the same name.
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    QVERIFY(QFile::rename(path, path + QStringLiteral(".defekt-1")));
+    {
+        HistoryStore store(folder_->path());
+        QCOMPARE(store.add(fiveDays()[4]).status, StoreStatus::Done);
+    }
+    const std::vector<QueuedEntry> after = outbox.waiting(10);
+    QCOMPARE(days(after), QList<int>{4});
+    QVERIFY(after[0].id != before[4].id);
+    QVERIFY(outbox.markUploaded({after[0].id, before[0].id}));
+    QCOMPARE(outbox.waitingCount(), 0);
+    // The outbox of the file put aside is not written.
+    QCOMPARE(rawValues(path + QStringLiteral(".defekt-1"), QStringLiteral("SELECT count(*) FROM history_outbox")),
+             QStringLiteral("5"));
+}
+
+void HistoryOutboxTest::usedFromAThreadOfItsOwn()
+{
+    // As the uploader uses it: the connection is made in its thread and closed when that ends,
+    // while the queue itself lives on.
+    addFiveDays();
+    HistoryOutbox outbox(folder_->path());
+    std::vector<QueuedEntry> taken;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        taken = outbox.waiting(10);
+        std::vector<QUuid> ids;
+        for (const QueuedEntry& entry : taken)
+            ids.push_back(entry.id);
+        outbox.markUploaded(ids);
+    }));
+    thread->start();
+    QVERIFY(thread->wait(20000));
+    QCOMPARE(taken.size(), 5u);
+    // Its connection went with the thread; the next caller opens its own.
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    QCOMPARE(outbox.waitingCount(), 0);
+    QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), 5u);
+}
+
+QTEST_GUILESS_MAIN(HistoryOutboxTest)
+#include "tst_historyoutbox.moc"
