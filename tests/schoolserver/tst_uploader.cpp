@@ -499,23 +499,39 @@ void UploaderTest::historyEntriesArriveOnce()
 void UploaderTest::quittingDoesNotWaitForASilentServer_data()
 {
     QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("historyOutbox");
     // The server process stops in the middle of the upload: on a Unix socket nothing ever ends
     // that wait by itself.
-    QTest::addRow("server stops during a statement") << true;
+    QTest::addRow("server stops during a statement") << true << false;
     // A server that takes the call and never answers: libpq waits for its connect timeout.
-    QTest::addRow("server never answers the connect") << false;
+    QTest::addRow("server never answers the connect") << false << false;
+    // The same with the history's outbox, whose connection the worker opened and leaves behind.
+    QTest::addRow("server never answers, history's outbox") << false << true;
 }
 
 void UploaderTest::quittingDoesNotWaitForASilentServer()
 {
     QFETCH(bool, connected);
+    QFETCH(bool, historyOutbox);
     QTemporaryDir folder(QStringLiteral("/tmp/quimbel8-mute-XXXXXX"));
     QVERIFY(folder.isValid());
     MuteListener listener(folder.path());
     QVERIFY(listener.isListening());
+    QTemporaryDir history;
+    QVERIFY(history.isValid());
     // On the heap, so a worker that touched it after the uploader's end would be caught by ASan.
-    auto queue = std::make_unique<MemoryQueue>();
-    queue->add(makeEntry(1));
+    std::unique_ptr<UploadQueue> queue;
+    MemoryQueue* memory = nullptr;
+    if (historyOutbox) {
+        QCOMPARE(quimbel::history::HistoryStore(history.path()).add(makeEntry(1).entry).status,
+                 quimbel::history::StoreStatus::Done);
+        queue = std::make_unique<HistoryOutbox>(history.path());
+    } else {
+        auto owned = std::make_unique<MemoryQueue>();
+        owned->add(makeEntry(1));
+        memory = owned.get();
+        queue = std::move(owned);
+    }
 
     std::atomic<qint64> stoppedBackend = 0;
     const auto resume = qScopeGuard([&stoppedBackend] {
@@ -523,7 +539,7 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
             ::kill(pid_t(stoppedBackend.load()), SIGCONT);
     });
     if (connected) {
-        queue->beforeNextBatch = [&stoppedBackend] {
+        memory->beforeNextBatch = [&stoppedBackend] {
             const qint64 pid = uploaderBackend(QStringLiteral("upload_anna"));
             if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
                 stoppedBackend = pid;
@@ -546,7 +562,8 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
     uploader.reset();
     const qint64 elapsed = stopping.elapsed();
     QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("stopping took %1 ms").arg(elapsed)));
-    QCOMPARE(queue->waitingCount(), 1);
+    if (memory)
+        QCOMPARE(memory->waitingCount(), 1);
     queue.reset();
 
     // Whatever the worker still does after its owner's end happens while this test watches.
@@ -558,6 +575,8 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
     }
     QTest::qWait(300);
     QCOMPARE(serverRows(), QStringList());
+    if (historyOutbox)
+        QCOMPARE(HistoryOutbox(history.path()).waitingCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(UploaderTest)
