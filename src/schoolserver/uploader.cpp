@@ -5,18 +5,36 @@
 
 #include "connectionoptions.h"
 
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 
+#include <libpq-fe.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace quimbel::schoolserver {
 namespace {
 
 constexpr int batchSize = 50;
+
+// How long the uploader's end waits for its thread. A statement is ended at once by shutting its
+// socket; only a connect attempt, bounded by connect_timeout, can outlast this and is left to
+// end on its own.
+constexpr auto stopWait = std::chrono::milliseconds(250);
 
 const QString insertStatement = QStringLiteral(
     "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, "
@@ -42,17 +60,76 @@ bool loginRefused(const QSqlError& error)
 
 } // namespace
 
+// What the uploader and its worker share; it lives as long as the longer-lived of the two.
+struct StopSwitch {
+    QMutex mutex;
+    bool stopped = false;
+    // A duplicate of the open connection's socket: shutting it down ends any wait on the server
+    // at once, and being ours, its number is never reused while it is kept here.
+    int socket = -1;
+};
+
+namespace {
+
+// The caller's queue for as long as the uploader lives: once it has ended, the queue may be gone,
+// and a worker still returning from the network finds an empty, unchangeable outbox instead.
+class StoppableQueue : public UploadQueue {
+public:
+    StoppableQueue(UploadQueue& queue, std::shared_ptr<StopSwitch> stop) : queue_(queue), stop_(std::move(stop)) {}
+
+    std::vector<QueuedEntry> waiting(int limit) override
+    {
+        QMutexLocker lock(&stop_->mutex);
+        return stop_->stopped ? std::vector<QueuedEntry>{} : queue_.waiting(limit);
+    }
+
+    bool markUploaded(const std::vector<QUuid>& ids) override
+    {
+        QMutexLocker lock(&stop_->mutex);
+        return !stop_->stopped && queue_.markUploaded(ids);
+    }
+
+    bool park(const QUuid& id, const QString& reason) override
+    {
+        QMutexLocker lock(&stop_->mutex);
+        return !stop_->stopped && queue_.park(id, reason);
+    }
+
+    int waitingCount() override
+    {
+        QMutexLocker lock(&stop_->mutex);
+        return stop_->stopped ? 0 : queue_.waitingCount();
+    }
+
+    int parkedCount() override
+    {
+        QMutexLocker lock(&stop_->mutex);
+        return stop_->stopped ? 0 : queue_.parkedCount();
+    }
+
+private:
+    UploadQueue& queue_;
+    std::shared_ptr<StopSwitch> stop_;
+};
+
+} // namespace
+
 class UploadWorker : public QObject {
     Q_OBJECT
 public:
-    UploadWorker(const ServerSettings& settings, const QString& login, UploadQueue& queue, const RetryPolicy& policy)
-        : settings_(settings), login_(login), queue_(queue), policy_(policy),
+    UploadWorker(const ServerSettings& settings, const QString& login, UploadQueue& queue, const RetryPolicy& policy,
+                 std::shared_ptr<StopSwitch> stop)
+        : settings_(settings), login_(login), stop_(stop), queue_(queue, std::move(stop)), policy_(policy),
           connectionName_(QStringLiteral("quimbel-upload-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)),
           retryTimer_(new QTimer(this))
     {
         retryTimer_->setSingleShot(true);
         connect(retryTimer_, &QTimer::timeout, this, &UploadWorker::upload);
     }
+
+    // In the worker's thread as it ends (or in the owner's, if it never started): the connection
+    // belongs to the thread that opened it.
+    ~UploadWorker() override { closeConnection(); }
 
 public slots:
     void upload()
@@ -86,13 +163,6 @@ public slots:
         upload();
     }
 
-    // In the worker's thread, before it ends: the connection belongs to this thread.
-    void finish()
-    {
-        retryTimer_->stop();
-        closeConnection();
-    }
-
 signals:
     void statusChanged(const quimbel::schoolserver::UploadStatus& status);
     void passwordNeeded();
@@ -106,19 +176,18 @@ private:
             return Round::Done;
         if (!insert_ && !open())
             return waitingForPassword_ ? Round::WaitForPassword : Round::Retry;
-        QSqlDatabase connection = QSqlDatabase::database(connectionName_, false);
         for (;;) {
             const std::vector<QueuedEntry> batch = queue_.waiting(batchSize);
             if (batch.empty())
                 return Round::Done;
-            if (!connection.transaction())
+            if (!connection().transaction())
                 return lost();
             std::vector<QUuid> sent;
             for (const QueuedEntry& queued : batch) {
                 if (!send(queued)) {
                     const QSqlError error = insert_->lastError();
-                    connection.rollback();
-                    if (!connection.isOpen() || !refusedForGood(error))
+                    connection().rollback();
+                    if (!connection().isOpen() || !refusedForGood(error))
                         return lost();
                     // One bad entry must not hold back the others: park it and send the batch again.
                     if (!queue_.park(queued.id, error.databaseText()))
@@ -132,12 +201,16 @@ private:
                 continue;
             // Without the commit's answer nobody knows whether it arrived: the entries stay and
             // are sent again, which the server takes as a no-op if they did.
-            if (!connection.commit())
+            if (!connection().commit())
                 return lost();
             if (!queue_.markUploaded(sent))
                 return Round::Retry;
         }
     }
+
+    // A handle for one statement only: a copy held across lost() would keep the closed
+    // connection "in use" when it is removed.
+    QSqlDatabase connection() const { return QSqlDatabase::database(connectionName_, false); }
 
     bool send(const QueuedEntry& queued)
     {
@@ -157,12 +230,12 @@ private:
 
     bool open()
     {
-        QSqlDatabase connection = QSqlDatabase::contains(connectionName_)
-            ? QSqlDatabase::database(connectionName_, false)
-            : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
-        configureConnection(connection, settings_, login_, password_);
-        if (!connection.open()) {
-            if (loginRefused(connection.lastError())) {
+        if (!QSqlDatabase::contains(connectionName_))
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+        QSqlDatabase database = connection();
+        configureConnection(database, settings_, login_, password_);
+        if (!database.open()) {
+            if (loginRefused(database.lastError())) {
                 problem_ = password_.isEmpty() ? UploadProblem::LoginNeeded : UploadProblem::LoginFailed;
                 waitingForPassword_ = true;
                 if (!askedForPassword_) {
@@ -174,14 +247,19 @@ private:
             }
             return false;
         }
-        // Statements are prepared afresh on every new connection.
-        insert_.emplace(connection);
-        if (!insert_->prepare(insertStatement)) {
-            closeConnection();
-            problem_ = UploadProblem::NotReachable;
-            return false;
+        bool ready = keepSocket(database);
+        if (ready) {
+            // Statements are prepared afresh on every new connection.
+            insert_.emplace(database);
+            ready = insert_->prepare(insertStatement);
+            if (!ready)
+                problem_ = UploadProblem::NotReachable;
         }
-        return true;
+        // No handle may outlive this when a failed start removes the connection.
+        database = QSqlDatabase();
+        if (!ready)
+            closeConnection();
+        return ready;
     }
 
     Round lost()
@@ -192,8 +270,28 @@ private:
         return Round::Retry;
     }
 
+    // False when the uploader has ended meanwhile: nobody waits for this connection any more.
+    bool keepSocket(const QSqlDatabase& database)
+    {
+        const QVariant handle = database.driver()->handle();
+        // Qt's documentation names libpq's typedef; Qt 6 reports the struct behind it.
+        const bool isPg = qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
+        PGconn* const pg = isPg ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+        QMutexLocker lock(&stop_->mutex);
+        if (stop_->stopped)
+            return false;
+        if (pg && PQsocket(pg) >= 0)
+            stop_->socket = fcntl(PQsocket(pg), F_DUPFD_CLOEXEC, 0);
+        return true;
+    }
+
     void closeConnection()
     {
+        {
+            QMutexLocker lock(&stop_->mutex);
+            if (stop_->socket >= 0)
+                ::close(std::exchange(stop_->socket, -1));
+        }
         insert_.reset();
         if (QSqlDatabase::contains(connectionName_)) {
             QSqlDatabase::database(connectionName_, false).close();
@@ -204,7 +302,8 @@ private:
     ServerSettings settings_;
     QString login_;
     QString password_;
-    UploadQueue& queue_;
+    std::shared_ptr<StopSwitch> stop_;
+    StoppableQueue queue_;
     RetryPolicy policy_;
     QString connectionName_;
     QTimer* retryTimer_;
@@ -217,30 +316,42 @@ private:
 
 Uploader::Uploader(const ServerSettings& settings, const QString& login, UploadQueue& queue, const RetryPolicy& policy,
                    QObject* parent)
-    : QObject(parent), worker_(new UploadWorker(settings, login, queue, policy))
+    : QObject(parent), stop_(std::make_shared<StopSwitch>()), thread_(new QThread),
+      worker_(new UploadWorker(settings, login, queue, policy, stop_))
 {
     qRegisterMetaType<UploadStatus>();
-    worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    worker_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(worker_, &UploadWorker::statusChanged, this, &Uploader::statusChanged);
     connect(worker_, &UploadWorker::passwordNeeded, this, &Uploader::passwordNeeded);
-    thread_.setObjectName(QStringLiteral("Schulserver"));
+    thread_->setObjectName(QStringLiteral("Schulserver"));
 }
 
 Uploader::~Uploader()
 {
-    if (thread_.isRunning()) {
-        QMetaObject::invokeMethod(worker_, &UploadWorker::finish, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    } else {
-        delete worker_;
+    {
+        QMutexLocker lock(&stop_->mutex);
+        stop_->stopped = true;
+        // A statement waiting for a server that stopped answering returns at once.
+        if (stop_->socket >= 0)
+            ::shutdown(stop_->socket, SHUT_RDWR);
     }
+    if (!thread_->isRunning()) {
+        delete worker_;
+        delete thread_;
+        return;
+    }
+    // Quitting never waits for the network: a thread still connecting ends by itself, bounded by
+    // the connect timeout, and deletes its worker and then itself.
+    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    thread_->quit();
+    if (thread_->wait(QDeadlineTimer(stopWait)))
+        delete thread_;
 }
 
 void Uploader::start()
 {
-    thread_.start();
+    thread_->start();
     uploadNow();
 }
 

@@ -9,7 +9,10 @@
 #include "uploadstatus.h"
 
 #include <QObject>
-#include <QThread>
+
+#include <memory>
+
+class QThread;
 
 // Sends the outbox to the school server from a thread of its own, so no window ever waits on the
 // network. Each entry goes in with INSERT ... ON CONFLICT (id) DO NOTHING and leaves the outbox
@@ -17,13 +20,16 @@
 namespace quimbel::schoolserver {
 
 class UploadWorker;
+struct StopSwitch;
 
 class Uploader : public QObject {
     Q_OBJECT
 public:
-    // `queue` must outlive the uploader; it is used from the uploader's thread only.
+    // `queue` must outlive the uploader; it is used from the uploader's thread only, and never
+    // after the uploader has ended.
     Uploader(const ServerSettings& settings, const QString& login, UploadQueue& queue,
              const RetryPolicy& policy = {}, QObject* parent = nullptr);
+    // Returns within a moment, whatever the server does.
     ~Uploader() override;
 
     void start();
@@ -40,7 +46,9 @@ signals:
     void passwordNeeded();
 
 private:
-    QThread thread_;
+    std::shared_ptr<StopSwitch> stop_;
+    // Owned until the end; a thread still connecting then deletes itself.
+    QThread* thread_;
     UploadWorker* worker_;
 };
 

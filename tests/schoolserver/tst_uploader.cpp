@@ -5,105 +5,42 @@
 #include "classlist.h"
 #include "historyoutbox.h"
 #include "historystore.h"
+#include "memoryqueue.h"
 #include "schemamigration.h"
 #include "testserver.h"
 #include "uploader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QScopeGuard>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
 
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
+using server::MemoryQueue;
 
 namespace {
 
 const QString database = QStringLiteral("upload_test");
 // The fixture asks for passwords in this database.
 const QString passwordDatabase = QStringLiteral("upload_password");
-
-// The outbox as the uploader sees it, kept in memory, so a test can act between the uploader's
-// steps. Called from the uploader's thread, read from the test's.
-class MemoryQueue : public UploadQueue {
-public:
-    void add(const QueuedEntry& entry)
-    {
-        QMutexLocker lock(&mutex_);
-        waiting_.push_back(entry);
-    }
-
-    std::vector<QueuedEntry> waiting(int limit) override
-    {
-        std::function<void()> hook;
-        {
-            QMutexLocker lock(&mutex_);
-            hook = std::exchange(beforeNextBatch, nullptr);
-        }
-        if (hook)
-            hook();
-        QMutexLocker lock(&mutex_);
-        return {waiting_.begin(), waiting_.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(waiting_))};
-    }
-
-    bool markUploaded(const std::vector<QUuid>& ids) override
-    {
-        QMutexLocker lock(&mutex_);
-        if (forgetNextMark) {
-            // As if the trainer were killed between the server's commit and the outbox delete.
-            forgetNextMark = false;
-            return true;
-        }
-        std::erase_if(waiting_, [&](const QueuedEntry& entry) { return std::ranges::find(ids, entry.id) != ids.end(); });
-        return true;
-    }
-
-    bool park(const QUuid& id, const QString& reason) override
-    {
-        QMutexLocker lock(&mutex_);
-        const auto entry = std::ranges::find(waiting_, id, &QueuedEntry::id);
-        if (entry == waiting_.end())
-            return false;
-        parked_.emplace(id, reason);
-        waiting_.erase(entry);
-        return true;
-    }
-
-    int waitingCount() override
-    {
-        QMutexLocker lock(&mutex_);
-        return int(waiting_.size());
-    }
-
-    int parkedCount() override
-    {
-        QMutexLocker lock(&mutex_);
-        return int(parked_.size());
-    }
-
-    std::map<QUuid, QString> parked()
-    {
-        QMutexLocker lock(&mutex_);
-        return parked_;
-    }
-
-    std::function<void()> beforeNextBatch;
-    bool forgetNextMark = false;
-
-private:
-    QMutex mutex_;
-    std::vector<QueuedEntry> waiting_;
-    std::map<QUuid, QString> parked_;
-};
 
 // The history's own outbox, whose delete after the server's commit is lost once when asked, as
 // when the trainer is killed between the two.
@@ -218,6 +155,75 @@ bool allUploaded(QSignalSpy& spy)
     }, 20000);
 }
 
+// A server that takes calls in its socket folder and never says a word.
+class MuteListener {
+public:
+    explicit MuteListener(const QString& folder) : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.s.PGSQL.5432"));
+        listening_ = socket_ >= 0 && std::size_t(path.size()) < sizeof(address.sun_path);
+        if (listening_) {
+            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+            listening_ = ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0
+                && ::listen(socket_, 8) == 0;
+        }
+    }
+    ~MuteListener()
+    {
+        if (caller_ >= 0)
+            ::close(caller_);
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    MuteListener(const MuteListener&) = delete;
+    MuteListener& operator=(const MuteListener&) = delete;
+
+    bool isListening() const { return listening_; }
+
+    bool hasCaller() const
+    {
+        pollfd ready{socket_, POLLIN, 0};
+        return ::poll(&ready, 1, 0) == 1;
+    }
+
+    // True once the caller has given up and closed its end.
+    bool callerHungUp()
+    {
+        if (caller_ < 0)
+            caller_ = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        char buffer[256];
+        ssize_t read = 0;
+        while ((read = ::recv(caller_, buffer, sizeof(buffer), MSG_DONTWAIT)) > 0) {
+        }
+        return read == 0;
+    }
+
+private:
+    int socket_;
+    int caller_ = -1;
+    bool listening_ = false;
+};
+
+// The server process behind the uploader's newest connection; an earlier test's may still be
+// on its way out.
+qint64 uploaderBackend(const QString& pupil)
+{
+    qint64 pid = 0;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("backend"), server::superuser, database);
+        QSqlQuery query(connection);
+        if (query.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = 'quimbel8' "
+                                      "AND usename = '%1' ORDER BY backend_start DESC LIMIT 1").arg(pupil))
+            && query.next())
+            pid = query.value(0).toLongLong();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("backend"));
+    return pid;
+}
+
 } // namespace
 
 class UploaderTest : public QObject {
@@ -234,6 +240,8 @@ private slots:
     void asksForThePasswordOnce();
     void historyEntriesArriveOnce_data();
     void historyEntriesArriveOnce();
+    void quittingDoesNotWaitForASilentServer_data();
+    void quittingDoesNotWaitForASilentServer();
 };
 
 void UploaderTest::initTestCase()
@@ -486,6 +494,89 @@ void UploaderTest::historyEntriesArriveOnce()
     // Nothing waits any more, and the history keeps every entry.
     QCOMPARE(HistoryOutbox(folder.path()).waitingCount(), 0);
     QCOMPARE(recorder.load().entries.size(), 71u);
+}
+
+void UploaderTest::quittingDoesNotWaitForASilentServer_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("historyOutbox");
+    // The server process stops in the middle of the upload: on a Unix socket nothing ever ends
+    // that wait by itself.
+    QTest::addRow("server stops during a statement") << true << false;
+    // A server that takes the call and never answers: libpq waits for its connect timeout.
+    QTest::addRow("server never answers the connect") << false << false;
+    // The same with the history's outbox, whose connection the worker opened and leaves behind.
+    QTest::addRow("server never answers, history's outbox") << false << true;
+}
+
+void UploaderTest::quittingDoesNotWaitForASilentServer()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, historyOutbox);
+    QTemporaryDir folder(QStringLiteral("/tmp/quimbel8-mute-XXXXXX"));
+    QVERIFY(folder.isValid());
+    MuteListener listener(folder.path());
+    QVERIFY(listener.isListening());
+    QTemporaryDir history;
+    QVERIFY(history.isValid());
+    // On the heap, so a worker that touched it after the uploader's end would be caught by ASan.
+    std::unique_ptr<UploadQueue> queue;
+    MemoryQueue* memory = nullptr;
+    if (historyOutbox) {
+        QCOMPARE(quimbel::history::HistoryStore(history.path()).add(makeEntry(1).entry).status,
+                 quimbel::history::StoreStatus::Done);
+        queue = std::make_unique<HistoryOutbox>(history.path());
+    } else {
+        auto owned = std::make_unique<MemoryQueue>();
+        owned->add(makeEntry(1));
+        memory = owned.get();
+        queue = std::move(owned);
+    }
+
+    std::atomic<qint64> stoppedBackend = 0;
+    const auto resume = qScopeGuard([&stoppedBackend] {
+        if (stoppedBackend > 0)
+            ::kill(pid_t(stoppedBackend.load()), SIGCONT);
+    });
+    if (connected) {
+        memory->beforeNextBatch = [&stoppedBackend] {
+            const qint64 pid = uploaderBackend(QStringLiteral("upload_anna"));
+            if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
+                stoppedBackend = pid;
+        };
+    }
+
+    auto uploader = std::make_unique<Uploader>(settingsFor(connected ? server::socketFolder() : folder.path()),
+                                               QStringLiteral("upload_anna"), *queue, quickRetry);
+    uploader->start();
+    if (connected) {
+        QTRY_VERIFY(stoppedBackend > 0);
+    } else {
+        QTRY_VERIFY(listener.hasCaller());
+    }
+    // Let the worker settle into its wait.
+    QTest::qWait(200);
+
+    QElapsedTimer stopping;
+    stopping.start();
+    uploader.reset();
+    const qint64 elapsed = stopping.elapsed();
+    QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("stopping took %1 ms").arg(elapsed)));
+    if (memory)
+        QCOMPARE(memory->waitingCount(), 1);
+    queue.reset();
+
+    // Whatever the worker still does after its owner's end happens while this test watches.
+    if (connected) {
+        ::kill(pid_t(stoppedBackend.load()), SIGCONT);
+        QTRY_COMPARE(uploaderConnections(QStringLiteral("upload_anna")), 0);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(listener.callerHungUp(), 15000);
+    }
+    QTest::qWait(300);
+    QCOMPARE(serverRows(), QStringList());
+    if (historyOutbox)
+        QCOMPARE(HistoryOutbox(history.path()).waitingCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(UploaderTest)
