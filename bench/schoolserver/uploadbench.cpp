@@ -42,10 +42,11 @@ class MemoryQueue : public UploadQueue {
 public:
     explicit MemoryQueue(std::vector<QueuedEntry> entries) : waiting_(std::move(entries)) {}
 
-    std::vector<QueuedEntry> waiting(int limit) override
+    std::optional<std::vector<QueuedEntry>> waiting(int limit) override
     {
         QMutexLocker lock(&mutex_);
-        return {waiting_.begin(), waiting_.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(waiting_))};
+        return std::vector<QueuedEntry>(waiting_.begin(),
+                                        waiting_.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(waiting_)));
     }
     bool markUploaded(const std::vector<QUuid>& ids) override
     {

@@ -23,7 +23,8 @@ const QString recorderName = QStringLiteral("historyRecorder");
 // insert and no schema check; it lives and dies in the writing thread, as Qt SQL asks.
 class HistoryRecorder : public QObject {
 public:
-    HistoryRecorder(ScoreboardWindow* board, QString folder) : QObject(board), board_(board), folder_(std::move(folder))
+    HistoryRecorder(ScoreboardWindow* board, QString folder, std::function<void()> afterEachEntry)
+        : QObject(board), board_(board), folder_(std::move(folder)), afterEachEntry_(std::move(afterEachEntry))
     {
         setObjectName(recorderName);
         writer_.setObjectName(QStringLiteral("history writer"));
@@ -62,6 +63,8 @@ private:
                 const QString path = store_->databasePath();
                 QMetaObject::invokeMethod(this, [this, outcome, path] { tell(outcome, path); });
             }
+            if (afterEachEntry_)
+                QMetaObject::invokeMethod(this, afterEachEntry_);
         });
     }
 
@@ -78,6 +81,7 @@ private:
 
     ScoreboardWindow* board_;
     const QString folder_;
+    const std::function<void()> afterEachEntry_;
     bool toldNoDriver_ = false;
     QThread writer_;
     QObject inWriter_; // the writing thread's context for the work handed to it
@@ -86,9 +90,9 @@ private:
 
 } // namespace
 
-void recordSavesIntoHistory(ScoreboardWindow* board, const QString& folder)
+void recordSavesIntoHistory(ScoreboardWindow* board, const QString& folder, std::function<void()> afterEachEntry)
 {
-    new HistoryRecorder(board, folder);
+    new HistoryRecorder(board, folder, std::move(afterEachEntry));
 }
 
 void finishRecording()

@@ -81,6 +81,12 @@ void HistoryWindow::reload()
         entryTable->scrollToBottom();
 }
 
+void HistoryWindow::setServerLine(const QString& line)
+{
+    serverLabel->setText(line);
+    serverLabel->setVisible(!line.isEmpty());
+}
+
 ResultSheet HistoryWindow::resultSheet() const
 {
     ResultSheet sheet;

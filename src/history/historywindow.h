@@ -24,6 +24,10 @@ public:
     // Reads the history anew; a history that cannot be read is told in a notice.
     void reload();
 
+    // The school server's line (where the entries are, and why some wait); empty hides it, as on
+    // a computer without a school server. Set by the program, which knows the server.
+    void setServerLine(const QString& line);
+
     quimbel::history::ResultSheet resultSheet() const;
     void printSheet(QPrinter* printer) const;
     bool saveCsv(const QString& path) const;

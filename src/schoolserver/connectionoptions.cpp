@@ -6,6 +6,11 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace quimbel::schoolserver {
 namespace {
 
@@ -55,6 +60,18 @@ void configureConnection(QSqlDatabase& database, const ServerSettings& settings,
     database.setUserName(login);
     database.setPassword(password);
     database.setConnectOptions(connectionOptions(settings));
+}
+
+QString systemLoginName()
+{
+    // Not $USER or $LOGNAME: those are the pupil's to change, the login is not.
+    long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(bufferSize > 0 ? static_cast<std::size_t>(bufferSize) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    return QString::fromLocal8Bit(found->pw_name);
 }
 
 } // namespace quimbel::schoolserver

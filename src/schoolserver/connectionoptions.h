@@ -21,4 +21,8 @@ QString connectionOptions(const ServerSettings& settings);
 void configureConnection(QSqlDatabase& database, const ServerSettings& settings, const QString& login,
                          const QString& password = {});
 
+// The login name of the person at this computer, from the system's user database: the name the
+// school server knows them by. Empty if the system has no entry for the running user.
+QString systemLoginName();
+
 } // namespace quimbel::schoolserver

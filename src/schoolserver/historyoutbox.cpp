@@ -25,9 +25,11 @@ history::HistoryStore& HistoryOutbox::store()
     return *store_;
 }
 
-std::vector<QueuedEntry> HistoryOutbox::waiting(int limit)
+std::optional<std::vector<QueuedEntry>> HistoryOutbox::waiting(int limit)
 {
     history::OutboxBatch batch = store().outboxBatch(limit);
+    if (batch.status != history::StoreStatus::Done)
+        return std::nullopt;
     std::vector<QueuedEntry> entries;
     entries.reserve(batch.entries.size());
     for (history::OutboxEntry& waiting : batch.entries)

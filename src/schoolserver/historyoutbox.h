@@ -22,7 +22,7 @@ public:
     HistoryOutbox(const HistoryOutbox&) = delete;
     HistoryOutbox& operator=(const HistoryOutbox&) = delete;
 
-    std::vector<QueuedEntry> waiting(int limit) override;
+    std::optional<std::vector<QueuedEntry>> waiting(int limit) override;
     bool markUploaded(const std::vector<QUuid>& ids) override;
     bool park(const QUuid& id, const QString& reason) override;
     // While the history cannot be read (another trainer holds it too long), the last counts read.

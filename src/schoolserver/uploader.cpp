@@ -77,10 +77,12 @@ class StoppableQueue : public UploadQueue {
 public:
     StoppableQueue(UploadQueue& queue, std::shared_ptr<StopSwitch> stop) : queue_(queue), stop_(std::move(stop)) {}
 
-    std::vector<QueuedEntry> waiting(int limit) override
+    std::optional<std::vector<QueuedEntry>> waiting(int limit) override
     {
         QMutexLocker lock(&stop_->mutex);
-        return stop_->stopped ? std::vector<QueuedEntry>{} : queue_.waiting(limit);
+        if (stop_->stopped)
+            return std::vector<QueuedEntry>{};
+        return queue_.waiting(limit);
     }
 
     bool markUploaded(const std::vector<QUuid>& ids) override
@@ -177,13 +179,17 @@ private:
         if (!insert_ && !open())
             return waitingForPassword_ ? Round::WaitForPassword : Round::Retry;
         for (;;) {
-            const std::vector<QueuedEntry> batch = queue_.waiting(batchSize);
-            if (batch.empty())
+            const std::optional<std::vector<QueuedEntry>> batch = queue_.waiting(batchSize);
+            if (!batch) {
+                problem_ = UploadProblem::HistoryUnreadable;
+                return Round::Retry;
+            }
+            if (batch->empty())
                 return Round::Done;
             if (!connection().transaction())
                 return lost();
             std::vector<QUuid> sent;
-            for (const QueuedEntry& queued : batch) {
+            for (const QueuedEntry& queued : *batch) {
                 if (!send(queued)) {
                     const QSqlError error = insert_->lastError();
                     connection().rollback();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
 #include <vector>
 
 // What the uploader needs of the pupil's outbox. The history store keeps the outbox; the
@@ -23,8 +24,9 @@ class UploadQueue {
 public:
     virtual ~UploadQueue() = default;
 
-    // The oldest waiting entries, parked ones left out.
-    virtual std::vector<QueuedEntry> waiting(int limit) = 0;
+    // The oldest waiting entries, parked ones left out; nothing when the outbox cannot be read
+    // (another program holds the history too long, a disk error), which is not the same as empty.
+    virtual std::optional<std::vector<QueuedEntry>> waiting(int limit) = 0;
     // Called after the server's commit only.
     virtual bool markUploaded(const std::vector<QUuid>& ids) = 0;
     // An entry the server refuses for good: kept, shown, not sent again.

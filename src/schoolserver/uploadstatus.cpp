@@ -26,6 +26,9 @@ QString uploadStatusLine(const UploadStatus& status)
         case UploadProblem::LoginFailed:
             reason = QStringLiteral(": Anmeldung abgelehnt");
             break;
+        case UploadProblem::HistoryUnreadable:
+            reason = QStringLiteral(": Verlauf gerade nicht lesbar");
+            break;
         }
         parts.append(status.waiting == 1
                          ? QStringLiteral("1 Eintrag wartet auf den Schulserver%1").arg(reason)
@@ -36,6 +39,11 @@ QString uploadStatusLine(const UploadStatus& status)
                                         : QStringLiteral("%1 Einträge lehnt der Schulserver ab").arg(status.parked));
     }
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+QString uploadStartingLine()
+{
+    return QStringLiteral("Die Verbindung zum Schulserver wird geprüft …");
 }
 
 } // namespace quimbel::schoolserver

@@ -13,6 +13,7 @@ enum class UploadProblem {
     NotReachable, // no connection, or it broke off
     LoginNeeded,  // the server asks for a password and none was given
     LoginFailed,  // the server refused the login name or the password
+    HistoryUnreadable, // the outbox in the pupil's own history could not be read
 };
 
 struct UploadStatus {
@@ -25,6 +26,8 @@ struct UploadStatus {
 
 // The one line the "Verlauf" window shows.
 QString uploadStatusLine(const UploadStatus& status);
+// The line until the uploader has told how its first try went.
+QString uploadStartingLine();
 
 } // namespace quimbel::schoolserver
 

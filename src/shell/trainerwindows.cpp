@@ -26,7 +26,10 @@ std::unique_ptr<TrainerWindows> TrainerWindows::create()
 TrainerWindows::TrainerWindows()
     : main_(*this), graph_(&scoreboard_), slope_(&scoreboard_)
 {
-    history::recordSavesIntoHistory(&scoreboard_);
+    history::recordSavesIntoHistory(&scoreboard_, history::HistoryStore::defaultFolder(), [this] {
+        if (server_)
+            server_->entryRecorded();
+    });
     for (QDialog* window : std::initializer_list<QDialog*>{&worksheet_, &substitutionTable_, &graph_, &slope_,
                                                             &scoreboard_, &systems_})
         keepOpenOnEscape(window);
@@ -34,9 +37,25 @@ TrainerWindows::TrainerWindows()
 
 HistoryWindow& TrainerWindows::history()
 {
-    if (!history_)
+    if (!history_) {
         history_ = new HistoryWindow(history::HistoryStore::defaultFolder(), &main_);
+        if (server_)
+            showServerLineIn(*history_);
+    }
     return *history_;
+}
+
+void TrainerWindows::connectSchoolServer(const schoolserver::SettingsReading& reading)
+{
+    server_ = std::make_unique<SchoolServerLink>(reading, history::HistoryStore::defaultFolder(), &main_);
+    if (history_)
+        showServerLineIn(*history_);
+}
+
+void TrainerWindows::showServerLineIn(HistoryWindow& window)
+{
+    window.setServerLine(server_->statusLine());
+    QObject::connect(server_.get(), &SchoolServerLink::statusLineChanged, &window, &HistoryWindow::setServerLine);
 }
 
 void TrainerWindows::showMainWindow()
@@ -52,11 +71,17 @@ void TrainerWindows::showMainWindow()
 
 std::unique_ptr<TrainerWindows> startTrainer()
 {
+    return startTrainer(schoolserver::readServerSettings());
+}
+
+std::unique_ptr<TrainerWindows> startTrainer(const schoolserver::SettingsReading& server)
+{
     // Qt's own texts in German and the program's id and icon, before any window exists.
     if (QCoreApplication* application = QCoreApplication::instance())
         installGermanQtTexts(*application);
     setDesktopIdentity();
     std::unique_ptr<TrainerWindows> windows = TrainerWindows::create();
+    windows->connectSchoolServer(server);
     windows->showMainWindow();
     return windows;
 }

@@ -5,6 +5,7 @@
 
 #include "graphwindow.h"
 #include "mainwindow.h"
+#include "schoolserverlink.h"
 #include "scoreboardwindow.h"
 #include "slopewindow.h"
 #include "substitutiontablewindow.h"
@@ -42,8 +43,16 @@ public:
     // Shows the main window maximized: the design size is its restored size.
     void showMainWindow();
 
+    // Sends the history to the school server these settings name, from the main window's first
+    // paint on, and shows where the entries are in the "Verlauf" window. Settings without a
+    // server change nothing.
+    void connectSchoolServer(const schoolserver::SettingsReading& reading);
+    // Null until connected.
+    SchoolServerLink* schoolServer() { return server_.get(); }
+
 private:
     TrainerWindows();
+    void showServerLineIn(HistoryWindow& window);
 
     // Declared in the order of creation; the graph and slope windows keep the scoreboard's
     // address, made before it, and use it only once the pupil checks an answer.
@@ -55,11 +64,15 @@ private:
     ScoreboardWindow scoreboard_;
     SystemsWindow systems_;
     HistoryWindow* history_ = nullptr;
+    std::unique_ptr<SchoolServerLink> server_;
 };
 
 // The program's start once its application object exists: loads Qt's German texts, sets the
 // desktop id and icon, creates the windows and shows the main window. The program and the
 // start-up benchmark both start through it.
+// The school server is the one the administrator's system-wide settings name, if any.
 std::unique_ptr<TrainerWindows> startTrainer();
+// The same with the school server's settings given, for the start-up benchmark.
+std::unique_ptr<TrainerWindows> startTrainer(const schoolserver::SettingsReading& server);
 
 } // namespace quimbel

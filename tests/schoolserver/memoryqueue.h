@@ -24,7 +24,7 @@ public:
         waiting_.push_back(entry);
     }
 
-    std::vector<QueuedEntry> waiting(int limit) override
+    std::optional<std::vector<QueuedEntry>> waiting(int limit) override
     {
         std::function<void()> hook;
         {
@@ -34,7 +34,8 @@ public:
         if (hook)
             hook();
         QMutexLocker lock(&mutex_);
-        return {waiting_.begin(), waiting_.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(waiting_))};
+        return std::vector<QueuedEntry>(waiting_.begin(),
+                                        waiting_.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(waiting_)));
     }
 
     bool markUploaded(const std::vector<QUuid>& ids) override

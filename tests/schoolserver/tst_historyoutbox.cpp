@@ -101,7 +101,7 @@ void HistoryOutboxTest::waitingOldestFirst()
     HistoryOutbox outbox(folder_->path());
     QCOMPARE(outbox.waitingCount(), 5);
     QCOMPARE(outbox.parkedCount(), 0);
-    const std::vector<QueuedEntry> first = outbox.waiting(3);
+    const std::vector<QueuedEntry> first = outbox.waiting(3).value();
     QCOMPARE(days(first), (QList<int>{0, 1, 2}));
     const HistoryEntry expected = fiveDays()[1];
     QCOMPARE(first[1].entry.savedAt, expected.savedAt);
@@ -112,7 +112,7 @@ void HistoryOutboxTest::waitingOldestFirst()
     QCOMPARE(first[1].entry.result.grade, expected.result.grade);
 
     // The ids are the entries' own: the same at every reading, in every outbox, and all different.
-    const std::vector<QueuedEntry> all = HistoryOutbox(folder_->path()).waiting(10);
+    const std::vector<QueuedEntry> all = HistoryOutbox(folder_->path()).waiting(10).value();
     QCOMPARE(days(all), (QList<int>{0, 1, 2, 3, 4}));
     QSet<QUuid> ids;
     for (std::size_t index = 0; index < all.size(); ++index) {
@@ -128,13 +128,13 @@ void HistoryOutboxTest::uploadedEntriesStayInTheHistory()
 {
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
-    const std::vector<QueuedEntry> all = outbox.waiting(10);
+    const std::vector<QueuedEntry> all = outbox.waiting(10).value();
     QVERIFY(outbox.markUploaded({all[0].id, all[2].id}));
-    QCOMPARE(days(outbox.waiting(10)), (QList<int>{1, 3, 4}));
+    QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{1, 3, 4}));
     QCOMPARE(outbox.waitingCount(), 3);
     // A commit whose delete was lost sends an entry again; its second delete finds nothing to do.
     QVERIFY(outbox.markUploaded({all[0].id, all[1].id}));
-    QCOMPARE(days(outbox.waiting(10)), (QList<int>{3, 4}));
+    QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{3, 4}));
     QVERIFY(outbox.markUploaded({}));
     QCOMPARE(outbox.waitingCount(), 2);
 
@@ -158,19 +158,19 @@ void HistoryOutboxTest::parkedEntriesAreLeftOut()
     QFETCH(QString, reason);
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
-    const std::vector<QueuedEntry> all = outbox.waiting(10);
+    const std::vector<QueuedEntry> all = outbox.waiting(10).value();
     QVERIFY(outbox.park(all[1].id, reason));
     QVERIFY(outbox.park(all[3].id, reason));
-    QCOMPARE(days(outbox.waiting(10)), (QList<int>{0, 2, 4}));
+    QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{0, 2, 4}));
     // The limit counts waiting entries only.
-    QCOMPARE(days(outbox.waiting(2)), (QList<int>{0, 2}));
+    QCOMPARE(days(outbox.waiting(2).value()), (QList<int>{0, 2}));
     QCOMPARE(outbox.waitingCount(), 3);
     QCOMPARE(outbox.parkedCount(), 2);
 
     // Parked stays parked when the trainer starts again; the reason is kept as the server said it.
     HistoryOutbox later(folder_->path());
     QCOMPARE(later.parkedCount(), 2);
-    QCOMPARE(days(later.waiting(10)), (QList<int>{0, 2, 4}));
+    QCOMPARE(days(later.waiting(10).value()), (QList<int>{0, 2, 4}));
     const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
         QCOMPARE(rawValues(path, QStringLiteral("SELECT parked_reason FROM history_outbox WHERE parked_reason IS NOT NULL")),
              reason + QLatin1Char(' ') + reason);
@@ -181,7 +181,7 @@ void HistoryOutboxTest::missingHistoryHasNothingWaiting()
     HistoryOutbox outbox(folder_->path() + QStringLiteral("/quimbel8"));
     QCOMPARE(outbox.waitingCount(), 0);
     QCOMPARE(outbox.parkedCount(), 0);
-    QVERIFY(outbox.waiting(10).empty());
+    QVERIFY(outbox.waiting(10).value().empty());
     QVERIFY(outbox.markUploaded({QUuid::createUuid()}));
     // The uploader makes no history and no folder; the first grading does.
     QVERIFY(!QFileInfo::exists(folder_->path() + QStringLiteral("/quimbel8")));
@@ -191,7 +191,7 @@ void HistoryOutboxTest::followsAHistoryPutAside()
 {
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
-    const std::vector<QueuedEntry> before = outbox.waiting(10);
+    const std::vector<QueuedEntry> before = outbox.waiting(10).value();
     QCOMPARE(before.size(), 5u);
     // Another trainer found the history damaged and began a new one under the same name.
     const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
@@ -200,7 +200,7 @@ void HistoryOutboxTest::followsAHistoryPutAside()
         HistoryStore store(folder_->path());
         QCOMPARE(store.add(fiveDays()[4]).status, StoreStatus::Done);
     }
-    const std::vector<QueuedEntry> after = outbox.waiting(10);
+    const std::vector<QueuedEntry> after = outbox.waiting(10).value();
     QCOMPARE(days(after), QList<int>{4});
     QVERIFY(after[0].id != before[4].id);
     QVERIFY(outbox.markUploaded({after[0].id, before[0].id}));
@@ -218,7 +218,7 @@ void HistoryOutboxTest::usedFromAThreadOfItsOwn()
     HistoryOutbox outbox(folder_->path());
     std::vector<QueuedEntry> taken;
     std::unique_ptr<QThread> thread(QThread::create([&] {
-        taken = outbox.waiting(10);
+        taken = outbox.waiting(10).value();
         std::vector<QUuid> ids;
         for (const QueuedEntry& entry : taken)
             ids.push_back(entry.id);

@@ -461,7 +461,8 @@ void UploaderTest::historyEntriesArriveOnce()
     // The ids the history gave the entries, read beside the uploader as the window would.
     const auto expectedRows = [&folder] {
         QStringList rows;
-        for (const QueuedEntry& queued : HistoryOutbox(folder.path()).waiting(1000))
+        const std::vector<QueuedEntry> queue = HistoryOutbox(folder.path()).waiting(1000).value();
+        for (const QueuedEntry& queued : queue)
             rows.append(expectedRow(queued, QStringLiteral("upload_anna")));
         return rows;
     };
