@@ -5,6 +5,10 @@
 // paint, and checks the trainer's start-up against the reference measured in the same run.
 //
 //   quimbel_bench_startup [--runs N] [--warmup N] [--trainer PATH] [--reference PATH]
+//                         [--server-settings PATH]
+//
+// With --server-settings, the trainer also starts a third way, sending to the school server that
+// file names, and its start-up is held against the trainer's own without one.
 #include "runstats.h"
 
 #include <cstdio>
@@ -24,11 +28,15 @@ namespace {
 constexpr double maxStartRatio = 1.3;
 // ...and hold at most 8 MB more at its peak.
 constexpr double maxExtraPeakMb = 8.0;
+// A configured school server adds only the reading of its settings before the first paint; the
+// uploader starts after it. 5 % is about the spread of two medians of the same program here.
+constexpr double maxServerRatio = 1.05;
 constexpr int timeoutMs = 20000;
 
 struct Program {
     const char* name;
     std::string path;
+    std::vector<std::string> arguments;
     std::vector<double> wallMs;
     std::vector<double> peakMb;
     std::vector<double> cpuMs;
@@ -36,7 +44,7 @@ struct Program {
 
 bool runOnce(Program& program, bool counted)
 {
-    const StartRun run = startOnce(program.path, {}, timeoutMs);
+    const StartRun run = startOnce(program.path, program.arguments, timeoutMs);
     if (!run.ok) {
         std::fprintf(stderr, "%s: %s\n", program.name, run.failure.c_str());
         return false;
@@ -60,8 +68,9 @@ int main(int argc, char* argv[])
 {
     int runs = 15;
     int warmup = 2;
-    Program trainer{"trainer", QUIMBEL_BENCH_TRAINER, {}, {}, {}};
-    Program reference{"reference", QUIMBEL_BENCH_REFERENCE, {}, {}, {}};
+    Program trainer{"trainer", QUIMBEL_BENCH_TRAINER, {}, {}, {}, {}};
+    Program reference{"reference", QUIMBEL_BENCH_REFERENCE, {}, {}, {}, {}};
+    Program withServer{"+ server", QUIMBEL_BENCH_TRAINER, {}, {}, {}, {}};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -71,7 +80,11 @@ int main(int argc, char* argv[])
             trainer.path = argv[i + 1];
         else if (std::strcmp(argv[i], "--reference") == 0)
             reference.path = argv[i + 1];
+        else if (std::strcmp(argv[i], "--server-settings") == 0)
+            withServer.arguments = {"--server-settings", argv[i + 1]};
     }
+    const bool serverRuns = !withServer.arguments.empty();
+    withServer.path = trainer.path;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::printf("Start-up until the main window's first paint: %d runs each after %d warm-up, "
                 "alternating, platform %s\n",
@@ -80,7 +93,7 @@ int main(int argc, char* argv[])
     // Turn about, so a drift of the machine's speed falls on both alike.
     for (int i = 0; i < warmup + runs; ++i) {
         const bool counted = i >= warmup;
-        if (!runOnce(trainer, counted) || !runOnce(reference, counted))
+        if (!runOnce(trainer, counted) || !runOnce(reference, counted) || (serverRuns && !runOnce(withServer, counted)))
             return 2;
     }
 
@@ -111,5 +124,18 @@ int main(int argc, char* argv[])
                 trainerWall.median, maxStartRatio, referenceWall.median, ratio);
     std::printf("%s peak memory median %.1f MB <= reference %.1f MB + %.0f MB\n", peakPasses ? "PASS" : "FAIL",
                 trainerPeak.median, referencePeak.median, maxExtraPeakMb);
-    return startPasses && peakPasses ? 0 : 1;
+    if (!serverRuns)
+        return startPasses && peakPasses ? 0 : 1;
+
+    const Spread serverWall = spreadOf(withServer.wallMs);
+    printRow("+ server", "wall ms to first paint", serverWall);
+    printRow("+ server", "peak memory MB", spreadOf(withServer.peakMb));
+    const double serverRatio = serverWall.median / trainerWall.median;
+    const double serverToReference = serverWall.median / referenceWall.median;
+    const bool serverPasses = serverRatio <= maxServerRatio && serverToReference <= maxStartRatio;
+    std::printf("%s start-up with a school server median %.1f ms <= %.2f x without %.1f ms (ratio %.2f; to the "
+                "reference %.2f <= %.1f)\n",
+                serverPasses ? "PASS" : "FAIL", serverWall.median, maxServerRatio, trainerWall.median, serverRatio,
+                serverToReference, maxStartRatio);
+    return startPasses && peakPasses && serverPasses ? 0 : 1;
 }

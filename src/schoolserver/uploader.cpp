@@ -17,6 +17,7 @@
 
 #include <libpq-fe.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,6 +57,19 @@ bool loginRefused(const QSqlError& error)
     const QString text = error.text();
     return text.contains(QLatin1String("password"), Qt::CaseInsensitive)
         || text.contains(QLatin1String("Passwort"), Qt::CaseInsensitive);
+}
+
+// The socket of a libpq connection. libpq comes with Qt's PostgreSQL plugin, loaded with the first
+// connection; linked into the trainer, it would load at every start, with its TLS, Kerberos and
+// LDAP libraries, though most computers have no school server.
+int connectionSocket(PGconn* connection)
+{
+    using SocketFunction = int (*)(const PGconn*);
+    static const SocketFunction socketOf = [] {
+        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        return library ? reinterpret_cast<SocketFunction>(dlsym(library, "PQsocket")) : nullptr;
+    }();
+    return connection && socketOf ? socketOf(connection) : -1;
 }
 
 } // namespace
@@ -286,8 +300,8 @@ private:
         QMutexLocker lock(&stop_->mutex);
         if (stop_->stopped)
             return false;
-        if (pg && PQsocket(pg) >= 0)
-            stop_->socket = fcntl(PQsocket(pg), F_DUPFD_CLOEXEC, 0);
+        if (const int socket = connectionSocket(pg); socket >= 0)
+            stop_->socket = fcntl(socket, F_DUPFD_CLOEXEC, 0);
         return true;
     }
 
