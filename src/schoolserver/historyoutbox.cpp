@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 namespace quimbel::schoolserver {
 
 HistoryOutbox::HistoryOutbox(QString historyFolder) : folder_(std::move(historyFolder)) {}
@@ -47,17 +49,18 @@ bool HistoryOutbox::park(const QUuid& id, const QString& reason)
     return store().parkInOutbox(id, reason) == history::StoreStatus::Done;
 }
 
-void HistoryOutbox::readCounts()
+bool HistoryOutbox::readCounts()
 {
     const history::OutboxCounts counts = store().outboxCounts();
-    if (counts.status == history::StoreStatus::Done)
-        counts_ = counts;
+    if (counts.status != history::StoreStatus::Done)
+        return false;
+    counts_ = counts;
+    return true;
 }
 
 int HistoryOutbox::waitingCount()
 {
-    readCounts();
-    return counts_.waiting;
+    return readCounts() ? counts_.waiting : std::max(counts_.waiting, 1);
 }
 
 int HistoryOutbox::parkedCount()

@@ -25,13 +25,14 @@ public:
     std::optional<std::vector<QueuedEntry>> waiting(int limit) override;
     bool markUploaded(const std::vector<QUuid>& ids) override;
     bool park(const QUuid& id, const QString& reason) override;
-    // While the history cannot be read (another trainer holds it too long), the last counts read.
+    // While the history cannot be read (another program holds it too long), the last counts read,
+    // and at least one waiting.
     int waitingCount() override;
     int parkedCount() override;
 
 private:
     history::HistoryStore& store();
-    void readCounts();
+    bool readCounts();
 
     QString folder_;
     std::optional<history::HistoryStore> store_;

@@ -193,6 +193,7 @@ private:
         if (!insert_ && !open())
             return waitingForPassword_ ? Round::WaitForPassword : Round::Retry;
         for (;;) {
+            // A history another program holds is not an empty outbox: try again later.
             const std::optional<std::vector<QueuedEntry>> batch = queue_.waiting(batchSize);
             if (!batch) {
                 problem_ = UploadProblem::HistoryUnreadable;

@@ -31,6 +31,7 @@ public:
     virtual bool markUploaded(const std::vector<QUuid>& ids) = 0;
     // An entry the server refuses for good: kept, shown, not sent again.
     virtual bool park(const QUuid& id, const QString& reason) = 0;
+    // When the outbox cannot be read, at least 1: something may wait, and reading it will tell.
     virtual int waitingCount() = 0;
     virtual int parkedCount() = 0;
 };

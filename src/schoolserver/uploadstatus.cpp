@@ -10,6 +10,9 @@ namespace quimbel::schoolserver {
 QString uploadStatusLine(const UploadStatus& status)
 {
     QStringList parts;
+    // Its counts are the last ones read, perhaps from before the newest entries: no number then.
+    if (status.problem == UploadProblem::HistoryUnreadable)
+        return QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
     if (status.waiting == 0 && status.parked == 0)
         return QStringLiteral("Alle Einträge sind auf dem Schulserver.");
     if (status.waiting > 0) {
@@ -27,7 +30,6 @@ QString uploadStatusLine(const UploadStatus& status)
             reason = QStringLiteral(": Anmeldung abgelehnt");
             break;
         case UploadProblem::HistoryUnreadable:
-            reason = QStringLiteral(": Verlauf gerade nicht lesbar");
             break;
         }
         parts.append(status.waiting == 1

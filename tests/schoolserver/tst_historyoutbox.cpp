@@ -77,6 +77,7 @@ private slots:
     void missingHistoryHasNothingWaiting();
     void followsAHistoryPutAside();
     void usedFromAThreadOfItsOwn();
+    void aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -208,6 +209,30 @@ void HistoryOutboxTest::followsAHistoryPutAside()
     // The outbox of the file put aside is not written.
     QCOMPARE(rawValues(path + QStringLiteral(".defekt-1"), QStringLiteral("SELECT count(*) FROM history_outbox")),
              QStringLiteral("5"));
+}
+
+void HistoryOutboxTest::aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox()
+{
+    addFiveDays();
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    {
+        // Another program holds the history's write lock for longer than the store waits.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        HistoryOutbox outbox(folder_->path());
+        QCOMPARE(outbox.waiting(10), std::nullopt);
+        // Unread, the count says something may wait, and the uploader looks.
+        QCOMPARE(outbox.waitingCount(), 1);
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(outbox.waiting(10).value().size(), 5u);
+        QCOMPARE(outbox.waitingCount(), 5);
+        lock.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
 
 void HistoryOutboxTest::usedFromAThreadOfItsOwn()

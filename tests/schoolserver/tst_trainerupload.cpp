@@ -69,7 +69,8 @@ bool setUpDatabase(const QString& databaseName, const QString& pupil)
     return done;
 }
 
-// What the server keeps: each row's pupil, moment and percentage, oldest first.
+// What the server keeps: each row's pupil, moment and percentage, sorted (two gradings may share
+// a millisecond).
 QStringList serverRows(const QString& databaseName = database)
 {
     QStringList rows;
@@ -77,7 +78,7 @@ QStringList serverRows(const QString& databaseName = database)
         QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, databaseName);
         QSqlQuery query(connection);
         if (!query.exec(QStringLiteral("SELECT pupil, to_char(saved_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS'), "
-                                       "percentage FROM quimbel.entries ORDER BY saved_at, id")))
+                                       "percentage FROM quimbel.entries")))
             rows.append(query.lastError().text());
         while (query.next()) {
             rows.append(QStringLiteral("%1 %2 %3")
@@ -87,10 +88,11 @@ QStringList serverRows(const QString& databaseName = database)
         connection.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    rows.sort();
     return rows;
 }
 
-// The same rows as the pupil's own history has them.
+// The same rows as the pupil's own history has them, sorted alike.
 QStringList historyRows(const QString& pupil)
 {
     quimbel::history::finishRecording();
@@ -101,6 +103,7 @@ QStringList historyRows(const QString& pupil)
         rows.append(QStringLiteral("%1 %2 %3")
                         .arg(pupil, entry.savedAt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
                         .arg(QString::number(entry.result.percentage, 'g', 17)));
+    rows.sort();
     return rows;
 }
 

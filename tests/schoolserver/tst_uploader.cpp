@@ -240,6 +240,7 @@ private slots:
     void asksForThePasswordOnce();
     void historyEntriesArriveOnce_data();
     void historyEntriesArriveOnce();
+    void aHistoryHeldByAnotherProgramWaits();
     void quittingDoesNotWaitForASilentServer_data();
     void quittingDoesNotWaitForASilentServer();
 };
@@ -495,6 +496,46 @@ void UploaderTest::historyEntriesArriveOnce()
     // Nothing waits any more, and the history keeps every entry.
     QCOMPARE(HistoryOutbox(folder.path()).waitingCount(), 0);
     QCOMPARE(recorder.load().entries.size(), 71u);
+}
+
+void UploaderTest::aHistoryHeldByAnotherProgramWaits()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    quimbel::history::HistoryStore recorder(folder.path());
+    const std::vector<quimbel::history::HistoryEntry> entries{makeEntry(1).entry, makeEntry(2).entry};
+    QCOMPARE(recorder.add(entries).status, quimbel::history::StoreStatus::Done);
+    const std::vector<QueuedEntry> queued = HistoryOutbox(folder.path()).waiting(10).value();
+    QCOMPARE(queued.size(), 2u);
+
+    // Another program holds the history's write lock from before the uploader starts.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(recorder.databasePath());
+    QVERIFY(other.open());
+    auto query = std::make_unique<QSqlQuery>(other);
+    QVERIFY(query->exec(QStringLiteral("BEGIN IMMEDIATE")));
+    const auto closeOther = qScopeGuard([&] {
+        query.reset();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    });
+
+    HistoryOutbox outbox(folder.path());
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), outbox, quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    // Told as what it is, not as an outbox with nothing in it.
+    QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 20000));
+    QCOMPARE(status.first().at(0).value<UploadStatus>().problem, UploadProblem::HistoryUnreadable);
+    QCOMPARE(serverRows(), QStringList());
+
+    QVERIFY(query->exec(QStringLiteral("ROLLBACK")));
+    QVERIFY(allUploaded(status));
+    QStringList expected{expectedRow(queued[0], QStringLiteral("upload_anna")),
+                         expectedRow(queued[1], QStringLiteral("upload_anna"))};
+    expected.sort();
+    QCOMPARE(serverRows(), expected);
 }
 
 void UploaderTest::quittingDoesNotWaitForASilentServer_data()

@@ -38,8 +38,10 @@ void UploadStatusTest::statusLine_data()
                                   << QStringLiteral("1 Eintrag wartet auf den Schulserver: Anmeldung nötig.");
     QTest::addRow("login refused") << 12 << 0 << UploadProblem::LoginFailed
                                    << QStringLiteral("12 Einträge warten auf den Schulserver: Anmeldung abgelehnt.");
-    QTest::addRow("history busy") << 4 << 0 << UploadProblem::HistoryUnreadable
-                                  << QStringLiteral("4 Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
+    QTest::addRow("history busy") << 4 << 2 << UploadProblem::HistoryUnreadable
+                                  << QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
+    QTest::addRow("history busy before its first reading") << 0 << 0 << UploadProblem::HistoryUnreadable
+                                                           << QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
     QTest::addRow("one refused") << 0 << 1 << UploadProblem::None
                                  << QStringLiteral("1 Eintrag lehnt der Schulserver ab.");
     QTest::addRow("waiting and refused") << 2 << 5 << UploadProblem::NotReachable
