@@ -137,6 +137,13 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
                                      "0 schon vorhanden.\nDie Passwörter der neuen Anmeldungen stehen in %1.\n")
                           .arg(passwords));
     QVERIFY(QFile::exists(passwords));
+    // Imported again, nobody is new, and the file says so instead of seeming to hold passwords.
+    const QString none = folder.filePath(QStringLiteral("keine.csv"));
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), none, pupils, teachers});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("1 Schülerinnen und Schüler, 1 Lehrkräfte importiert: 0 Anmeldungen neu, "
+                                     "2 schon vorhanden.\nKeine neue Anmeldung: %1 enthält kein Passwort.\n")
+                          .arg(none));
 
     run = runCommand({QStringLiteral("importieren"), folder.filePath(QStringLiteral("fehlt.csv"))});
     QCOMPARE(run.exitCode, 1);

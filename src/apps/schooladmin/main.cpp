@@ -89,8 +89,11 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
                      .arg(outcome.createdLogins)
                      .arg(outcome.updatedLogins)
               << Qt::endl;
-        if (!passwordFile.isEmpty() && outcome.status == ImportStatus::Done)
+        // Only new logins get a password: a file with none must not look like one to hand out.
+        if (!passwordFile.isEmpty() && outcome.status == ImportStatus::Done && outcome.createdLogins > 0)
             out() << QStringLiteral("Die Passwörter der neuen Anmeldungen stehen in %1.").arg(passwordFile) << Qt::endl;
+        else if (!passwordFile.isEmpty() && outcome.status == ImportStatus::Done)
+            out() << QStringLiteral("Keine neue Anmeldung: %1 enthält kein Passwort.").arg(passwordFile) << Qt::endl;
         if (outcome.status == ImportStatus::PasswordFile) {
             err() << outcome.message << Qt::endl;
             return 1;
