@@ -50,14 +50,6 @@ bool refusedForGood(const QSqlError& error)
         || state == QLatin1String("42501");
 }
 
-// libpq gives no code for a failed login, only its words, in English or in the pupil's language.
-bool loginRefused(const QSqlError& error)
-{
-    const QString text = error.text();
-    return text.contains(QLatin1String("password"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("Passwort"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 // What the uploader and its worker share; it lives as long as the longer-lived of the two.
