@@ -17,6 +17,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quimbel::classview {
@@ -32,9 +33,13 @@ const QString classesStatement =
     QStringLiteral("SELECT class_name FROM quimbel.teacher_classes ORDER BY class_name");
 const QString pupilsStatement =
     QStringLiteral("SELECT login, display_name FROM quimbel.pupils WHERE class_name = ? ORDER BY display_name, login");
+// No ORDER BY: the server would sort the whole class's entries, which takes longer than finding
+// them; each pupil's entries are put in order here. The moment as milliseconds since the epoch,
+// kept in UTC: the driver's text of a timestamptz, or
+// a moment in local time, costs a look at the system's time zone for every entry.
 const QString entriesStatement = QStringLiteral(
-    "SELECT pupil, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, wrong_4, "
-    "total, percentage, grade FROM quimbel.class_entries WHERE class_name = ? ORDER BY pupil, saved_at, id");
+    "SELECT pupil, (extract(epoch FROM saved_at) * 1000)::bigint, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, wrong_4, "
+    "total, percentage, grade FROM quimbel.class_entries WHERE class_name = ?");
 
 ClassReading failedRead(const QSqlError& error)
 {
@@ -80,10 +85,16 @@ QString readProblemText(const ClassReading& reading, const QString& login)
     return {};
 }
 
+QString classEntriesStatement()
+{
+    return entriesStatement;
+}
+
 ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass)
 {
+    // Not forward-only: Qt then fetches each row of the result separately from libpq, which for a
+    // class's thousands of entries takes three times as long as taking the result whole.
     QSqlQuery query(database);
-    query.setForwardOnly(true);
     if (!query.exec(classesStatement))
         return failedRead(query.lastError());
     ClassReading reading;
@@ -124,7 +135,7 @@ ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass)
         if (!pupil)
             continue;
         history::HistoryEntry entry;
-        entry.savedAt = query.value(1).toDateTime();
+        entry.savedAt = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
         int column = 2;
         for (qint32& right : entry.result.right)
             right = query.value(column++).toInt();
@@ -137,6 +148,12 @@ ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass)
     }
     if (query.lastError().isValid())
         return failedRead(query.lastError());
+    for (PupilEntries& each : reading.pupils) {
+        std::stable_sort(each.entries.begin(), each.entries.end(),
+                         [](const history::HistoryEntry& left, const history::HistoryEntry& right) {
+                             return left.savedAt.toMSecsSinceEpoch() < right.savedAt.toMSecsSinceEpoch();
+                         });
+    }
     return reading;
 }
 

@@ -44,6 +44,9 @@ struct ClassReading {
 // What the teacher is told, in one or two German sentences; empty without a problem.
 QString readProblemText(const ClassReading& reading, const QString& login);
 
+// The statement that reads a class's entries, one bound value: the class's name.
+QString classEntriesStatement();
+
 // On an open connection as the teacher: the teacher's classes, and `wantedClass` (or, when the
 // teacher has no such class, their first) with its pupils and entries.
 ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass);

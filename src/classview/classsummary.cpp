@@ -54,7 +54,9 @@ Trend trendOf(std::span<const double> percentages)
 
 std::vector<HistoryEntry> recentEntries(std::span<const HistoryEntry> entries, const QDateTime& now)
 {
-    const QDateTime since = now.addDays(-recentDays);
+    // Four weeks back on the local calendar; compared in UTC, since a comparison in local time asks
+    // the system's time zone again for every entry.
+    const QDateTime since = now.addDays(-recentDays).toUTC();
     std::vector<HistoryEntry> recent;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(recent),
                  [&](const HistoryEntry& entry) { return entry.savedAt >= since; });

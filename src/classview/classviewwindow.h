@@ -36,6 +36,8 @@ public:
     // Reads the chosen class anew (F5, "Aktualisieren"). After a refused login it asks for the
     // password first.
     void refresh();
+    // Shows what a read brought: the class, or the problem above the data shown before.
+    void showReading(const quimbel::classview::ClassReading& reading);
 
     // The pupil in the table's row `row` as it is sorted now; null when there is none.
     PupilHistoryDialog* openPupil(int row);
@@ -49,7 +51,6 @@ signals:
     void readingShown();
 
 private:
-    void showReading(const quimbel::classview::ClassReading& reading);
     void showClass(const quimbel::classview::ClassReading& reading);
     void showProblem(const quimbel::classview::ClassReading& reading);
     void askForPassword();
