@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int chartWidth = 64;
+constexpr double minimumSpan = 20.0;
 
 } // namespace
 
@@ -34,10 +35,15 @@ void TrendDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (percentages.size() >= 2) {
+        // The pupil's own range, but never less than twenty points: a rise the trend counts shows,
+        // a wobble of one or two points stays flat.
+        const auto [lowest, highest] = std::minmax_element(percentages.begin(), percentages.end());
+        const double middle = (*lowest + *highest) / 2.0;
+        const double span = std::max(*highest - *lowest, minimumSpan);
         QPolygonF line;
         const double step = chart.width() / static_cast<double>(percentages.size() - 1);
         for (qsizetype point = 0; point < percentages.size(); ++point) {
-            const double share = std::clamp(percentages[point], 0.0, 100.0) / 100.0;
+            const double share = (percentages[point] - middle) / span + 0.5;
             line << QPointF(chart.left() + step * static_cast<double>(point), chart.bottom() - share * chart.height());
         }
         const bool selected = option.state & QStyle::State_Selected;
