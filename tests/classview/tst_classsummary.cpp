@@ -6,7 +6,11 @@
 #include "classtable.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -50,6 +54,7 @@ private slots:
     void distributionInWords();
     void distributionBars();
     void csvOfPupils();
+    void reportRunsOverPages();
 };
 
 void ClassSummaryTest::trend_data()
@@ -233,6 +238,52 @@ void ClassSummaryTest::csvOfPupils()
                         QStringLiteral("Cem;cem;;0;;;;"),
                         QString(),
                     }));
+}
+
+void ClassSummaryTest::reportRunsOverPages()
+{
+    // More pupils than one page holds: the table goes on, with its heading, on the next page, and
+    // the distribution follows the last row.
+    ClassReport report;
+    std::vector<PupilEntries> pupils;
+    for (int pupil = 1; pupil <= 60; ++pupil)
+        pupils.push_back({QStringLiteral("p%1").arg(pupil), QStringLiteral("Schüler %1").arg(pupil, 2, 10, QLatin1Char('0')),
+                          {entryAt(now().addDays(-pupil % 20), 40.0 + pupil % 50)}});
+    report.summary = summarizeClass(QStringLiteral("9z"), pupils, now());
+    report.printedAt = now();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("bericht.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
+        int pages = 1;
+        paintClassReport(painter, QRectF(QPointF(0, 0), page.size()), report, [&] {
+            writer.newPage();
+            ++pages;
+        });
+        QCOMPARE(pages, 2);
+    }
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                path, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QStringList pageTexts = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QVERIFY2(pageTexts.size() >= 2, "pdftotext (poppler-utils) read no second page");
+    QVERIFY(pageTexts[0].contains(QStringLiteral("Klasse: 9z")));
+    QVERIFY(pageTexts[0].contains(QStringLiteral("Schüler 01")));
+    QVERIFY(!pageTexts[0].contains(QStringLiteral("Schüler 60")));
+    QVERIFY(pageTexts[1].contains(QStringLiteral("Letzte Übung")));
+    QVERIFY(pageTexts[1].contains(QStringLiteral("Schüler 60")));
+    QVERIFY(pageTexts[1].contains(QStringLiteral("Notenverteilung der letzten vier Wochen")));
+    // Every pupil once, none lost at the turn of the page.
+    for (int pupil = 1; pupil <= 60; ++pupil) {
+        const QString name = QStringLiteral("Schüler %1").arg(pupil, 2, 10, QLatin1Char('0'));
+        QCOMPARE(pageTexts[0].count(name) + pageTexts[1].count(name), 1);
+    }
 }
 
 QTEST_MAIN(ClassSummaryTest)

@@ -224,6 +224,8 @@ void ClassViewServerTest::silentServerFreezesNothing()
     view.reset();
     QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
     QCOMPARE(kill(pid, SIGCONT), 0);
+    // The read left behind ends once the server answers, and its thread is then deleted here.
+    QTest::qWait(1500);
 }
 
 QTEST_MAIN(ClassViewServerTest)
