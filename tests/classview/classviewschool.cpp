@@ -64,7 +64,8 @@ School exampleSchool(const QString& p)
                             .toUtf8();
     school.teachersList = QStringLiteral("Anmeldename;Anzeigename;Klassen\n"
                                          "%1albers;Frau Albers;7a\n"
-                                         "%1brandt;Herr Brandt;\"7a,7b\"\n")
+                                         "%1brandt;Herr Brandt;\"7a,7b\"\n"
+                                         "%1dietrich;Herr Dietrich;7b\n")
                               .arg(p)
                               .toUtf8();
     // A teacher the lists know of but who has no class yet. Roles belong to the whole server, so

@@ -33,8 +33,8 @@ struct School {
     std::vector<SeedEntry> entries;
 };
 
-// Class 7a (Anna, Ben, Cem, Dora, Frieda; Albers and Brandt teach it), 7b (Emil; Brandt), and
-// Clausen, a teacher without a class. Every login begins with `prefix`.
+// Class 7a (Anna, Ben, Cem, Dora, Frieda; Albers and Brandt teach it), 7b (Emil; Brandt and
+// Dietrich), and Clausen, a teacher without a class. Every login begins with `prefix`.
 School exampleSchool(const QString& prefix);
 
 // The moment the example's figures are computed against: 30 March 2026, 10:00 in Berlin.

@@ -128,6 +128,7 @@ private slots:
     void csvReadBack();
     void problems_data();
     void problems();
+    void classTakenAway();
     void keyboardAndNames();
 
 private:
@@ -466,6 +467,27 @@ void ClassViewWindowTest::problems()
     for (const QString& button : {QStringLiteral("printButton"), QStringLiteral("csvButton"), QStringLiteral("detailButton")})
         QVERIFY2(!window->findChild<QPushButton*>(button)->isEnabled(), qPrintable(button));
     QVERIFY(notices_.texts.isEmpty());
+}
+
+void ClassViewWindowTest::classTakenAway()
+{
+    // The school takes Dietrich's only class from him while his window shows it: what the server
+    // no longer lets him read does not stay on his screen, to print or to save.
+    const auto window = openAs(login(QStringLiteral("dietrich")));
+    QCOMPARE(namesAsShown(*window), QStringList{QStringLiteral("Emil Engel")});
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DELETE FROM quimbel.teacher_classes WHERE teacher = '%1'")
+                                                  .arg(login(QStringLiteral("dietrich")))}));
+    QSignalSpy shown(window.get(), &ClassViewWindow::readingShown);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    QVERIFY(shown.wait(15000));
+    QCOMPARE(labelText(*window, QStringLiteral("messageLabel")),
+             QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Das erledigt die Verwaltung mit "
+                            "„quimbel8-schulserver“."));
+    QCOMPARE(pupilTable(*window)->model()->rowCount(), 0);
+    QCOMPARE(chooserItems(*window), QStringList{});
+    QCOMPARE(labelText(*window, QStringLiteral("freshnessLabel")), QStringLiteral("Stand: noch nichts gelesen"));
+    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
+    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("csvButton"))->isEnabled());
 }
 
 void ClassViewWindowTest::keyboardAndNames()
