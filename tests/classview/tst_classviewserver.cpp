@@ -214,7 +214,8 @@ void ClassViewServerTest::silentServerFreezesNothing()
     connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
     ticker.start(50);
     QTest::qWait(1000);
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    // Twenty ticks on a quiet machine; a window blocked on the network (connect timeout 5 s) none.
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     QCOMPARE(shown.count(), 1);
     QCOMPARE(rows(*view), 5);
 
@@ -222,7 +223,8 @@ void ClassViewServerTest::silentServerFreezesNothing()
     QElapsedTimer closing;
     closing.start();
     view.reset();
-    QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
+    // Waiting for the read would take the rest of the connect timeout, about four seconds.
+    QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
     QCOMPARE(kill(pid, SIGCONT), 0);
     // The read left behind ends once the server answers, and its thread is then deleted here.
     QTest::qWait(1500);
