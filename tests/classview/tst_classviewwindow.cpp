@@ -8,12 +8,14 @@
 #include "historychartview.h"
 #include "historystore.h"
 #include "historywindow.h"
+#include "modal.h"
 #include "noticerecorder.h"
 #include "programfont.h"
 #include "pupilhistorydialog.h"
 #include "testserver.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -125,6 +127,7 @@ private slots:
     void teacherSeesOnlyOwnClasses();
     void anotherClassByKeyboard();
     void reportAsPdf();
+    void printPreviewSavesPdf();
     void csvReadBack();
     void problems_data();
     void problems();
@@ -393,6 +396,23 @@ void ClassViewWindowTest::reportAsPdf()
     QCOMPARE(rowOf(QStringLiteral("Frieda Fuchs")),
              QStringLiteral("Frieda Fuchs 27.03.2026 09:00 3 63,3 % befriedigend- gleichbleibend y-Achsenabschnitt"));
     QVERIFY(!text.contains(QStringLiteral("Emil")));
+}
+
+void ClassViewWindowTest::printPreviewSavesPdf()
+{
+    const auto window = openAs(login(QStringLiteral("albers")));
+    QString previewClass;
+    bool hasPdfButton = false;
+    const bool opened = quimbel::test::runInModal(
+        [&] { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton); },
+        [&](QDialog* dialog) {
+            previewClass = QString::fromLatin1(dialog->metaObject()->className());
+            if (const auto* pdf = dialog->findChild<QAction*>(QStringLiteral("pdfAction")))
+                hasPdfButton = pdf->isEnabled() && pdf->text() == QStringLiteral("Als PDF speichern …");
+        });
+    QVERIFY(opened);
+    QCOMPARE(previewClass, QStringLiteral("QPrintPreviewDialog"));
+    QVERIFY(hasPdfButton);
 }
 
 void ClassViewWindowTest::csvReadBack()
