@@ -46,7 +46,7 @@ QPushButton* makeButton(const QString& text, const QString& accessibleName, cons
 
 ClassViewWindow::ClassViewWindow(const quimbel::schoolserver::SettingsReading& settings, const QString& login,
                                  QWidget* parent)
-    : QMainWindow(parent), source_(settings, login), classChooser_(new QComboBox), 
+    : QMainWindow(parent), source_(settings, login), classChooser_(new QComboBox),
       refreshButton_(makeButton(QStringLiteral("&Aktualisieren"), QStringLiteral("Aktualisieren"),
                                 QStringLiteral("refreshButton"), nullptr)),
       freshnessLabel_(new QLabel), messageLabel_(new QLabel), pupilTable_(new QTableView),
