@@ -51,6 +51,13 @@ ClassReading failedRead(const QSqlError& error)
     return reading;
 }
 
+// Like a refused password, an unknown login is told only in words. A server that asks for
+// passwords never names it; one that trusts a lab's rule or a Kerberos ticket does.
+bool unknownLogin(const QSqlError& error, const QString& login)
+{
+    return error.text().contains(QStringLiteral("role \"%1\" does not exist").arg(login));
+}
+
 } // namespace
 
 QString readProblemText(const ClassReading& reading, const QString& login)
@@ -73,6 +80,10 @@ QString readProblemText(const ClassReading& reading, const QString& login)
     case ReadProblem::LoginFailed:
         return QStringLiteral("Der Schulserver hat die Anmeldung „%1“ abgelehnt: Das Passwort stimmt nicht. "
                               "„Aktualisieren“ fragt erneut danach.")
+            .arg(login);
+    case ReadProblem::UnknownLogin:
+        return QStringLiteral("Der Schulserver kennt die Anmeldung „%1“ nicht. Die Verwaltung legt Lehrkräfte mit "
+                              "„quimbel8-schulserver“ an.")
             .arg(login);
     case ReadProblem::NotTeacher:
         return QStringLiteral("Die Anmeldung „%1“ gehört keiner Lehrkraft. Die Klassenübersicht zeigt nur "
@@ -174,6 +185,8 @@ ClassReading connectAndReadClass(const schoolserver::ServerSettings& settings, c
             const QSqlError error = database.lastError();
             if (schoolserver::loginRefused(error))
                 reading.problem = password.isEmpty() ? ReadProblem::LoginNeeded : ReadProblem::LoginFailed;
+            else if (unknownLogin(error, login))
+                reading.problem = ReadProblem::UnknownLogin;
             else
                 reading.problem = ReadProblem::NotReachable;
             reading.detail = error.text();

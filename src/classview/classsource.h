@@ -28,6 +28,7 @@ enum class ReadProblem {
     NotReachable,   // the server did not answer, or the connection broke
     LoginNeeded,    // the server wants a password and none was given
     LoginFailed,    // the server refused the password
+    UnknownLogin,   // the server has no such login
     NotTeacher,     // the login may not read the class lists
     NoClasses,      // the teacher has no class
 };

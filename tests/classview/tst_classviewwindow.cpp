@@ -467,6 +467,10 @@ void ClassViewWindowTest::problems_data()
     QTest::addRow("a pupil") << login(QStringLiteral("anna")) << true
                              << QStringLiteral("Die Anmeldung „cv_anna“ gehört keiner Lehrkraft. Die Klassenübersicht "
                                                "zeigt nur Lehrkräften ihre Klassen.");
+    QTest::addRow("a login the server does not know")
+        << login(QStringLiteral("niemand")) << true
+        << QStringLiteral("Der Schulserver kennt die Anmeldung „cv_niemand“ nicht. Die Verwaltung legt Lehrkräfte mit "
+                          "„quimbel8-schulserver“ an.");
     QTest::addRow("no school server") << login(QStringLiteral("albers")) << false
                                       << QStringLiteral("Es ist kein Schulserver eingerichtet. Die Verwaltung trägt ihn in "
                                                         "„/etc/xdg/quimbel/quimbel8.conf“ ein.");
