@@ -32,11 +32,6 @@ double bandBottom(int step)
     return step == 0 ? 0.0 : scoreboard::gradeSteps()[step - 1].threshold;
 }
 
-QString bandText(int step)
-{
-    return QString::fromUtf8(step == 0 ? scoreboard::lowestGradeText() : scoreboard::gradeSteps()[step - 1].text);
-}
-
 double yOf(const QRectF& plot, double percentage)
 {
     return plot.bottom() - plot.height() * std::clamp(percentage, 0.0, 100.0) / 100.0;
@@ -86,6 +81,16 @@ QPointF chartPoint(const QRectF& plot, int index, int count, double percentage)
     return {plot.left() + step * (index + 0.5), yOf(plot, percentage)};
 }
 
+int gradeBandCount()
+{
+    return static_cast<int>(scoreboard::gradeSteps().size()) + 1;
+}
+
+QString gradeBandText(int step)
+{
+    return QString::fromUtf8(step == 0 ? scoreboard::lowestGradeText() : scoreboard::gradeSteps()[step - 1].text);
+}
+
 QColor gradeBandColour(int step)
 {
     // From a pale red for the lowest grade to a pale green for the highest; neighbours
@@ -103,7 +108,7 @@ void paintHistoryChart(QPainter& painter, const QRectF& area, std::span<const do
 {
     painter.save();
     const QRectF plot = chartPlotArea(area);
-    const int bandCount = static_cast<int>(scoreboard::gradeSteps().size()) + 1;
+    const int bandCount = gradeBandCount();
 
     QFont font = painter.font();
     font.setPixelSize(std::clamp(static_cast<int>(plot.height() / 24.0), 7, 12));
@@ -116,7 +121,7 @@ void paintHistoryChart(QPainter& painter, const QRectF& area, std::span<const do
         painter.fillRect(band, gradeBandColour(step));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(plot.right() + 4.0, band.top(), rightMargin - 4.0, band.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, bandText(step));
+                         Qt::AlignLeft | Qt::AlignVCenter, gradeBandText(step));
         painter.setPen(Qt::NoPen);
     }
     painter.setPen(Qt::black);

@@ -11,7 +11,6 @@
 #include <QStringList>
 
 namespace quimbel::history {
-namespace {
 
 QString csvLine(const QStringList& fields)
 {
@@ -21,7 +20,32 @@ QString csvLine(const QStringList& fields)
     return written.join(QLatin1Char(csvSeparator)) + QStringLiteral("\r\n");
 }
 
-} // namespace
+QByteArray csvDocument(const QString& lines)
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + lines.toUtf8();
+}
+
+QString csvMomentText(const QDateTime& moment)
+{
+    return moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString csvPercentageText(double percentage)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(percentage, 'f', 2);
+}
+
+bool writeCsvFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
 
 QString csvField(const QString& text)
 {
@@ -41,31 +65,22 @@ QByteArray historyCsv(std::span<const HistoryEntry> entries)
         header << kind + QStringLiteral(" richtig") << kind + QStringLiteral(" falsch");
     header << QStringLiteral("Gesamtpunktzahl") << QStringLiteral("Prozent") << QStringLiteral("Note");
 
-    const QLocale german(QLocale::German, QLocale::Germany);
     QString text = csvLine(header);
     for (const HistoryEntry& entry : entries) {
-        QStringList fields{entry.savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+        QStringList fields{csvMomentText(entry.savedAt)};
         for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind)
             fields << QString::number(entry.result.right[kind]) << QString::number(entry.result.wrong[kind]);
         fields << QString::number(entry.result.total);
-        fields << german.toString(entry.result.percentage, 'f', 2);
+        fields << csvPercentageText(entry.result.percentage);
         fields << entry.result.grade;
         text += csvLine(fields);
     }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    return csvDocument(text);
 }
 
 bool writeHistoryCsv(const QString& path, std::span<const HistoryEntry> entries)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = historyCsv(entries);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeCsvFile(path, historyCsv(entries));
 }
 
 } // namespace quimbel::history

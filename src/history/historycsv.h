@@ -6,7 +6,9 @@
 #include "historyentry.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -19,6 +21,17 @@ constexpr char csvSeparator = ';';
 
 // A field as written: quoted when it holds a separator, a quote or a line break.
 QString csvField(const QString& text);
+
+// One line of fields, each written as csvField does, with its CRLF.
+QString csvLine(const QStringList& fields);
+// The whole file from its lines: the byte-order mark, then UTF-8.
+QByteArray csvDocument(const QString& lines);
+// A moment as the CSV writes it: local time, "2026-12-16 05:10:00", which sorts as text.
+QString csvMomentText(const QDateTime& moment);
+// A percentage as the CSV writes it: two decimals with a comma, no sign.
+QString csvPercentageText(double percentage);
+// Writes all or nothing; false when the file could not be written.
+bool writeCsvFile(const QString& path, const QByteArray& bytes);
 
 QByteArray historyCsv(std::span<const HistoryEntry> entries);
 

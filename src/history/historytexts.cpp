@@ -97,7 +97,7 @@ KindScore kindScore(const scoreboard::SavedResult& result, int kind)
     return score;
 }
 
-QString weakestKindSentence(std::span<const HistoryEntry> entries)
+std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries)
 {
     // Sums in 64 bits; a count made negative by a penalty counts as no right answers.
     std::array<qint64, scoreboard::exerciseKindCount> right{};
@@ -108,21 +108,24 @@ QString weakestKindSentence(std::span<const HistoryEntry> entries)
             wrong[kind] += std::max<qint32>(entry.result.wrong[kind], 0);
         }
     }
-    int weakest = -1;
-    double highestShare = 0.0;
+    std::optional<WeakestKind> weakest;
     for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind) {
         if (wrong[kind] == 0)
             continue;
         const double share = static_cast<double>(wrong[kind]) / static_cast<double>(right[kind] + wrong[kind]);
-        if (share > highestShare) {
-            highestShare = share;
-            weakest = kind;
-        }
+        if (!weakest || share > weakest->share)
+            weakest = WeakestKind{kind, share};
     }
-    if (weakest < 0)
+    return weakest;
+}
+
+QString weakestKindSentence(std::span<const HistoryEntry> entries)
+{
+    const std::optional<WeakestKind> weakest = weakestKind(entries);
+    if (!weakest)
         return QStringLiteral("Bisher gab es keine falschen Antworten.");
     return QStringLiteral("Die meisten Fehler gab es bei „%1“: %2 der Antworten waren falsch.")
-        .arg(scoreboard::exerciseKindNames()[weakest], percentageText(100.0 * highestShare));
+        .arg(scoreboard::exerciseKindNames()[weakest->kind], percentageText(100.0 * weakest->share));
 }
 
 QString percentageText(double percentage)

@@ -36,6 +36,14 @@ struct KindScore {
 };
 KindScore kindScore(const scoreboard::SavedResult& result, int kind);
 
+// The exercise kind with the highest share of wrong answers over all entries, and that share
+// (0 to 1); none while no answer was wrong.
+struct WeakestKind {
+    int kind = 0;
+    double share = 0.0;
+};
+std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries);
+
 // Names the exercise kind with the highest share of wrong answers over all entries.
 QString weakestKindSentence(std::span<const HistoryEntry> entries);
 

@@ -6,13 +6,13 @@
 #include "errordialog.h"
 #include "historycsv.h"
 #include "historyrecorder.h"
+#include "historytableview.h"
 #include "historytexts.h"
 #include "modalshow.h"
 #include "notice.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -28,12 +28,7 @@ HistoryWindow::HistoryWindow(QString folder, QWidget* parent) : QDialog(parent),
     closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     emptyLabel->setText(emptyHistoryText());
     entryTable->setModel(&model_);
-    // Widths from the headings, once, while the table is empty: measuring the rows of a
-    // long history at each opening would cost more than all the rest of it.
-    entryTable->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-    const QString widestDate = dateText(QDateTime(QDate(2000, 12, 28), QTime(20, 48)));
-    entryTable->setColumnWidth(0, entryTable->fontMetrics().horizontalAdvance(widestDate) + 16);
-    entryTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fitHistoryTableColumns(*entryTable);
 
     connect(printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
     connect(csvButton, &QPushButton::clicked, this, quimbel::guarded([this] { csvClicked(); }));

@@ -51,14 +51,6 @@ bool refusedForGood(const QSqlError& error)
         || state == QLatin1String("42501");
 }
 
-// libpq gives no code for a failed login, only its words, in English or in the pupil's language.
-bool loginRefused(const QSqlError& error)
-{
-    const QString text = error.text();
-    return text.contains(QLatin1String("password"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("Passwort"), Qt::CaseInsensitive);
-}
-
 // The socket of a libpq connection. libpq comes with Qt's PostgreSQL plugin, loaded with the first
 // connection; linked into the trainer, it would load at every start, with its TLS, Kerberos and
 // LDAP libraries, though most computers have no school server.

@@ -3,10 +3,12 @@
 
 // Writes a picture of every window, each as the pupil sees it with a typical task, into
 // the folder given as argument (docs/ for the README).
+#include "classviewwindow.h"
 #include "desktopidentity.h"
 #include "generator.h"
 #include "historysample.h"
 #include "historystore.h"
+#include "pupilhistorydialog.h"
 #include "trainerwindows.h"
 
 #include <QAction>
@@ -41,6 +43,8 @@ public:
     // Opens a window through a menu item as the pupil does, makes a task in it with
     // `makeTask`, takes its picture and closes it again.
     void shootModal(const QString& name, QAction* item, const std::function<void()>& makeTask);
+    // The teacher's class view with a made-up class, and one pupil's history opened from it.
+    void shootClassView();
     bool allWritten() const { return failures_ == 0; }
 
 private:
@@ -112,6 +116,45 @@ void Pictures::shootMainWindow()
     mainWindow->hide();
 }
 
+void Pictures::shootClassView()
+{
+    // Each pupil practised from another day on and for another while, so trends and grades differ.
+    const QStringList names{QStringLiteral("Anna Arndt"),   QStringLiteral("Ben Böhm"),     QStringLiteral("Cem Çelik"),
+                            QStringLiteral("Dora Dietz"),   QStringLiteral("Emil Engel"),   QStringLiteral("Frieda Fuchs"),
+                            QStringLiteral("Gül Güneş"),    QStringLiteral("Hannes Hoppe"), QStringLiteral("Ida Iwanowa"),
+                            QStringLiteral("Jonas Jäger"),  QStringLiteral("Kira Krause"),  QStringLiteral("Leon Lange")};
+    const QDateTime readAt(QDate(2026, 12, 16), QTime(7, 45));
+    quimbel::classview::ClassReading reading;
+    reading.classes = {QStringLiteral("7a"), QStringLiteral("7c"), QStringLiteral("8b")};
+    reading.className = QStringLiteral("7a");
+    reading.readAt = readAt;
+    for (int pupil = 0; pupil < names.size(); ++pupil) {
+        quimbel::classview::PupilEntries entries{QStringLiteral("p%1").arg(pupil), names[pupil], {}};
+        // Every fifth pupil never practised.
+        if (pupil % 5 != 2) {
+            const int count = 4 + (pupil * 7) % 13;
+            // The sample's first day has no right answer; a pupil's first entries come later.
+            const int skipped = pupil + 1;
+            const auto days =
+                quimbel::history::sampleHistory(count + skipped, readAt.addDays(-count - skipped - (pupil % 3) * 9));
+            entries.entries.assign(days.begin() + skipped, days.end());
+        }
+        reading.pupils.push_back(std::move(entries));
+    }
+    quimbel::schoolserver::SettingsReading settings;
+    ClassViewWindow window(settings, QStringLiteral("albers"));
+    window.resize(1000, 760);
+    window.show();
+    window.showReading(reading);
+    QApplication::processEvents();
+    save(window.grab().toImage(), QStringLiteral("klassenuebersicht"));
+    if (PupilHistoryDialog* dialog = window.openPupil(0)) {
+        QApplication::processEvents();
+        save(dialog->grab().toImage(), QStringLiteral("klassenuebersicht-verlauf"));
+        dialog->close();
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -172,6 +215,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     pictures.shootModal(QStringLiteral("verlauf"), menu.historyItem, [] {});
+    pictures.shootClassView();
 
     return pictures.allWritten() ? 0 : 1;
 }

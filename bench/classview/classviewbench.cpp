@@ -1,0 +1,244 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A teacher opens a class: 30 pupils with 1,000 entries each, read from the school server,
+// summed up and drawn; and the class's query on a school of 1,000 pupils with 200 entries each,
+// with the server's plan printed to show it goes through the index.
+#include "classimport.h"
+#include "classlist.h"
+#include "classsource.h"
+#include "classviewwindow.h"
+#include "programfont.h"
+#include "schemamigration.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace quimbel::classview;
+using namespace quimbel::schoolserver;
+
+namespace {
+
+constexpr int schoolPupils = 1000;
+constexpr int schoolEntries = 200;
+constexpr int classSize = 30;
+constexpr int bigClassEntries = 1000;
+constexpr int runs = 15;
+// What a teacher notices as a pause when a class opens, and what leaves the server room for a
+// whole staff room opening classes at the start of a lesson.
+constexpr double openTarget = 200.0;
+constexpr double queryTarget = 50.0;
+
+const QString database = QStringLiteral("classview_bench");
+const QString teacher = QStringLiteral("bench_lehrer");
+// The school's classes of 30 ("K00" ... "K33"), and the class whose pupils practised much more.
+const QString schoolClass = QStringLiteral("K05");
+const QString bigClass = QStringLiteral("Z1");
+
+class Server {
+public:
+    explicit Server(QString folder) : folder_(std::move(folder)) {}
+    ~Server() { run(QStringLiteral("stop")); }
+    bool start() { return run(QStringLiteral("start")); }
+    const QString& folder() const { return folder_; }
+
+private:
+    bool run(const QString& action)
+    {
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedChannels);
+        script.start(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), action, folder_});
+        return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+    }
+
+    QString folder_;
+};
+
+bool execute(QSqlQuery& query, const QString& statement)
+{
+    if (query.exec(statement))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(statement), qPrintable(query.lastError().text()));
+    return false;
+}
+
+// The school through the administrator's import; the entries straight into the table as the
+// owner, which is quicker for 230,000 rows than through each pupil's login and reads the same.
+bool setUpSchool(const QString& folder)
+{
+    bool done = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(folder);
+        admin.setUserName(QStringLiteral("postgres"));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        QSqlQuery query(admin);
+        if (admin.open() && execute(query, QStringLiteral("CREATE DATABASE %1").arg(database))) {
+            admin.close();
+            admin.setDatabaseName(database);
+            QByteArray pupils = "Klasse;Anmeldename;Anzeigename\n";
+            for (int pupil = 0; pupil < schoolPupils; ++pupil)
+                pupils += QStringLiteral("K%1;bench_s%2;Schüler %2\n")
+                              .arg(pupil / classSize, 2, 10, QLatin1Char('0'))
+                              .arg(pupil, 4, 10, QLatin1Char('0'))
+                              .toUtf8();
+            for (int pupil = 0; pupil < classSize; ++pupil)
+                pupils += QStringLiteral("%1;bench_z%2;Vielüber %2\n").arg(bigClass).arg(pupil, 2, 10, QLatin1Char('0')).toUtf8();
+            const QByteArray teachers = QStringLiteral("Anmeldename;Anzeigename;Klassen\n%1;Frau Bench;\"%2,%3\"\n")
+                                            .arg(teacher, schoolClass, bigClass)
+                                            .toUtf8();
+            const QString entries = QStringLiteral(
+                "INSERT INTO quimbel.entries (id, pupil, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+                "wrong_3, wrong_4, total, percentage, grade) "
+                "SELECT gen_random_uuid(), p.login, timestamptz '2026-03-30 10:00+02' - n * interval '3 hours', "
+                "n % 7, n % 5, n % 3, 1, n % 4, n % 2, 1, 0, n % 7 + n % 5 + n % 3 + 1, (n * 37) % 101, '' "
+                "FROM quimbel.pupils AS p, generate_series(1, %1) AS n WHERE p.class_name %2");
+            done = admin.open() && migrateSchema(admin).status == MigrationStatus::Done
+                && importClassList(admin, readClassList(QStringLiteral("schueler.csv"), pupils,
+                                                        QStringLiteral("lehrer.csv"), teachers))
+                           .status
+                       == ImportStatus::Done
+                && execute(query, entries.arg(schoolEntries).arg(QStringLiteral("<> '%1'").arg(bigClass)))
+                && execute(query, entries.arg(bigClassEntries).arg(QStringLiteral("= '%1'").arg(bigClass)))
+                && execute(query, QStringLiteral("ANALYZE"));
+            admin.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    return done;
+}
+
+double median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+// The class's statements on one open connection as the teacher, and the server's plan of the
+// entries' statement.
+bool measureQuery(const ServerSettings& settings, double& milliseconds, int& rows)
+{
+    bool done = false;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("teacher"));
+        connection.setHostName(settings.host);
+        connection.setDatabaseName(settings.database);
+        connection.setUserName(teacher);
+        if (connection.open()) {
+            std::vector<double> times;
+            for (int run = 0; run < runs; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                const ClassReading reading = readClass(connection, schoolClass);
+                times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+                rows = 0;
+                for (const PupilEntries& pupil : reading.pupils)
+                    rows += static_cast<int>(pupil.entries.size());
+            }
+            milliseconds = median(times);
+            // EXPLAIN takes no bound value; the class's name is a plain word.
+            QSqlQuery explain(connection);
+            QString statement = classEntriesStatement();
+            statement.replace(QLatin1Char('?'), QLatin1Char('\'') + schoolClass + QLatin1Char('\''));
+            if (explain.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF, SUMMARY ON) ") + statement)) {
+                std::puts("   plan of the class's entries, as the teacher reads them:");
+                while (explain.next())
+                    std::printf("     %s\n", qPrintable(explain.value(0).toString()));
+                done = true;
+            } else {
+                std::fprintf(stderr, "EXPLAIN: %s\n", qPrintable(explain.lastError().text()));
+            }
+            connection.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
+    return done;
+}
+
+// A new window for the class, from the read until it has painted the table, the trends and the
+// distribution.
+bool measureOpen(const SettingsReading& settings, double& milliseconds, int& shownRows)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs + 1; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        ClassViewWindow window(settings, teacher);
+        window.show();
+        QSignalSpy shown(&window, &ClassViewWindow::readingShown);
+        window.source().read(bigClass);
+        if (!shown.wait(30000))
+            return false;
+        window.repaint();
+        const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        shownRows = window.findChild<QAbstractItemView*>(QStringLiteral("pupilTable"))->model()->rowCount();
+        // The first run loads fonts and the driver once per program; it is not counted.
+        if (run > 0)
+            times.push_back(elapsed);
+    }
+    milliseconds = median(times);
+    return true;
+}
+
+// Of that, the read alone: connecting, the three statements and turning the rows into entries.
+double measureRead(const ServerSettings& settings)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const ClassReading reading = connectAndReadClass(settings, teacher, {}, bigClass);
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    quimbel::applyProgramFont();
+    Server server(QStringLiteral("/tmp/quimbel8-cvbench-%1").arg(QCoreApplication::applicationPid()));
+    QElapsedTimer setUp;
+    setUp.start();
+    if (!server.start() || !setUpSchool(server.folder())) {
+        std::puts("FAIL  the benchmark's server could not be set up");
+        return 1;
+    }
+    std::printf("== class view: %d pupils x %d entries, class %s of %d x %d (set up in %.1f s)\n", schoolPupils,
+                schoolEntries, qPrintable(bigClass), classSize, bigClassEntries,
+                static_cast<double>(setUp.elapsed()) / 1000.0);
+    SettingsReading settings;
+    settings.status = SettingsStatus::Usable;
+    settings.settings.host = server.folder();
+    settings.settings.database = database;
+
+    double query = 0.0;
+    int rows = 0;
+    const bool queried = measureQuery(settings.settings, query, rows);
+    const bool queryPassed = queried && rows == classSize * schoolEntries && query <= queryTarget;
+    std::printf("%s  the class's query (%d rows): median %.1f ms of %d (target <= %.0f ms)\n",
+                queryPassed ? "PASS" : "FAIL", rows, query, runs, queryTarget);
+
+    double open = 0.0;
+    int shownRows = 0;
+    const bool opened = measureOpen(settings, open, shownRows);
+    const bool openPassed = opened && shownRows == classSize && open <= openTarget;
+    std::printf("%s  a class of %d x %d entries read, summed up and drawn: median %.1f ms of %d (target <= %.0f ms)\n",
+                openPassed ? "PASS" : "FAIL", classSize, bigClassEntries, open, runs, openTarget);
+    std::printf("      of which the read from the server: median %.1f ms\n", measureRead(settings.settings));
+    return queryPassed && openPassed ? 0 : 1;
+}

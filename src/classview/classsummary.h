@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "historyentry.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+// What a teacher sees of a class: one summary per pupil and the class's figures, computed from
+// the entries the school server gave, against the moment they were read.
+namespace quimbel::classview {
+
+// "The last four weeks": the average, its grade, the weakest kind and the class's distribution
+// look only at entries saved within this many days before the reading.
+constexpr int recentDays = 28;
+// The trend and its small chart follow this many of a pupil's last entries.
+constexpr int trendEntryCount = 8;
+// The fitted line over those entries must rise or fall by at least this many percentage points
+// from the first to the last of them to count as a trend.
+constexpr double trendThreshold = 5.0;
+// Fewer entries than this give no trend.
+constexpr int fewestTrendEntries = 3;
+
+enum class Trend { None, Rising, Steady, Falling };
+
+// "steigend", "gleichbleibend", "fallend"; "–" without a trend.
+QString trendText(Trend trend);
+// The least-squares line through the percentages in their order: its rise from the first to the
+// last point decides (at least trendThreshold up: rising, as much down: falling).
+Trend trendOf(std::span<const double> percentages);
+
+// One pupil of the class with every entry of theirs the reader may see, oldest first.
+struct PupilEntries {
+    QString login;
+    QString displayName;
+    std::vector<history::HistoryEntry> entries;
+};
+
+struct PupilSummary {
+    QString login;
+    QString displayName;
+    std::optional<QDateTime> lastPractice; // none for a pupil who never practised
+    int entryCount = 0;
+    std::optional<double> recentAverage; // none without an entry in the last four weeks
+    QString recentGrade;                 // the grade of recentAverage, by the scoreboard's scale
+    Trend trend = Trend::None;
+    std::vector<double> trendPercentages; // the last entries' percentages, oldest first
+    std::optional<int> weakestKind;       // of the last four weeks; none without a wrong answer
+};
+
+// Entries saved in the last four weeks before `now`, in their order; one from a pupil's clock that
+// runs ahead counts as recent too.
+std::vector<history::HistoryEntry> recentEntries(std::span<const history::HistoryEntry> entries, const QDateTime& now);
+
+PupilSummary summarizePupil(const PupilEntries& pupil, const QDateTime& now);
+
+// The band of a grade text, as the history's chart counts them; -1 for a text that is no grade.
+int gradeBand(const QString& grade);
+
+struct ClassSummary {
+    QString className;
+    QDateTime readAt;
+    std::vector<PupilSummary> pupils; // in the order read
+    // Pupils by the grade of their four-week average, lowest band first.
+    std::vector<int> gradeCounts;
+    int withoutRecentEntries = 0; // pupils who did not practise in the last four weeks
+    QString weakestKindSentence;  // over all entries of the last four weeks
+};
+
+ClassSummary summarizeClass(const QString& className, std::span<const PupilEntries> pupils, const QDateTime& readAt);
+
+// "nie geübt" instead of a date.
+QString neverPractisedText();
+// The exercise kind's name, or "–".
+QString kindText(std::optional<int> kind);
+
+} // namespace quimbel::classview

@@ -1,0 +1,128 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "classtable.h"
+
+#include "historycsv.h"
+#include "historytexts.h"
+
+namespace quimbel::classview {
+namespace {
+
+QString averageText(const std::optional<double>& average)
+{
+    return average ? history::percentageText(*average) : QStringLiteral("–");
+}
+
+} // namespace
+
+QStringList classColumnTitles()
+{
+    return {QStringLiteral("Name"),  QStringLiteral("Letzte Übung"), QStringLiteral("Einträge"),
+            QStringLiteral("Durchschnitt 4 Wochen"), QStringLiteral("Note"), QStringLiteral("Trend"),
+            QStringLiteral("Meiste Fehler")};
+}
+
+QStringList pupilRowTexts(const PupilSummary& pupil)
+{
+    return {pupil.displayName,
+            pupil.lastPractice ? history::dateText(*pupil.lastPractice) : neverPractisedText(),
+            QString::number(pupil.entryCount),
+            averageText(pupil.recentAverage),
+            pupil.recentAverage ? pupil.recentGrade : QStringLiteral("–"),
+            trendText(pupil.trend),
+            kindText(pupil.weakestKind)};
+}
+
+void ClassTableModel::setPupils(std::vector<PupilSummary> pupils)
+{
+    beginResetModel();
+    pupils_ = std::move(pupils);
+    endResetModel();
+}
+
+int ClassTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(pupils_.size());
+}
+
+int ClassTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ClassColumnCount;
+}
+
+QVariant ClassTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const PupilSummary& pupil = pupils_[static_cast<std::size_t>(index.row())];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return pupilRowTexts(pupil).value(column);
+    case Qt::TextAlignmentRole:
+        return column == EntriesColumn || column == AverageColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                                    : QVariant();
+    case SortRole:
+        switch (column) {
+        case LastPracticeColumn:
+            return pupil.lastPractice ? pupil.lastPractice->toMSecsSinceEpoch() : qint64(-1);
+        case EntriesColumn:
+            return pupil.entryCount;
+        case AverageColumn:
+        case GradeColumn:
+            // The grade follows the average; a pupil without one comes before the lowest grade.
+            return pupil.recentAverage.value_or(-1.0);
+        case TrendColumn:
+            return static_cast<int>(pupil.trend == Trend::Falling ? 1
+                                    : pupil.trend == Trend::Steady ? 2
+                                    : pupil.trend == Trend::Rising ? 3
+                                                                   : 0);
+        case WeakestKindColumn:
+            // Without a kind before every kind.
+            return pupil.weakestKind ? kindText(pupil.weakestKind) : QString();
+        default:
+            return pupilRowTexts(pupil).value(column);
+        }
+    case TrendPercentagesRole:
+        return column == TrendColumn ? QVariant::fromValue(QList<double>(pupil.trendPercentages.begin(),
+                                                                         pupil.trendPercentages.end()))
+                                     : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return classColumnTitles().value(section);
+}
+
+QByteArray classCsv(std::span<const PupilSummary> pupils)
+{
+    QStringList header = classColumnTitles();
+    header.insert(1, QStringLiteral("Anmeldename"));
+    QString text = history::csvLine(header);
+    for (const PupilSummary& pupil : pupils) {
+        text += history::csvLine({pupil.displayName, pupil.login,
+                                  pupil.lastPractice ? history::csvMomentText(*pupil.lastPractice) : QString(),
+                                  QString::number(pupil.entryCount),
+                                  pupil.recentAverage ? history::csvPercentageText(*pupil.recentAverage) : QString(),
+                                  pupil.recentGrade,
+                                  pupil.trend == Trend::None ? QString() : trendText(pupil.trend),
+                                  pupil.weakestKind ? kindText(pupil.weakestKind) : QString()});
+    }
+    return history::csvDocument(text);
+}
+
+bool writeClassCsv(const QString& path, std::span<const PupilSummary> pupils)
+{
+    return history::writeCsvFile(path, classCsv(pupils));
+}
+
+} // namespace quimbel::classview

@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "classreport.h"
+#include "classsource.h"
+#include "classtable.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+
+#include <optional>
+
+class GradeDistributionView;
+class PupilHistoryDialog;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QTableView;
+
+// "Quimbel 8 – Klassenübersicht": the teacher's classes from the school server, a row per pupil,
+// the class's grade distribution and weakest kind, one pupil's history, the printed report and
+// the CSV. What was read last stays on the screen, with its time, when a later read fails.
+class ClassViewWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    ClassViewWindow(const quimbel::schoolserver::SettingsReading& settings, const QString& login,
+                    QWidget* parent = nullptr);
+    ~ClassViewWindow() override;
+
+    quimbel::classview::ClassSource& source() { return source_; }
+
+    // Reads the chosen class anew (F5, "Aktualisieren"). After a refused login it asks for the
+    // password first.
+    void refresh();
+    // Shows what a read brought: the class, or the problem above the data shown before.
+    void showReading(const quimbel::classview::ClassReading& reading);
+
+    // The pupil in the table's row `row` as it is sorted now; null when there is none.
+    PupilHistoryDialog* openPupil(int row);
+    quimbel::classview::ClassReport classReport() const;
+    void printReport(QPrinter* printer) const;
+    bool saveReportPdf(const QString& path) const;
+    bool saveCsv(const QString& path) const;
+
+signals:
+    // After each reading has been shown, good or not.
+    void readingShown();
+
+private:
+    void showClass(const quimbel::classview::ClassReading& reading);
+    void showProblem(const quimbel::classview::ClassReading& reading);
+    void askForPassword();
+    void readChosenClass();
+    void updateFreshness();
+    std::vector<quimbel::classview::PupilSummary> pupilsAsShown() const;
+    void printClicked();
+    void csvClicked();
+    void openCurrentPupil();
+
+    quimbel::classview::ClassSource source_;
+    quimbel::classview::ClassTableModel model_;
+    QSortFilterProxyModel proxy_;
+    std::optional<quimbel::classview::ClassSummary> shown_;
+    std::vector<quimbel::classview::PupilEntries> shownPupils_;
+    quimbel::classview::ReadProblem lastProblem_ = quimbel::classview::ReadProblem::None;
+    bool askedForPassword_ = false;
+    QPointer<QDialog> loginDialog_;
+
+    QComboBox* classChooser_;
+    QPushButton* refreshButton_;
+    QLabel* freshnessLabel_;
+    QLabel* messageLabel_;
+    QTableView* pupilTable_;
+    GradeDistributionView* distributionView_;
+    QLabel* weakestLabel_;
+    QPushButton* detailButton_;
+    QPushButton* printButton_;
+    QPushButton* csvButton_;
+    QPushButton* closeButton_;
+};

@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gradedistributionview.h"
+
+#include "classreport.h"
+
+#include <QPainter>
+
+GradeDistributionView::GradeDistributionView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(quimbel::classview::gradeDistributionTitle());
+}
+
+void GradeDistributionView::setCounts(std::vector<int> counts, int withoutEntries)
+{
+    counts_ = std::move(counts);
+    withoutEntries_ = withoutEntries;
+    setAccessibleDescription(quimbel::classview::gradeDistributionText(counts_, withoutEntries_));
+    update();
+}
+
+QSize GradeDistributionView::sizeHint() const
+{
+    return {320, static_cast<int>(quimbel::classview::gradeDistributionHeight(fontMetrics().height() + 2))};
+}
+
+void GradeDistributionView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    quimbel::classview::paintGradeDistribution(painter, QRectF(rect()).adjusted(2, 2, -2, -2), counts_, withoutEntries_);
+}

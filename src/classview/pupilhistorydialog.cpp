@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "pupilhistorydialog.h"
+
+#include "historychartview.h"
+#include "historytableview.h"
+#include "historytexts.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace quimbel::history;
+
+PupilHistoryDialog::PupilHistoryDialog(const quimbel::classview::PupilEntries& pupil, QWidget* parent)
+    : QDialog(parent), chartView_(new HistoryChartView(this)), summaryLabel_(new QLabel(this)),
+      entryTable_(new QTableView(this))
+{
+    setWindowTitle(QStringLiteral("Verlauf von %1").arg(pupil.displayName));
+    resize(780, 600);
+
+    chartView_->setObjectName(QStringLiteral("chartView"));
+    chartView_->setMinimumHeight(260);
+    chartView_->setAccessibleName(QStringLiteral("Verlauf der Prozentwerte mit den Notenstufen"));
+    summaryLabel_->setObjectName(QStringLiteral("summaryLabel"));
+    summaryLabel_->setAccessibleDescription(QStringLiteral("Übung mit den meisten Fehlern"));
+    summaryLabel_->setWordWrap(true);
+    entryTable_->setObjectName(QStringLiteral("entryTable"));
+    entryTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    entryTable_->setAccessibleName(QStringLiteral("Einträge des Verlaufs"));
+    entryTable_->setModel(&model_);
+    fitHistoryTableColumns(*entryTable_);
+
+    auto* empty = new QLabel(QStringLiteral("%1 hat noch nie geübt.").arg(pupil.displayName), this);
+    empty->setObjectName(QStringLiteral("emptyLabel"));
+    empty->setAlignment(Qt::AlignCenter);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(QStringLiteral("&Schließen"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    close->setAccessibleName(QStringLiteral("Schließen"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(empty);
+    layout->addWidget(chartView_);
+    layout->addWidget(summaryLabel_);
+    layout->addWidget(entryTable_);
+    layout->addWidget(buttons);
+
+    std::vector<double> percentages;
+    percentages.reserve(pupil.entries.size());
+    for (const HistoryEntry& entry : pupil.entries)
+        percentages.push_back(entry.result.percentage);
+    const bool none = pupil.entries.empty();
+    summaryLabel_->setText(none ? QString() : weakestKindSentence(pupil.entries));
+    chartView_->setPercentages(std::move(percentages));
+    model_.setEntries(pupil.entries);
+    empty->setVisible(none);
+    chartView_->setVisible(!none);
+    summaryLabel_->setVisible(!none);
+    entryTable_->setVisible(!none);
+    if (!none)
+        entryTable_->scrollToBottom();
+    entryTable_->setFocus();
+}

@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "historytableview.h"
+
+#include "historytexts.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace quimbel::history {
+
+void fitHistoryTableColumns(QTableView& table)
+{
+    // Widths from the headings, once, while the table is empty: measuring the rows of a
+    // long history at each opening would cost more than all the rest of it.
+    table.horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    const QString widestDate = dateText(QDateTime(QDate(2000, 12, 28), QTime(20, 48)));
+    table.setColumnWidth(0, table.fontMetrics().horizontalAdvance(widestDate) + 16);
+    table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+} // namespace quimbel::history

@@ -1,0 +1,290 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "classreport.h"
+#include "classsummary.h"
+#include "classtable.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace quimbel::classview;
+using quimbel::history::HistoryEntry;
+
+namespace {
+
+const QTimeZone berlin("Europe/Berlin");
+
+HistoryEntry entryAt(const QDateTime& savedAt, double percentage, std::array<qint32, 4> right = {},
+                     std::array<qint32, 4> wrong = {})
+{
+    HistoryEntry entry;
+    entry.savedAt = savedAt;
+    entry.result.right = right;
+    entry.result.wrong = wrong;
+    entry.result.percentage = percentage;
+    return entry;
+}
+
+QDateTime now()
+{
+    return QDateTime(QDate(2026, 3, 30), QTime(10, 0), berlin);
+}
+
+} // namespace
+
+class ClassSummaryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void trend_data();
+    void trend();
+    void trendFollowsTheLastEntries();
+    void fourWeeks_data();
+    void fourWeeks();
+    void pupilWhoNeverPractised();
+    void weakestKindOfThePupil();
+    void classFigures();
+    void gradeBands();
+    void distributionInWords();
+    void distributionBars();
+    void csvOfPupils();
+    void reportRunsOverPages();
+};
+
+void ClassSummaryTest::trend_data()
+{
+    QTest::addColumn<QList<double>>("percentages");
+    QTest::addColumn<Trend>("trend");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("no entry") << QList<double>{} << Trend::None << QStringLiteral("–");
+    QTest::addRow("two entries are no trend yet") << QList<double>{10, 90} << Trend::None << QStringLiteral("–");
+    QTest::addRow("rising") << QList<double>{40, 50, 60, 70} << Trend::Rising << QStringLiteral("steigend");
+    QTest::addRow("falling") << QList<double>{90, 80, 70} << Trend::Falling << QStringLiteral("fallend");
+    QTest::addRow("flat") << QList<double>{60, 70, 60} << Trend::Steady << QStringLiteral("gleichbleibend");
+    QTest::addRow("up by exactly the threshold") << QList<double>{50, 52.5, 55} << Trend::Rising
+                                                 << QStringLiteral("steigend");
+    QTest::addRow("up by just under it") << QList<double>{50, 52.5, 54.9} << Trend::Steady
+                                         << QStringLiteral("gleichbleibend");
+    QTest::addRow("down by exactly the threshold") << QList<double>{55, 52.5, 50} << Trend::Falling
+                                                   << QStringLiteral("fallend");
+    // The fitted line weighs every entry: a jump at the end lifts it, a detour that comes back
+    // does not, however far it went.
+    QTest::addRow("a jump at the end") << QList<double>{40, 45, 40, 45, 40, 45, 40, 70} << Trend::Rising
+                                       << QStringLiteral("steigend");
+    QTest::addRow("up and back down") << QList<double>{30, 90, 60, 90, 30} << Trend::Steady
+                                      << QStringLiteral("gleichbleibend");
+}
+
+void ClassSummaryTest::trend()
+{
+    QFETCH(QList<double>, percentages);
+    QFETCH(Trend, trend);
+    QFETCH(QString, text);
+    const std::vector<double> values(percentages.begin(), percentages.end());
+    QCOMPARE(trendOf(values), trend);
+    QCOMPARE(trendText(trendOf(values)), text);
+}
+
+void ClassSummaryTest::trendFollowsTheLastEntries()
+{
+    // Falling long ago, rising over the last eight entries: the pupil improves now.
+    PupilEntries pupil{QStringLiteral("p"), QStringLiteral("P"), {}};
+    const QList<double> percentages{100, 90, 80, 70, 20, 30, 40, 50, 60, 70, 80, 90};
+    for (qsizetype index = 0; index < percentages.size(); ++index)
+        pupil.entries.push_back(entryAt(now().addDays(-40 + index), percentages[index]));
+    const PupilSummary summary = summarizePupil(pupil, now());
+    QCOMPARE(summary.trendPercentages, (std::vector<double>{20, 30, 40, 50, 60, 70, 80, 90}));
+    QCOMPARE(summary.trend, Trend::Rising);
+    QCOMPARE(summary.entryCount, 12);
+    QCOMPARE(*summary.lastPractice, now().addDays(-29));
+}
+
+void ClassSummaryTest::fourWeeks_data()
+{
+    QTest::addColumn<QDateTime>("savedAt");
+    QTest::addColumn<bool>("recent");
+
+    // Four weeks back from Monday 30 March, 10:00 summer time, is 2 March, 10:00 winter time.
+    QTest::addRow("exactly four weeks") << QDateTime(QDate(2026, 3, 2), QTime(10, 0), berlin) << true;
+    QTest::addRow("a minute earlier") << QDateTime(QDate(2026, 3, 2), QTime(9, 59), berlin) << false;
+    QTest::addRow("the night of the change of clocks") << QDateTime(QDate(2026, 3, 29), QTime(3, 30), berlin) << true;
+    QTest::addRow("a clock ahead of the reader's") << QDateTime(QDate(2026, 3, 30), QTime(11, 0), berlin) << true;
+}
+
+void ClassSummaryTest::fourWeeks()
+{
+    QFETCH(QDateTime, savedAt);
+    QFETCH(bool, recent);
+    PupilEntries pupil{QStringLiteral("p"), QStringLiteral("P"), {entryAt(savedAt, 62.5)}};
+    const PupilSummary summary = summarizePupil(pupil, now());
+    QCOMPARE(summary.recentAverage.has_value(), recent);
+    QCOMPARE(summary.recentGrade, recent ? QStringLiteral("befriedigend-") : QString());
+    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), recent ? QStringLiteral("62,5 %") : QStringLiteral("–"));
+    QCOMPARE(summary.entryCount, 1);
+}
+
+void ClassSummaryTest::pupilWhoNeverPractised()
+{
+    const PupilSummary summary = summarizePupil({QStringLiteral("cem"), QStringLiteral("Cem Çelik"), {}}, now());
+    QCOMPARE(pupilRowTexts(summary), (QStringList{QStringLiteral("Cem Çelik"), QStringLiteral("nie geübt"),
+                                                  QStringLiteral("0"), QStringLiteral("–"), QStringLiteral("–"),
+                                                  QStringLiteral("–"), QStringLiteral("–")}));
+}
+
+void ClassSummaryTest::weakestKindOfThePupil()
+{
+    // Old mistakes in "Graph zeichnen" do not count; of the recent ones, "Steigung" has the
+    // higher share (3 of 6) against "y-Achsenabschnitt" (4 of 10).
+    PupilEntries pupil{QStringLiteral("p"), QStringLiteral("P"), {}};
+    pupil.entries.push_back(entryAt(now().addDays(-60), 0, {0, 0, 0, 0}, {9, 0, 0, 0}));
+    pupil.entries.push_back(entryAt(now().addDays(-3), 50, {0, 0, 3, 6}, {0, 0, 3, 4}));
+    const PupilSummary summary = summarizePupil(pupil, now());
+    QCOMPARE(summary.weakestKind, std::optional<int>(2));
+    QCOMPARE(pupilRowTexts(summary).value(WeakestKindColumn), QStringLiteral("Steigung"));
+}
+
+void ClassSummaryTest::classFigures()
+{
+    const std::vector<PupilEntries> pupils{
+        {QStringLiteral("a"), QStringLiteral("A"), {entryAt(now().addDays(-1), 96.0, {5, 0, 0, 0}, {0, 1, 0, 0})}},
+        {QStringLiteral("b"), QStringLiteral("B"), {entryAt(now().addDays(-2), 99.0, {9, 0, 0, 0}, {0, 0, 0, 0})}},
+        {QStringLiteral("c"), QStringLiteral("C"), {entryAt(now().addDays(-3), 10.0, {1, 0, 0, 0}, {3, 0, 0, 0})}},
+        {QStringLiteral("d"), QStringLiteral("D"), {entryAt(now().addDays(-40), 50.0, {0, 0, 0, 0}, {0, 0, 9, 0})}},
+        {QStringLiteral("e"), QStringLiteral("E"), {}},
+    };
+    const ClassSummary summary = summarizeClass(QStringLiteral("8c"), pupils, now());
+    QCOMPARE(summary.className, QStringLiteral("8c"));
+    QCOMPARE(summary.pupils.size(), std::size_t(5));
+    std::vector<int> expected(15, 0);
+    expected[14] = 2; // two "sehr gut"
+    expected[0] = 1;  // one "ungenügend"
+    QCOMPARE(summary.gradeCounts, expected);
+    QCOMPARE(summary.withoutRecentEntries, 2);
+    // "Graph zeichnen": 3 wrong of 18; "Funktionsgleichung": 1 of 1; D's old mistakes left out.
+    QCOMPARE(summary.weakestKindSentence,
+             QStringLiteral("Die meisten Fehler gab es bei „Funktionsgleichung“: 100,0 % der Antworten waren falsch."));
+
+    const ClassSummary idle = summarizeClass(QStringLiteral("8d"), std::span(pupils).subspan(3), now());
+    QCOMPARE(idle.weakestKindSentence, QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt."));
+    QCOMPARE(idle.withoutRecentEntries, 2);
+}
+
+void ClassSummaryTest::gradeBands()
+{
+    QCOMPARE(gradeBand(QStringLiteral("ungenügend")), 0);
+    QCOMPARE(gradeBand(QStringLiteral("befriedigend-")), 7);
+    QCOMPARE(gradeBand(QStringLiteral("sehr gut")), 14);
+    QCOMPARE(gradeBand(QString()), -1);
+    QCOMPARE(gradeBand(QStringLiteral("gut ")), -1);
+}
+
+void ClassSummaryTest::distributionInWords()
+{
+    std::vector<int> counts(15, 0);
+    counts[13] = 1;
+    counts[10] = 3;
+    QCOMPARE(gradeDistributionText(counts, 2),
+             QStringLiteral("Notenverteilung der letzten vier Wochen: sehr gut-: 1, gut-: 3, ohne Eintrag: 2"));
+}
+
+void ClassSummaryTest::distributionBars()
+{
+    // The longest bar fills the bar area; one of half the count is half as long.
+    std::vector<int> counts(15, 0);
+    counts[14] = 4; // top row
+    counts[13] = 2;
+    QImage image(400, 320, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintGradeDistribution(painter, QRectF(image.rect()), counts, 0);
+    }
+    const auto barLength = [&](int row) {
+        const int y = row * 20 + 10;
+        int coloured = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.saturation() > 40)
+                ++coloured;
+        }
+        return coloured;
+    };
+    const int full = barLength(0);
+    const int half = barLength(1);
+    QVERIFY2(full > 150, qPrintable(QString::number(full)));
+    QVERIFY2(std::abs(half * 2 - full) <= 4, qPrintable(QStringLiteral("%1 against %2").arg(half).arg(full)));
+    QCOMPARE(barLength(2), 0);
+}
+
+void ClassSummaryTest::csvOfPupils()
+{
+    PupilEntries anna{QStringLiteral("anna"), QStringLiteral("Arndt; Anna"),
+                      {entryAt(QDateTime(QDate(2026, 3, 29), QTime(14, 45), berlin), 75.0, {3, 0, 0, 0}, {0, 1, 0, 0})}};
+    const std::vector<PupilSummary> pupils{summarizePupil(anna, now()),
+                                           summarizePupil({QStringLiteral("cem"), QStringLiteral("Cem"), {}}, now())};
+    const QByteArray csv = classCsv(pupils);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines, (QStringList{
+                        QStringLiteral("Name;Anmeldename;Letzte Übung;Einträge;Durchschnitt 4 Wochen;Note;Trend;Meiste Fehler"),
+                        QStringLiteral("\"Arndt; Anna\";anna;2026-03-29 14:45:00;1;75,00;gut-;;Funktionsgleichung"),
+                        QStringLiteral("Cem;cem;;0;;;;"),
+                        QString(),
+                    }));
+}
+
+void ClassSummaryTest::reportRunsOverPages()
+{
+    // More pupils than one page holds: the table goes on, with its heading, on the next page, and
+    // the distribution follows the last row.
+    ClassReport report;
+    std::vector<PupilEntries> pupils;
+    for (int pupil = 1; pupil <= 60; ++pupil)
+        pupils.push_back({QStringLiteral("p%1").arg(pupil), QStringLiteral("Schüler %1").arg(pupil, 2, 10, QLatin1Char('0')),
+                          {entryAt(now().addDays(-pupil % 20), 40.0 + pupil % 50)}});
+    report.summary = summarizeClass(QStringLiteral("9z"), pupils, now());
+    report.printedAt = now();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("bericht.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
+        int pages = 1;
+        paintClassReport(painter, QRectF(QPointF(0, 0), page.size()), report, [&] {
+            writer.newPage();
+            ++pages;
+        });
+        QCOMPARE(pages, 2);
+    }
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                path, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QStringList pageTexts = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QVERIFY2(pageTexts.size() >= 2, "pdftotext (poppler-utils) read no second page");
+    QVERIFY(pageTexts[0].contains(QStringLiteral("Klasse: 9z")));
+    QVERIFY(pageTexts[0].contains(QStringLiteral("Schüler 01")));
+    QVERIFY(!pageTexts[0].contains(QStringLiteral("Schüler 60")));
+    QVERIFY(pageTexts[1].contains(QStringLiteral("Letzte Übung")));
+    QVERIFY(pageTexts[1].contains(QStringLiteral("Schüler 60")));
+    QVERIFY(pageTexts[1].contains(QStringLiteral("Notenverteilung der letzten vier Wochen")));
+    // Every pupil once, none lost at the turn of the page.
+    for (int pupil = 1; pupil <= 60; ++pupil) {
+        const QString name = QStringLiteral("Schüler %1").arg(pupil, 2, 10, QLatin1Char('0'));
+        QCOMPARE(pageTexts[0].count(name) + pageTexts[1].count(name), 1);
+    }
+}
+
+QTEST_MAIN(ClassSummaryTest)
+#include "tst_classsummary.moc"
