@@ -4,17 +4,15 @@
 // A teacher opens a class: 30 pupils with 1,000 entries each, read from the school server,
 // summed up and drawn; and the class's query on a school of 1,000 pupils with 200 entries each,
 // with the server's plan printed to show it goes through the index.
-#include "classimport.h"
+#include "benchserver.h"
 #include "classlist.h"
 #include "classsource.h"
 #include "classviewwindow.h"
 #include "programfont.h"
-#include "schemamigration.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -26,6 +24,7 @@
 #include <cstdio>
 #include <vector>
 
+using namespace quimbel::bench;
 using namespace quimbel::classview;
 using namespace quimbel::schoolserver;
 
@@ -47,83 +46,39 @@ const QString teacher = QStringLiteral("bench_lehrer");
 const QString schoolClass = QStringLiteral("K05");
 const QString bigClass = QStringLiteral("Z1");
 
-class Server {
-public:
-    explicit Server(QString folder) : folder_(std::move(folder)) {}
-    ~Server() { run(QStringLiteral("stop")); }
-    bool start() { return run(QStringLiteral("start")); }
-    const QString& folder() const { return folder_; }
-
-private:
-    bool run(const QString& action)
-    {
-        QProcess script;
-        script.setProcessChannelMode(QProcess::ForwardedChannels);
-        script.start(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), action, folder_});
-        return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-    }
-
-    QString folder_;
-};
-
-bool execute(QSqlQuery& query, const QString& statement)
-{
-    if (query.exec(statement))
-        return true;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(statement), qPrintable(query.lastError().text()));
-    return false;
-}
-
 // The school through the administrator's import; the entries straight into the table as the
 // owner, which is quicker for 230,000 rows than through each pupil's login and reads the same.
-bool setUpSchool(const QString& folder)
+bool seedSchool(const QString& folder)
 {
-    bool done = false;
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        admin.setHostName(folder);
-        admin.setUserName(QStringLiteral("postgres"));
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        QSqlQuery query(admin);
-        if (admin.open() && execute(query, QStringLiteral("CREATE DATABASE %1").arg(database))) {
-            admin.close();
-            admin.setDatabaseName(database);
-            QByteArray pupils = "Klasse;Anmeldename;Anzeigename\n";
-            for (int pupil = 0; pupil < schoolPupils; ++pupil)
-                pupils += QStringLiteral("K%1;bench_s%2;Schüler %2\n")
-                              .arg(pupil / classSize, 2, 10, QLatin1Char('0'))
-                              .arg(pupil, 4, 10, QLatin1Char('0'))
-                              .toUtf8();
-            for (int pupil = 0; pupil < classSize; ++pupil)
-                pupils += QStringLiteral("%1;bench_z%2;Vielüber %2\n").arg(bigClass).arg(pupil, 2, 10, QLatin1Char('0')).toUtf8();
-            const QByteArray teachers = QStringLiteral("Anmeldename;Anzeigename;Klassen\n%1;Frau Bench;\"%2,%3\"\n")
-                                            .arg(teacher, schoolClass, bigClass)
-                                            .toUtf8();
-            const QString entries = QStringLiteral(
-                "INSERT INTO quimbel.entries (id, pupil, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
-                "wrong_3, wrong_4, total, percentage, grade) "
-                "SELECT gen_random_uuid(), p.login, timestamptz '2026-03-30 10:00+02' - n * interval '3 hours', "
-                "n % 7, n % 5, n % 3, 1, n % 4, n % 2, 1, 0, n % 7 + n % 5 + n % 3 + 1, (n * 37) % 101, '' "
-                "FROM quimbel.pupils AS p, generate_series(1, %1) AS n WHERE p.class_name %2");
-            done = admin.open() && migrateSchema(admin).status == MigrationStatus::Done
-                && importClassList(admin, readClassList(QStringLiteral("schueler.csv"), pupils,
-                                                        QStringLiteral("lehrer.csv"), teachers))
-                           .status
-                       == ImportStatus::Done
-                && execute(query, entries.arg(schoolEntries).arg(QStringLiteral("<> '%1'").arg(bigClass)))
+    QByteArray pupils = "Klasse;Anmeldename;Anzeigename\n";
+    for (int pupil = 0; pupil < schoolPupils; ++pupil)
+        pupils += QStringLiteral("K%1;bench_s%2;Schüler %2\n")
+                      .arg(pupil / classSize, 2, 10, QLatin1Char('0'))
+                      .arg(pupil, 4, 10, QLatin1Char('0'))
+                      .toUtf8();
+    for (int pupil = 0; pupil < classSize; ++pupil)
+        pupils += QStringLiteral("%1;bench_z%2;Vielüber %2\n").arg(bigClass).arg(pupil, 2, 10, QLatin1Char('0')).toUtf8();
+    const QByteArray teachers = QStringLiteral("Anmeldename;Anzeigename;Klassen\n%1;Frau Bench;\"%2,%3\"\n")
+                                    .arg(teacher, schoolClass, bigClass)
+                                    .toUtf8();
+    const QString entries = QStringLiteral(
+        "INSERT INTO quimbel.entries (id, pupil, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+        "wrong_3, wrong_4, total, percentage, grade) "
+        "SELECT gen_random_uuid(), p.login, timestamptz '2026-03-30 10:00+02' - n * interval '3 hours', "
+        "n % 7, n % 5, n % 3, 1, n % 4, n % 2, 1, 0, n % 7 + n % 5 + n % 3 + 1, (n * 37) % 101, '' "
+        "FROM quimbel.pupils AS p, generate_series(1, %1) AS n WHERE p.class_name %2");
+    return quimbel::bench::setUpSchool(
+        folder, database, readClassList(QStringLiteral("schueler.csv"), pupils, QStringLiteral("lehrer.csv"), teachers),
+        [&](QSqlQuery& query) {
+            return execute(query, entries.arg(schoolEntries).arg(QStringLiteral("<> '%1'").arg(bigClass)))
                 && execute(query, entries.arg(bigClassEntries).arg(QStringLiteral("= '%1'").arg(bigClass)))
                 && execute(query, QStringLiteral("ANALYZE"));
-            admin.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    return done;
+        });
 }
 
-double median(std::vector<double> values)
+double median(const std::vector<double>& values)
 {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
+    return percentile(values, 0.5);
 }
 
 // The class's statements on one open connection as the teacher, and the server's plan of the
@@ -211,10 +166,10 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     quimbel::applyProgramFont();
-    Server server(QStringLiteral("/tmp/quimbel8-cvbench-%1").arg(QCoreApplication::applicationPid()));
+    ThrowawayServer server(QStringLiteral("/tmp/quimbel8-cvbench-%1").arg(QCoreApplication::applicationPid()));
     QElapsedTimer setUp;
     setUp.start();
-    if (!server.start() || !setUpSchool(server.folder())) {
+    if (!server.start() || !seedSchool(server.folder())) {
         std::puts("FAIL  the benchmark's server could not be set up");
         return 1;
     }

@@ -4,17 +4,14 @@
 // 300 trainers upload 10 entries each to one school server at the same moment, as at the end of
 // a lesson in ten rooms. Every entry must arrive exactly once; the time until the last one has
 // arrived and the 95th percentile of one trainer's upload are printed against their targets.
-#include "classimport.h"
+#include "benchserver.h"
 #include "classlist.h"
-#include "schemamigration.h"
+#include "memoryqueue.h"
 #include "uploader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMutex>
-#include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <QTimer>
@@ -24,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+using namespace quimbel::bench;
 using namespace quimbel::schoolserver;
+using quimbel::schoolserver::test::MemoryQueue;
 
 namespace {
 
@@ -37,81 +36,6 @@ constexpr double percentile95Target = 15.0;
 
 const QString database = QStringLiteral("bench");
 
-// The outbox of one trainer, in memory.
-class MemoryQueue : public UploadQueue {
-public:
-    explicit MemoryQueue(std::vector<QueuedEntry> entries) : waiting_(std::move(entries)) {}
-
-    std::optional<std::vector<QueuedEntry>> waiting(int limit) override
-    {
-        QMutexLocker lock(&mutex_);
-        return std::vector<QueuedEntry>(waiting_.begin(),
-                                        waiting_.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(waiting_)));
-    }
-    bool markUploaded(const std::vector<QUuid>& ids) override
-    {
-        QMutexLocker lock(&mutex_);
-        std::erase_if(waiting_, [&](const QueuedEntry& entry) { return std::ranges::find(ids, entry.id) != ids.end(); });
-        return true;
-    }
-    bool park(const QUuid& id, const QString&) override
-    {
-        QMutexLocker lock(&mutex_);
-        std::erase_if(waiting_, [&](const QueuedEntry& entry) { return entry.id == id; });
-        ++parked_;
-        return true;
-    }
-    int waitingCount() override
-    {
-        QMutexLocker lock(&mutex_);
-        return int(waiting_.size());
-    }
-    int parkedCount() override
-    {
-        QMutexLocker lock(&mutex_);
-        return parked_;
-    }
-
-private:
-    QMutex mutex_;
-    std::vector<QueuedEntry> waiting_;
-    int parked_ = 0;
-};
-
-// Starts the throw-away server of the tests and stops it again however the benchmark ends.
-class Server {
-public:
-    explicit Server(QString folder) : folder_(std::move(folder)) {}
-    ~Server() { run(QStringLiteral("stop")); }
-    bool start() { return run(QStringLiteral("start")); }
-    const QString& folder() const { return folder_; }
-
-private:
-    bool run(const QString& action)
-    {
-        QProcess script;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Durable commits as on a real server, and a connection for every trainer.
-        environment.insert(QStringLiteral("QUIMBEL_PG_SERVER_OPTIONS"),
-                           QStringLiteral("-c max_connections=%1 -c fsync=on -c synchronous_commit=on")
-                               .arg(trainerCount + 20));
-        script.setProcessEnvironment(environment);
-        script.setProcessChannelMode(QProcess::ForwardedChannels);
-        script.start(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), action, folder_});
-        return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-    }
-
-    QString folder_;
-};
-
-bool execute(QSqlQuery& query, const QString& statement)
-{
-    if (query.exec(statement))
-        return true;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(statement), qPrintable(query.lastError().text()));
-    return false;
-}
-
 QString pupilName(int trainer)
 {
     return QStringLiteral("bench_%1").arg(trainer, 3, 10, QLatin1Char('0'));
@@ -119,26 +43,10 @@ QString pupilName(int trainer)
 
 bool setUpDatabase(const QString& folder)
 {
-    bool done = false;
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        admin.setHostName(folder);
-        admin.setUserName(QStringLiteral("postgres"));
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        QSqlQuery query(admin);
-        if (admin.open() && execute(query, QStringLiteral("CREATE DATABASE %1").arg(database))) {
-            admin.close();
-            admin.setDatabaseName(database);
-            QByteArray list = "Klasse;Anmeldename;Anzeigename\n";
-            for (int trainer = 0; trainer < trainerCount; ++trainer)
-                list += QStringLiteral("%1;%2;Schüler %3\n").arg(5 + trainer / 30).arg(pupilName(trainer)).arg(trainer).toUtf8();
-            done = admin.open() && migrateSchema(admin).status == MigrationStatus::Done
-                && importClassList(admin, readClassList(QStringLiteral("bench.csv"), list, {}, {})).status == ImportStatus::Done;
-            admin.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    return done;
+    QByteArray list = "Klasse;Anmeldename;Anzeigename\n";
+    for (int trainer = 0; trainer < trainerCount; ++trainer)
+        list += QStringLiteral("%1;%2;Schüler %3\n").arg(5 + trainer / 30).arg(pupilName(trainer)).arg(trainer).toUtf8();
+    return setUpSchool(folder, database, readClassList(QStringLiteral("bench.csv"), list, {}, {}));
 }
 
 // Entries on the server, distinct ids, and pupils with exactly their ten.
@@ -146,12 +54,9 @@ std::array<int, 3> arrivals(const QString& folder)
 {
     std::array<int, 3> counts{-1, -1, -1};
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("count"));
-        admin.setHostName(folder);
-        admin.setUserName(QStringLiteral("postgres"));
-        admin.setDatabaseName(database);
+        QSqlDatabase admin = openAsSuperuser(folder, database, QStringLiteral("count"));
         QSqlQuery query(admin);
-        if (admin.open()
+        if (admin.isOpen()
             && execute(query, QStringLiteral("SELECT count(*), count(DISTINCT id), (SELECT count(*) FROM (SELECT pupil "
                                              "FROM quimbel.entries GROUP BY pupil HAVING count(*) = %1) AS complete) "
                                              "FROM quimbel.entries").arg(entriesPerTrainer))
@@ -164,24 +69,20 @@ std::array<int, 3> arrivals(const QString& folder)
     return counts;
 }
 
-double percentile(std::vector<double> values, double share)
-{
-    std::ranges::sort(values);
-    const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-    return values.at(index);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    Server server(QStringLiteral("/tmp/quimbel8-bench-%1").arg(QCoreApplication::applicationPid()));
+    // Durable commits as on a real server, and a connection for every trainer.
+    ThrowawayServer server(QStringLiteral("/tmp/quimbel8-bench-%1").arg(QCoreApplication::applicationPid()),
+                           QStringLiteral("-c max_connections=%1 -c fsync=on -c synchronous_commit=on").arg(trainerCount + 20));
     if (!server.start() || !setUpDatabase(server.folder())) {
         std::puts("FAIL  the benchmark's server could not be set up");
         return 1;
     }
 
+    // Each trainer's outbox, in memory, as the uploader's tests keep it.
     std::vector<std::unique_ptr<MemoryQueue>> queues;
     std::vector<std::unique_ptr<Uploader>> uploaders;
     std::vector<double> finished(trainerCount, -1.0);
@@ -192,7 +93,7 @@ int main(int argc, char* argv[])
     settings.database = database;
     settings.sslMode = QStringLiteral("prefer");
     for (int trainer = 0; trainer < trainerCount; ++trainer) {
-        std::vector<QueuedEntry> entries;
+        queues.push_back(std::make_unique<MemoryQueue>());
         for (int number = 0; number < entriesPerTrainer; ++number) {
             QueuedEntry queued{QUuid::createUuid(), {}};
             queued.entry.savedAt = QDateTime(QDate(2026, 3, 9), QTime(9, 40, number), QTimeZone("Europe/Berlin"));
@@ -201,9 +102,8 @@ int main(int argc, char* argv[])
             queued.entry.result.total = number + 6;
             queued.entry.result.percentage = 75.0;
             queued.entry.result.grade = QStringLiteral("gut-");
-            entries.push_back(queued);
+            queues.back()->add(queued);
         }
-        queues.push_back(std::make_unique<MemoryQueue>(std::move(entries)));
         uploaders.push_back(std::make_unique<Uploader>(settings, pupilName(trainer), *queues.back(),
                                                        RetryPolicy{std::chrono::milliseconds(500), std::chrono::seconds(5)}));
         QObject::connect(uploaders.back().get(), &Uploader::statusChanged, &app,
