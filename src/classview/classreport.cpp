@@ -6,6 +6,7 @@
 #include "classtable.h"
 #include "historychart.h"
 #include "historytexts.h"
+#include "resultsheet.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -104,23 +105,8 @@ void paintClassReport(QPainter& painter, const QRectF& page, const ClassReport& 
                       const std::function<void()>& newPage)
 {
     painter.save();
-    QFont font = painter.font();
-    font.setPointSizeF(18.0);
-    font.setBold(true);
-    painter.setFont(font);
-    const double titleHeight = QFontMetricsF(font, painter.device()).height() * 1.6;
-    QRectF cursor = page;
-    const auto writeLine = [&](const QString& text, double height) {
-        painter.drawText(QRectF(cursor.left(), cursor.top(), cursor.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
-                         text);
-        cursor.setTop(cursor.top() + height);
-    };
-    writeLine(classReportTitle(), titleHeight);
-
-    font.setPointSizeF(10.0);
-    font.setBold(false);
-    painter.setFont(font);
-    const double lineHeight = QFontMetricsF(font, painter.device()).height() * 1.5;
+    auto [cursor, font, lineHeight] = history::beginPrintedPage(painter, page, classReportTitle(), 10.0);
+    const auto writeLine = [&](const QString& text, double height) { history::writeLine(painter, cursor, text, height); };
     const ClassSummary& summary = report.summary;
     writeLine(QStringLiteral("Klasse: %1").arg(summary.className), lineHeight);
     writeLine(QStringLiteral("Datum: %1").arg(history::dateText(report.printedAt)), lineHeight);

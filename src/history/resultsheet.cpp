@@ -12,9 +12,7 @@
 #include <array>
 
 namespace quimbel::history {
-namespace {
 
-// Writes one line of text at the top of `cursor` and moves the cursor below it.
 void writeLine(QPainter& painter, QRectF& cursor, const QString& text, double lineHeight)
 {
     painter.drawText(QRectF(cursor.left(), cursor.top(), cursor.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -22,7 +20,21 @@ void writeLine(QPainter& painter, QRectF& cursor, const QString& text, double li
     cursor.setTop(cursor.top() + lineHeight);
 }
 
-} // namespace
+PageStart beginPrintedPage(QPainter& painter, const QRectF& page, const QString& title, double bodyPointSize)
+{
+    QFont font = painter.font();
+    font.setPointSizeF(18.0);
+    font.setBold(true);
+    painter.setFont(font);
+    PageStart start{page, font, 0.0};
+    writeLine(painter, start.cursor, title, QFontMetricsF(font, painter.device()).height() * 1.6);
+
+    start.bodyFont.setPointSizeF(bodyPointSize);
+    start.bodyFont.setBold(false);
+    painter.setFont(start.bodyFont);
+    start.lineHeight = QFontMetricsF(start.bodyFont, painter.device()).height() * 1.5;
+    return start;
+}
 
 QString resultSheetTitle()
 {
@@ -32,18 +44,7 @@ QString resultSheetTitle()
 void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& sheet)
 {
     painter.save();
-    QFont font = painter.font();
-    font.setPointSizeF(18.0);
-    font.setBold(true);
-    painter.setFont(font);
-    const double titleHeight = QFontMetricsF(font, painter.device()).height() * 1.6;
-    QRectF cursor = page;
-    writeLine(painter, cursor, resultSheetTitle(), titleHeight);
-
-    font.setPointSizeF(11.0);
-    font.setBold(false);
-    painter.setFont(font);
-    const double lineHeight = QFontMetricsF(font, painter.device()).height() * 1.5;
+    auto [cursor, font, lineHeight] = beginPrintedPage(painter, page, resultSheetTitle(), 11.0);
     writeLine(painter, cursor, QStringLiteral("Name: %1").arg(sheet.pupilName), lineHeight);
     writeLine(painter, cursor, QStringLiteral("Datum: %1").arg(dateText(sheet.printedAt)), lineHeight);
     writeLine(painter, cursor, QStringLiteral("Letztes Ergebnis vom %1").arg(dateText(sheet.last.savedAt)), lineHeight);
