@@ -3,7 +3,9 @@
 
 #include "historytestdata.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace quimbel::history::test {
@@ -41,6 +43,26 @@ int rawEntryCount(const QString& path)
     }
     QSqlDatabase::removeDatabase(name);
     return count;
+}
+
+QStringList rawRows(const QString& path, const QString& select)
+{
+    const QString name = QStringLiteral("raw-rows");
+    QStringList rows;
+    {
+        QSqlDatabase database = rawConnection(path, name);
+        QSqlQuery query(database);
+        if (!query.exec(select))
+            rows << query.lastError().text();
+        while (query.next()) {
+            QStringList columns;
+            for (int column = 0; column < query.record().count(); ++column)
+                columns << query.value(column).toString();
+            rows << columns.join(QLatin1Char(' '));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
 }
 
 } // namespace quimbel::history::test

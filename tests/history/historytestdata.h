@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -24,6 +25,10 @@ QSqlDatabase rawConnection(const QString& path, const QString& name);
 
 // The number of entries in the file, read directly; -1 when it cannot be read.
 int rawEntryCount(const QString& path);
+
+// The rows a query on the history file gives, read directly, each row's columns joined by a space;
+// the error's text when the query fails.
+QStringList rawRows(const QString& path, const QString& select);
 
 } // namespace quimbel::history::test
 

@@ -85,35 +85,14 @@ void runSql(const QString& path, const QStringList& statements)
     QSqlDatabase::removeDatabase(name);
 }
 
-// The rows a query on the history file gives, each row's columns joined by a space.
-QStringList rawRows(const QString& path, const QString& select)
-{
-    const QString name = QStringLiteral("raw-rows");
-    QStringList rows;
-    {
-        QSqlDatabase database = test::rawConnection(path, name);
-        QSqlQuery query(database);
-        if (!query.exec(select))
-            rows << query.lastError().text();
-        while (query.next()) {
-            QStringList columns;
-            for (int column = 0; column < query.record().count(); ++column)
-                columns << query.value(column).toString();
-            rows << columns.join(QLatin1Char(' '));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
 // Every entry has an id of its own, and the outbox holds exactly `waiting` entries, unsent.
 void checkIdsAndOutbox(const QString& path, const QStringList& waiting)
 {
-    const QStringList ids = rawRows(path, QStringLiteral("SELECT uuid FROM history_entry ORDER BY id"));
+    const QStringList ids = test::rawRows(path, QStringLiteral("SELECT uuid FROM history_entry ORDER BY id"));
     for (const QString& id : ids)
         QVERIFY2(!QUuid::fromString(id).isNull(), qPrintable(id));
     QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
-    QCOMPARE(rawRows(path, QStringLiteral("SELECT saved_at, attempts, parked_reason IS NULL FROM history_outbox "
+    QCOMPARE(test::rawRows(path, QStringLiteral("SELECT saved_at, attempts, parked_reason IS NULL FROM history_outbox "
                                           "JOIN history_entry ON id = entry_id ORDER BY entry_id")),
              waiting);
 }
@@ -254,21 +233,21 @@ void HistoryStoreTest::migratesVersionTwoIntoTheOutbox()
     const LoadedHistory before = store.load();
     QCOMPARE(before.outcome.status, StoreStatus::Done);
     compareEntries(before.entries, {entries[0], entries[1]});
-    QCOMPARE(rawRows(path(), QStringLiteral("SELECT version FROM history_schema")), QStringList{QStringLiteral("2")});
+    QCOMPARE(test::rawRows(path(), QStringLiteral("SELECT version FROM history_schema")), QStringList{QStringLiteral("2")});
 
     // The first add gives the kept entries their ids and puts them in the outbox beside the new one.
     QCOMPARE(store.add(entries[2]).status, StoreStatus::Done);
-    QCOMPARE(rawRows(path(), QStringLiteral("SELECT version FROM history_schema")), QStringList{QStringLiteral("3")});
+    QCOMPARE(test::rawRows(path(), QStringLiteral("SELECT version FROM history_schema")), QStringList{QStringLiteral("3")});
     checkIdsAndOutbox(path(), {QStringLiteral("2026-03-02T15:30:12.345Z 0 1"), QStringLiteral("2026-03-03T15:30:12.345Z 0 1"),
                                QStringLiteral("2026-03-04T15:30:12.345Z 0 1")});
     compareEntries(store.load().entries, entries);
 
     // An id is the entry's for good: a store opened anew neither changes nor adds one.
-    const QStringList ids = rawRows(path(), QStringLiteral("SELECT uuid FROM history_entry ORDER BY id"));
+    const QStringList ids = test::rawRows(path(), QStringLiteral("SELECT uuid FROM history_entry ORDER BY id"));
     HistoryStore later(folder_->path());
     QCOMPARE(later.add(entries[0]).status, StoreStatus::Done);
-    QCOMPARE(rawRows(path(), QStringLiteral("SELECT uuid FROM history_entry ORDER BY id")).mid(0, 3), ids);
-    QCOMPARE(rawRows(path(), QStringLiteral("SELECT count(*) FROM history_outbox")), QStringList{QStringLiteral("4")});
+    QCOMPARE(test::rawRows(path(), QStringLiteral("SELECT uuid FROM history_entry ORDER BY id")).mid(0, 3), ids);
+    QCOMPARE(test::rawRows(path(), QStringLiteral("SELECT count(*) FROM history_outbox")), QStringList{QStringLiteral("4")});
 }
 
 void HistoryStoreTest::entryAndOutboxRowAreOneTransaction_data()

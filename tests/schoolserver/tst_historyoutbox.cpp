@@ -46,23 +46,6 @@ QList<int> days(const std::vector<QueuedEntry>& queued)
     return result;
 }
 
-// What a query on the history file gives, its rows joined by a space.
-QString rawValues(const QString& path, const QString& select)
-{
-    const QString name = QStringLiteral("raw-values");
-    QStringList values;
-    {
-        QSqlDatabase database = historytest::rawConnection(path, name);
-        QSqlQuery query(database);
-        if (!query.exec(select))
-            values << QStringLiteral("fehlgeschlagen");
-        while (query.next())
-            values << query.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return values.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 class HistoryOutboxTest : public QObject {
@@ -142,8 +125,8 @@ void HistoryOutboxTest::uploadedEntriesStayInTheHistory()
     HistoryStore store(folder_->path());
     QCOMPARE(store.load().entries.size(), 5u);
     // Each hand-out to the uploader counts as an attempt.
-    QCOMPARE(rawValues(store.databasePath(), QStringLiteral("SELECT attempts FROM history_outbox ORDER BY entry_id")),
-             QStringLiteral("3 3"));
+    QCOMPARE(historytest::rawRows(store.databasePath(), QStringLiteral("SELECT attempts FROM history_outbox ORDER BY entry_id")),
+             (QStringList{QStringLiteral("3"), QStringLiteral("3")}));
 }
 
 void HistoryOutboxTest::parkedEntriesAreLeftOut_data()
@@ -173,8 +156,8 @@ void HistoryOutboxTest::parkedEntriesAreLeftOut()
     QCOMPARE(later.parkedCount(), 2);
     QCOMPARE(days(later.waiting(10).value()), (QList<int>{0, 2, 4}));
     const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
-        QCOMPARE(rawValues(path, QStringLiteral("SELECT parked_reason FROM history_outbox WHERE parked_reason IS NOT NULL")),
-             reason + QLatin1Char(' ') + reason);
+        QCOMPARE(historytest::rawRows(path, QStringLiteral("SELECT parked_reason FROM history_outbox WHERE parked_reason IS NOT NULL")),
+             (QStringList{reason, reason}));
 }
 
 void HistoryOutboxTest::missingHistoryHasNothingWaiting()
@@ -207,8 +190,8 @@ void HistoryOutboxTest::followsAHistoryPutAside()
     QVERIFY(outbox.markUploaded({after[0].id, before[0].id}));
     QCOMPARE(outbox.waitingCount(), 0);
     // The outbox of the file put aside is not written.
-    QCOMPARE(rawValues(path + QStringLiteral(".defekt-1"), QStringLiteral("SELECT count(*) FROM history_outbox")),
-             QStringLiteral("5"));
+    QCOMPARE(historytest::rawRows(path + QStringLiteral(".defekt-1"), QStringLiteral("SELECT count(*) FROM history_outbox")),
+             QStringList{QStringLiteral("5")});
 }
 
 void HistoryOutboxTest::aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox()

@@ -7,6 +7,7 @@
 #include "classimport.h"
 #include "classlist.h"
 #include "historyoutbox.h"
+#include "historytestdata.h"
 #include "historystore.h"
 #include "schemamigration.h"
 #include "testserver.h"
@@ -114,18 +115,9 @@ public:
     QStringList entries()
     {
         QStringList rows;
-        {
-            QSqlDatabase history = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("history"));
-            history.setDatabaseName(quimbel::history::HistoryStore(home_.path()).databasePath());
-            QSqlQuery query(history);
-            if (!history.open() || !query.exec(QStringLiteral("SELECT uuid FROM history_entry")))
-                rows.append(QStringLiteral("unreadable"));
-            while (query.next())
-                rows.append(pupil_ + QLatin1Char(' ') + QUuid::fromString(query.value(0).toString()).toString(QUuid::WithoutBraces));
-            query.finish();
-            history.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("history"));
+        for (const QString& id : quimbel::history::test::rawRows(
+                 quimbel::history::HistoryStore(home_.path()).databasePath(), QStringLiteral("SELECT uuid FROM history_entry")))
+            rows.append(pupil_ + QLatin1Char(' ') + QUuid::fromString(id).toString(QUuid::WithoutBraces));
         return rows;
     }
 

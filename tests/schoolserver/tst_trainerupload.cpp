@@ -8,6 +8,7 @@
 #include "connectionoptions.h"
 #include "historyrecorder.h"
 #include "historystore.h"
+#include "historytestdata.h"
 #include "historywindow.h"
 #include "logindialog.h"
 #include "mainwindow.h"
@@ -280,16 +281,10 @@ void TrainerUploadTest::anInterruptedDeleteSendsNoDuplicate()
 
     // As the history stands when the trainer is killed after the server's commit and before the
     // outbox's delete: the entries are on the server and still in the outbox.
-    {
-        QSqlDatabase history = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("history"));
-        history.setDatabaseName(quimbel::history::HistoryStore(quimbel::history::HistoryStore::defaultFolder()).databasePath());
-        QVERIFY(history.open());
-        QSqlQuery query(history);
-        QVERIFY2(query.exec(QStringLiteral("INSERT INTO history_outbox (entry_id) SELECT id FROM history_entry")),
-                 qPrintable(query.lastError().text()));
-        history.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("history"));
+    const QString history =
+        quimbel::history::HistoryStore(quimbel::history::HistoryStore::defaultFolder()).databasePath();
+    QCOMPARE(quimbel::history::test::rawRows(history, QStringLiteral("INSERT INTO history_outbox (entry_id) SELECT id FROM history_entry")),
+             QStringList());
 
     startTrainer(usableSettings(server::socketFolder()));
     QTRY_COMPARE_WITH_TIMEOUT(verlaufServerLine(), QStringLiteral("Alle Einträge sind auf dem Schulserver."), 20000);
