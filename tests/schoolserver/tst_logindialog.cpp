@@ -34,6 +34,15 @@ const QString database = QStringLiteral("login_dialog");
 const QString pupil = QStringLiteral("dialog_clara");
 const QString password = QStringLiteral("Kürbis-7");
 
+// The fixture's server, on the database where it asks for the password.
+ServerSettings passwordServer()
+{
+    ServerSettings settings;
+    settings.host = server::socketFolder();
+    settings.database = database;
+    return settings;
+}
+
 QString accessibleName(QWidget* widget)
 {
     QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(widget);
@@ -243,10 +252,7 @@ void LoginDialogTest::typedPasswordLetsTheUploaderDeliver()
     MemoryQueue queue;
     queue.add(makeEntry(1));
     queue.add(makeEntry(2));
-    ServerSettings settings;
-    settings.host = server::socketFolder();
-    settings.database = database;
-    Uploader uploader(settings, pupil, queue);
+    Uploader uploader(passwordServer(), pupil, queue);
     askForPasswordWhenNeeded(uploader, pupil);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
 
@@ -267,10 +273,7 @@ void LoginDialogTest::cancelKeepsTheEntriesQueued()
 {
     MemoryQueue queue;
     queue.add(makeEntry(3));
-    ServerSettings settings;
-    settings.host = server::socketFolder();
-    settings.database = database;
-    Uploader uploader(settings, pupil, queue);
+    Uploader uploader(passwordServer(), pupil, queue);
     askForPasswordWhenNeeded(uploader, pupil);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
 

@@ -55,6 +55,17 @@ private:
     // The slope mode and the intercept mode, each set by its menu item.
     void prepareSlopeMode(SlopeWindow* form) { trainer->open(mainWindow()->slopeItem, form); }
     void prepareInterceptMode(SlopeWindow* form) { trainer->open(mainWindow()->interceptItem, form); }
+    // In the slope mode, the task through P(-2|1) and Q(2|3) answered as typed, and checked.
+    void answerSlopeTask(const QString& numerator, const QString& denominator, const QString& slope)
+    {
+        prepareSlopeMode(window);
+        QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
+        window->setTask({{-2, 1}, {2, 3}});
+        QTest::keyClicks(window->slopeNumerator, numerator);
+        QTest::keyClicks(window->slopeDenominator, denominator);
+        QTest::keyClicks(window->answerEdit, slope);
+        QTest::mouseClick(window->checkButton, Qt::LeftButton);
+    }
 
     std::unique_ptr<quimbel::test::Trainer> trainer;
     SlopeWindow* window = nullptr;
@@ -104,14 +115,7 @@ void SlopeWindowCheckTest::checkHidesItselfAndJudges()
     QFETCH(QString, slope);
     QFETCH(QString, verdict);
     ErrorRecorder errors;
-    prepareSlopeMode(window);
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
-    window->setTask({{-2, 1}, {2, 3}});
-    QTest::keyClicks(window->slopeNumerator, numerator);
-    QTest::keyClicks(window->slopeDenominator, denominator);
-    QTest::keyClicks(window->answerEdit, slope);
-
-    QTest::mouseClick(window->checkButton, Qt::LeftButton);
+    answerSlopeTask(numerator, denominator, slope);
 
     QVERIFY(!window->checkButton->isVisible());
     QCOMPARE(window->messageLabel->text(), verdict);
@@ -171,14 +175,7 @@ void SlopeWindowCheckTest::checkCountsOnRowSteigung()
     QFETCH(QString, slope);
     QFETCH(QString, right);
     QFETCH(QString, wrong);
-    prepareSlopeMode(window);
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
-    window->setTask({{-2, 1}, {2, 3}});
-    QTest::keyClicks(window->slopeNumerator, numerator);
-    QTest::keyClicks(window->slopeDenominator, denominator);
-    QTest::keyClicks(window->answerEdit, slope);
-
-    QTest::mouseClick(window->checkButton, Qt::LeftButton);
+    answerSlopeTask(numerator, denominator, slope);
 
     QCOMPARE(slopeRowCell(1), right);
     QCOMPARE(slopeRowCell(2), wrong);
