@@ -16,8 +16,8 @@ namespace quimbel {
 
 using namespace schoolserver;
 
-SchoolServerLink::SchoolServerLink(const SettingsReading& reading, QString historyFolder, QWidget* mainWindow)
-    : historyFolder_(std::move(historyFolder)), mainWindow_(mainWindow)
+SchoolServerLink::SchoolServerLink(const SettingsReading& reading, QString historyFolder, QWidget& mainWindow)
+    : historyFolder_(std::move(historyFolder)), mainWindow_(&mainWindow)
 {
     switch (reading.status) {
     case SettingsStatus::NotConfigured:
@@ -36,12 +36,7 @@ SchoolServerLink::SchoolServerLink(const SettingsReading& reading, QString histo
     }
     settings_ = reading.settings;
     line_ = uploadStartingLine();
-    if (mainWindow && mainWindow->isVisible() && !mainWindow->visibleRegion().isEmpty())
-        QTimer::singleShot(0, this, &SchoolServerLink::start);
-    else if (mainWindow)
-        mainWindow->installEventFilter(this);
-    else
-        QTimer::singleShot(0, this, &SchoolServerLink::start);
+    mainWindow.installEventFilter(this);
 }
 
 SchoolServerLink::~SchoolServerLink() = default;

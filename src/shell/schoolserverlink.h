@@ -28,7 +28,8 @@ namespace quimbel {
 class SchoolServerLink : public QObject {
     Q_OBJECT
 public:
-    SchoolServerLink(const schoolserver::SettingsReading& reading, QString historyFolder, QWidget* mainWindow);
+    // Made before the main window is first painted: that paint starts the sending.
+    SchoolServerLink(const schoolserver::SettingsReading& reading, QString historyFolder, QWidget& mainWindow);
     ~SchoolServerLink() override;
 
     // Empty when no school server is configured.

@@ -47,7 +47,7 @@ HistoryWindow& TrainerWindows::history()
 
 void TrainerWindows::connectSchoolServer(const schoolserver::SettingsReading& reading)
 {
-    server_ = std::make_unique<SchoolServerLink>(reading, history::HistoryStore::defaultFolder(), &main_);
+    server_ = std::make_unique<SchoolServerLink>(reading, history::HistoryStore::defaultFolder(), main_);
     if (history_)
         showServerLineIn(*history_);
 }

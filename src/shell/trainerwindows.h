@@ -45,7 +45,7 @@ public:
 
     // Sends the history to the school server these settings name, from the main window's first
     // paint on, and shows where the entries are in the "Verlauf" window. Settings without a
-    // server change nothing.
+    // server change nothing. Called before showMainWindow().
     void connectSchoolServer(const schoolserver::SettingsReading& reading);
     // Null until connected.
     SchoolServerLink* schoolServer() { return server_.get(); }

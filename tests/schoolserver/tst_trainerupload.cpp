@@ -139,6 +139,7 @@ private slots:
     void withoutAServerNothingIsSent_data();
     void withoutAServerNothingIsSent();
     void gradingsArriveOnceUnderThePupil();
+    void nothingIsSentBeforeTheFirstPaint();
     void entriesWaitWhileTheServerIsDown();
     void anInterruptedDeleteSendsNoDuplicate();
     void aWrongPasswordIsToldAndAskedOnce();
@@ -246,6 +247,22 @@ void TrainerUploadTest::gradingsArriveOnceUnderThePupil()
     QCOMPARE(serverRows(), historyRows(pupil_));
     QTRY_COMPARE(verlaufServerLine(), QStringLiteral("Alle Einträge sind auf dem Schulserver."));
     QVERIFY(notices.texts.isEmpty());
+}
+
+void TrainerUploadTest::nothingIsSentBeforeTheFirstPaint()
+{
+    // The start of the program never waits for the school server: until the main window has been
+    // painted, the trainer does not even try.
+    trainer_ = std::make_unique<Trainer>();
+    trainer_->windows().connectSchoolServer(usableSettings(server::socketFolder()));
+    gradeOnce(2);
+    QTest::qWait(500);
+    QCOMPARE(serverRows(), QStringList());
+    QCOMPARE(verlaufServerLine(), QStringLiteral("Die Verbindung zum Schulserver wird geprüft …"));
+
+    trainer_->windows().showMainWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(serverRows(), historyRows(pupil_), 20000);
+    QCOMPARE(serverRows().size(), 1);
 }
 
 void TrainerUploadTest::entriesWaitWhileTheServerIsDown()
