@@ -81,7 +81,7 @@ KindScore kindScore(const scoreboard::SavedResult& result, int kind)
     if (kind == totalKind) {
         score.right = result.total;
         score.wrong = scoreboard::answerCount(0, result.wrong);
-        if (scoreboard::answerCount(result.total, result.wrong) != 0) {
+        if (!isEmptyGrading(result)) {
             score.percentage = result.percentage;
             score.grade = result.grade;
         }
