@@ -4,6 +4,7 @@
 #include "historywindow.h"
 
 #include "errordialog.h"
+#include "historychart.h"
 #include "historycsv.h"
 #include "historyrecorder.h"
 #include "historytableview.h"
@@ -54,13 +55,9 @@ void HistoryWindow::reload()
     if (status != StoreStatus::Done)
         showNotice(this, NoticeKind::Warning, windowTitle(), problem);
 
-    std::vector<double> percentages;
-    percentages.reserve(loaded.entries.size());
-    for (const HistoryEntry& entry : loaded.entries)
-        percentages.push_back(entry.result.percentage);
     const bool empty = loaded.entries.empty();
     summaryLabel->setText(empty ? QString() : weakestKindSentence(loaded.entries));
-    chartView->setPercentages(std::move(percentages));
+    chartView->setPercentages(chartPercentages(loaded.entries));
     model_.setEntries(std::move(loaded.entries));
 
     // An empty history explains itself instead of showing an empty chart and table; one
@@ -89,6 +86,7 @@ ResultSheet HistoryWindow::resultSheet() const
     sheet.printedAt = QDateTime::currentDateTime();
     if (!model_.entries().empty())
         sheet.last = model_.entries().back();
+    sheet.entryCount = model_.entries().size();
     sheet.percentages = chartView->percentages();
     return sheet;
 }
