@@ -23,7 +23,8 @@ using namespace quimbel::history;
 using quimbel::scoreboard::NoticeKind;
 using quimbel::scoreboard::showNotice;
 
-HistoryWindow::HistoryWindow(QString folder, QWidget* parent) : QDialog(parent), folder_(std::move(folder))
+HistoryWindow::HistoryWindow(QString folder, HistoryRecorder* recorder, QWidget* parent)
+    : QDialog(parent), folder_(std::move(folder)), recorder_(recorder)
 {
     setupUi(this);
     closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -45,7 +46,8 @@ void HistoryWindow::open()
 void HistoryWindow::reload()
 {
     // The last grading's entry may still be on its way to the disk.
-    finishRecording();
+    if (recorder_)
+        recorder_->finish();
     HistoryStore store(folder_);
     LoadedHistory loaded = store.load();
     const StoreStatus status = loaded.outcome.status;

@@ -47,6 +47,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ScoreboardWindow> board_;
+    std::unique_ptr<HistoryRecorder> recorder_;
 };
 
 void HistoryRecorderTest::init()
@@ -56,11 +57,12 @@ void HistoryRecorderTest::init()
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     board_ = std::make_unique<ScoreboardWindow>();
-    recordSavesIntoHistory(board_.get(), folder_->path());
+    recorder_ = std::make_unique<HistoryRecorder>(board_.get(), folder_->path());
 }
 
 void HistoryRecorderTest::cleanup()
 {
+    recorder_.reset();
     board_.reset();
     QFile::remove(resultFile);
     QDir(resultFile).removeRecursively();
@@ -80,7 +82,7 @@ void HistoryRecorderTest::eachSaveAddsAnEntry()
     gradeOneRightOneWrong();
     board_->increment(1, 1);
     QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("gradeButton")), Qt::LeftButton);
-    finishRecording();
+    recorder_->finish();
     QVERIFY(notices.texts.isEmpty());
 
     HistoryStore store(folder_->path());
@@ -106,7 +108,7 @@ void HistoryRecorderTest::failedResultSaveAddsNothing()
     QVERIFY(QDir().mkdir(resultFile));
     quimbel::test::NoticeRecorder notices;
     gradeOneRightOneWrong();
-    finishRecording();
+    recorder_->finish();
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(test::rawEntryCount(databasePath()), -1);
 }
@@ -116,6 +118,7 @@ void HistoryRecorderTest::closingTheBoardWritesWhatWasHandedOver()
     // The program ends right after a few gradings: every entry handed over is written.
     for (int grading = 0; grading < 5; ++grading)
         gradeOneRightOneWrong();
+    recorder_.reset();
     board_.reset();
     QCOMPARE(test::rawEntryCount(databasePath()), 5);
 }
@@ -154,10 +157,11 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
         QSqlDatabase::removeDatabase(lockName);
     } else if (problem == QLatin1String("unwritable")) {
         // The history's folder is in the way of a file: nothing can be created there.
+        recorder_.reset();
         board_ = std::make_unique<ScoreboardWindow>();
         QFile blocker(QDir(folder_->path()).filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        recordSavesIntoHistory(board_.get(), blocker.fileName() + QStringLiteral("/history"));
+        recorder_ = std::make_unique<HistoryRecorder>(board_.get(), blocker.fileName() + QStringLiteral("/history"));
     } else {
         // An empty history, held by another trainer in the middle of its save.
         QCOMPARE(HistoryStore(folder_->path()).add(std::span<const HistoryEntry>()).status, StoreStatus::Done);
@@ -168,7 +172,7 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
 
     quimbel::test::NoticeRecorder notices;
     gradeOneRightOneWrong();
-    finishRecording();
+    recorder_->finish();
 
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(notices.titles.first(), QStringLiteral("Auswertung"));
