@@ -23,7 +23,8 @@ std::unique_ptr<TrainerWindows> TrainerWindows::create()
 }
 
 TrainerWindows::TrainerWindows()
-    : main_(*this), graph_(&scoreboard_), slope_(&scoreboard_), historyRecorder_(&scoreboard_, history::HistoryStore::defaultFolder())
+    : main_(*this), graph_(&scoreboard_), slope_(&scoreboard_),
+      historyRecorder_(&scoreboard_, history::HistoryStore::defaultFolder())
 {
     for (QDialog* window : std::initializer_list<QDialog*>{&worksheet_, &substitutionTable_, &graph_, &slope_,
                                                             &scoreboard_, &systems_})
