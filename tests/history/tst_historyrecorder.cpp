@@ -5,12 +5,14 @@
 #include "scoreboardwindow.h"
 #include "historyrecorder.h"
 #include "historytestdata.h"
+#include "historywindow.h"
 #include "noticerecorder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +40,7 @@ private slots:
     void eachSaveAddsAnEntry();
     void failedResultSaveAddsNothing();
     void closingTheBoardWritesWhatWasHandedOver();
+    void emptyBoardIsGradedAndListedAsNoAnswers();
     void badHistoryKeepsTheSave_data();
     void badHistoryKeepsTheSave();
 
@@ -121,6 +124,26 @@ void HistoryRecorderTest::closingTheBoardWritesWhatWasHandedOver()
     recorder_.reset();
     board_.reset();
     QCOMPARE(test::rawEntryCount(databasePath()), 5);
+}
+
+void HistoryRecorderTest::emptyBoardIsGradedAndListedAsNoAnswers()
+{
+    // "Note berechnen" before any answer: the scoreboard and its file give 0 % "ungenügend" ...
+    QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("gradeButton")), Qt::LeftButton);
+    QCOMPARE(board_->findChild<QLabel*>(QStringLiteral("gradeLabel"))->text(), QStringLiteral("ungenügend"));
+    QByteArray expected(58, '\0');
+    expected[42] = 11;
+    expected.replace(43, 11, "ungen\xC3\xBCgend");
+    QCOMPARE(resultBytes(), expected);
+
+    // ... and the Verlauf, waiting for this recorder, lists it without a percentage and draws no point.
+    HistoryWindow window(folder_->path(), recorder_.get());
+    window.reload();
+    const QAbstractItemModel* table = window.findChild<QTableView*>(QStringLiteral("entryTable"))->model();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->index(0, 19).data().toString(), QStringLiteral("keine Antworten"));
+    QCOMPARE(table->index(0, 20).data().toString(), QStringLiteral("ungenügend"));
+    QVERIFY(window.findChild<HistoryChartView*>(QStringLiteral("chartView"))->percentages().empty());
 }
 
 void HistoryRecorderTest::badHistoryKeepsTheSave_data()
