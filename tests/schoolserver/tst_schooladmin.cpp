@@ -5,6 +5,7 @@
 #include "testserver.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,14 +58,20 @@ private slots:
     void wrongCallsAreRefused_data();
     void wrongCallsAreRefused();
     void setsUpImportsAndRefusesBadLists();
+    void passwordsNeverReachTheServerLog();
 };
 
 void SchoolAdminTest::initTestCase()
 {
     QVERIFY(server::recreateDatabase(database));
+    // The fixture asks for passwords in command_password; here every DDL statement is logged,
+    // as a school's server may be set up.
+    QVERIFY(server::recreateDatabase(QStringLiteral("command_password")));
     QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
                                    {QStringLiteral("DROP ROLE IF EXISTS command_anna"),
-                                    QStringLiteral("DROP ROLE IF EXISTS command_albers")}));
+                                    QStringLiteral("DROP ROLE IF EXISTS command_albers"),
+                                    QStringLiteral("DROP ROLE IF EXISTS command_cem"),
+                                    QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(database)}));
 }
 
 void SchoolAdminTest::helpIsGerman()
@@ -149,6 +156,44 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("Die Datei %1 lässt sich nicht lesen").arg(folder.filePath(QStringLiteral("fehlt.csv")))),
              qPrintable(run.err));
+}
+
+void SchoolAdminTest::passwordsNeverReachTheServerLog()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("neu.csv"), "Klasse;Anmeldename;Anzeigename\n7a;command_cem;Cem\n");
+    const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
+    const Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords, pupils});
+    QCOMPARE(run.exitCode, 0);
+
+    QFile file(passwords);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    const QList<QByteArray> fields = lines.at(1).trimmed().split(';');
+    QCOMPARE(fields.value(0), QByteArray("command_cem"));
+    const QByteArray password = fields.value(1);
+    QCOMPARE(password.size(), 12);
+
+    QFile log(server::socketFolder() + QStringLiteral("/server.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains("CREATE ROLE command_cem LOGIN PASSWORD 'SCRAM-SHA-256$"), "the statement is logged");
+    QVERIFY2(!logged.contains(password), "the password is in the server's log");
+
+    bool loggedIn = false;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("cem"));
+        connection.setHostName(server::socketFolder());
+        connection.setDatabaseName(QStringLiteral("command_password"));
+        connection.setUserName(QStringLiteral("command_cem"));
+        connection.setPassword(QString::fromUtf8(password));
+        loggedIn = connection.open();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cem"));
+    QVERIFY(loggedIn);
 }
 
 QTEST_GUILESS_MAIN(SchoolAdminTest)

@@ -8,6 +8,7 @@
 #include "classlist.h"
 #include "desktopidentity.h"
 #include "schemamigration.h"
+#include "scramverifier.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,7 +72,9 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     if (!readFile(files.at(0), pupils) || (files.size() > 1 && !readFile(files.at(1), teachers)))
         return 1;
     const ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, serverClasses(database));
-    const ImportOutcome outcome = importClassList(database, list, {passwordFile});
+    const ImportOutcome outcome = importClassList(database, list, {passwordFile, [&database](const QString& login, const QString& password) {
+        return scramVerifier(database, login, password);
+    }});
     switch (outcome.status) {
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
@@ -81,7 +84,6 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     case ImportStatus::Failed:
         err() << outcome.message << Qt::endl << QStringLiteral("Nichts importiert.") << Qt::endl;
         return 1;
-    case ImportStatus::PasswordFile:
     case ImportStatus::Done:
         out() << QStringLiteral("%1 Schülerinnen und Schüler, %2 Lehrkräfte importiert: %3 Anmeldungen neu, %4 schon vorhanden.")
                      .arg(list.pupils.size())
@@ -90,14 +92,10 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
                      .arg(outcome.updatedLogins)
               << Qt::endl;
         // Only new logins get a password: a file with none must not look like one to hand out.
-        if (!passwordFile.isEmpty() && outcome.status == ImportStatus::Done && outcome.createdLogins > 0)
+        if (!passwordFile.isEmpty() && outcome.createdLogins > 0)
             out() << QStringLiteral("Die Passwörter der neuen Anmeldungen stehen in %1.").arg(passwordFile) << Qt::endl;
-        else if (!passwordFile.isEmpty() && outcome.status == ImportStatus::Done)
+        else if (!passwordFile.isEmpty())
             out() << QStringLiteral("Keine neue Anmeldung: %1 enthält kein Passwort.").arg(passwordFile) << Qt::endl;
-        if (outcome.status == ImportStatus::PasswordFile) {
-            err() << outcome.message << Qt::endl;
-            return 1;
-        }
         return 0;
     }
     return 1;
