@@ -325,11 +325,12 @@ ClassList readClassList(const QString& pupilsFileName, const QByteArray& pupilsB
             pupilsReader.report(line, QStringLiteral("Der Anzeigename ist länger als %1 Zeichen.").arg(maxDisplayNameLength));
             return;
         }
-        for (const auto& [kind, name] : {std::pair{NameKind::ClassName, fields.at(0)}, std::pair{NameKind::DisplayName, fields.at(2)}}) {
-            if (const QString problem = indistinctNameProblem(kind, name); !problem.isEmpty()) {
-                pupilsReader.report(line, problem);
-                return;
-            }
+        QString problem = indistinctNameProblem(NameKind::ClassName, fields.at(0));
+        if (problem.isEmpty())
+            problem = indistinctNameProblem(NameKind::DisplayName, fields.at(2));
+        if (!problem.isEmpty()) {
+            pupilsReader.report(line, problem);
+            return;
         }
         list.pupils.push_back({line, fields.at(0), fields.at(1), fields.at(2)});
         classes.insert(fields.at(0));

@@ -67,9 +67,10 @@ ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, 
         QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
         const ClassList list = readClassList(pupilsFile, pupils, teachers.isEmpty() ? QString() : teachersFile, teachers,
                                              serverClasses(admin));
-        outcome = importClassList(admin, list, {passwordFile, [&admin](const QString& login, const QString& password) {
+        const auto verifier = [&admin](const QString& login, const QString& password) {
             return scramVerifier(admin, login, password);
-        }});
+        };
+        outcome = importClassList(admin, list, {passwordFile, verifier});
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));

@@ -72,9 +72,10 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     if (!readFile(files.at(0), pupils) || (files.size() > 1 && !readFile(files.at(1), teachers)))
         return 1;
     const ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, serverClasses(database));
-    const ImportOutcome outcome = importClassList(database, list, {passwordFile, [&database](const QString& login, const QString& password) {
+    const auto verifier = [&database](const QString& login, const QString& password) {
         return scramVerifier(database, login, password);
-    }});
+    };
+    const ImportOutcome outcome = importClassList(database, list, {passwordFile, verifier});
     switch (outcome.status) {
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
@@ -131,10 +132,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption databaseOption(QStringLiteral("datenbank"),
         QStringLiteral("Name der Datenbank (Vorgabe: quimbel8)."), QStringLiteral("name"), QStringLiteral("quimbel8"));
     const QCommandLineOption userOption(QStringLiteral("benutzer"),
-        QStringLiteral("Rolle, als die sich der Befehl anmeldet; sie muss Rollen anlegen dürfen."), QStringLiteral("rolle"));
+        QStringLiteral("Rolle, als die sich der Befehl anmeldet; für den Import ein Superuser."), QStringLiteral("rolle"));
     const QCommandLineOption passwordFileOption(QStringLiteral("passwortdatei"),
         QStringLiteral("Gibt jeder neuen Anmeldung ein zufälliges Passwort und schreibt Anmeldenamen und "
-                       "Passwörter in diese Datei (nur für ihren Besitzer lesbar)."),
+                       "Passwörter in diese neue Datei (nur für ihren Besitzer lesbar)."),
         QStringLiteral("datei"));
     parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption});
     parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten oder importieren"));
