@@ -7,6 +7,7 @@
 #include "savedresult.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -47,8 +48,22 @@ bool writeCsvFile(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-QString csvField(const QString& text)
+namespace {
+
+// A cell that a spreadsheet would run as a formula (a pupil named "=HYPERLINK(…)") gets an
+// apostrophe in front, which makes it text; a number with its sign stays a number.
+bool runsAsFormula(const QString& text)
 {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r\uFF1D\uFF0B\uFF0D\uFF20");
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)*$"));
+    return !text.isEmpty() && formulaStarts.contains(text.front()) && !number.match(text).hasMatch();
+}
+
+} // namespace
+
+QString csvField(const QString& cell)
+{
+    const QString text = runsAsFormula(cell) ? QLatin1Char('\'') + cell : cell;
     const bool needsQuotes = text.contains(QLatin1Char(csvSeparator)) || text.contains(QLatin1Char('"'))
                              || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
     if (!needsQuotes)

@@ -19,8 +19,10 @@ namespace quimbel::history {
 
 constexpr char csvSeparator = ';';
 
-// A field as written: quoted when it holds a separator, a quote or a line break.
-QString csvField(const QString& text);
+// A field as written: quoted when it holds a separator, a quote or a line break; a cell a
+// spreadsheet would run as a formula (starting with = + - @, a tab or a carriage return, and
+// not a number) starts with an apostrophe.
+QString csvField(const QString& cell);
 
 // One line of fields, each written as csvField does, with its CRLF.
 QString csvLine(const QStringList& fields);

@@ -3,14 +3,13 @@
 
 #include "classimport.h"
 
+#include "passwordfile.h"
+
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <memory>
 
 namespace quimbel::schoolserver {
 namespace {
@@ -123,7 +122,8 @@ private:
         return true;
     }
 
-    // The server quotes the name and the password itself; neither is ever pasted into SQL here.
+    // The server quotes the name and the verifier itself; neither is ever pasted into SQL here.
+    // The statement holds only the verifier, so a server logging its statements never sees a password.
     bool createRole(const Login& login)
     {
         QString password;
@@ -133,9 +133,15 @@ private:
                             {login.name, login.group});
         } else {
             password = randomPassword();
+            const QString verifier = options_.passwordVerifier ? options_.passwordVerifier(login.name, password) : QString();
+            if (verifier.isEmpty()) {
+                outcome_.status = ImportStatus::Failed;
+                outcome_.message = QStringLiteral("Das Passwort für „%1“ lässt sich nicht verschlüsseln.").arg(login.name);
+                return false;
+            }
             built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I', "
                                            "?::text, ?::text, ?::text)"),
-                            {login.name, password, login.group});
+                            {login.name, verifier, login.group});
         }
         if (!built)
             return false;
@@ -145,43 +151,32 @@ private:
             return false;
         }
         if (!password.isEmpty())
-            passwords_.append(QStringLiteral("%1;%2\n").arg(login.name, password));
+            passwords_.append({login.name, password});
         return true;
     }
 
-    // The file is written before the server's commit and put in place after it: a failed write
-    // leaves no logins whose passwords nobody knows.
+    // The file is on disk before the server's commit: no login is ever committed whose password
+    // nobody has. A commit that fails takes the file away again.
     bool writePasswords()
     {
         if (options_.passwordFile.isEmpty())
             return true;
-        passwordFile_ = std::make_unique<QSaveFile>(options_.passwordFile);
-        const bool written = passwordFile_->open(QIODevice::WriteOnly)
-            && passwordFile_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            && passwordFile_->write(QStringLiteral("Anmeldename;Passwort\n").toUtf8()) >= 0
-            && passwordFile_->write(passwords_.toUtf8()) >= 0;
-        if (!written) {
+        const QString problem = writePasswordFile(options_.passwordFile, passwords_);
+        if (!problem.isEmpty()) {
             outcome_.status = ImportStatus::Failed;
-            outcome_.message = QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: %2")
-                                   .arg(options_.passwordFile, passwordFile_->errorString());
-            passwordFile_->cancelWriting();
+            outcome_.message = problem;
             return false;
         }
+        passwordFileWritten_ = true;
         return true;
     }
 
     ImportOutcome commit()
     {
         if (!connection_.commit()) {
-            if (passwordFile_)
-                passwordFile_->cancelWriting();
+            if (passwordFileWritten_)
+                removePasswordFile(options_.passwordFile);
             return fail(QStringLiteral("Der Import lässt sich nicht abschließen"), connection_.lastError());
-        }
-        if (passwordFile_ && !passwordFile_->commit()) {
-            outcome_.status = ImportStatus::PasswordFile;
-            outcome_.message = QStringLiteral("Die Anmeldungen sind angelegt, aber die Passwortdatei %1 fehlt: %2. "
-                                              "Die neuen Passwörter sind damit unbekannt.")
-                                   .arg(options_.passwordFile, passwordFile_->errorString());
         }
         return outcome_;
     }
@@ -215,8 +210,8 @@ private:
     const ClassList& list_;
     const ImportOptions& options_;
     ImportOutcome outcome_;
-    QString passwords_;
-    std::unique_ptr<QSaveFile> passwordFile_;
+    QList<QPair<QString, QString>> passwords_;
+    bool passwordFileWritten_ = false;
 };
 
 } // namespace

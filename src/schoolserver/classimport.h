@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QSqlDatabase;
@@ -18,20 +19,24 @@ namespace quimbel::schoolserver {
 enum class ImportStatus {
     Done,
     BadLines,     // the list or the server's roles disagree with it; nothing was imported
-    Failed,       // the server refused; nothing was imported
-    PasswordFile, // imported, but the password file could not be written
+    Failed,       // the server refused, or the password file could not be made; nothing was imported
 };
+
+// The verifier the server stores for a login's password (see scramverifier.h); empty on failure.
+using PasswordVerifier = std::function<QString(const QString& login, const QString& password)>;
 
 struct ImportOptions {
     // When set, every login the import creates gets a random password, and the logins with
-    // their passwords go to this file, readable by its owner only.
+    // their passwords go to this new file, readable by its owner only, synced before the commit.
     QString passwordFile;
+    // Needed with a password file: the server gets the verifier, never the password.
+    PasswordVerifier passwordVerifier;
 };
 
 struct ImportOutcome {
     ImportStatus status = ImportStatus::Done;
     std::vector<ListProblem> problems; // for BadLines
-    QString message;                   // German, for Failed and PasswordFile
+    QString message;                   // German, for Failed
     int createdLogins = 0;
     int updatedLogins = 0;
 };

@@ -7,6 +7,10 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <unicode/uchar.h>
+
+#include <array>
+
 namespace quimbel::schoolserver {
 namespace {
 
@@ -22,6 +26,109 @@ constexpr qsizetype maxDisplayNameLength = 200;
 QString quoted(const QString& text)
 {
     return QStringLiteral("„%1“").arg(text);
+}
+
+// A character as the administrator can look it up: its code point and its Unicode name.
+QString characterText(char32_t character)
+{
+    std::array<char, 128> name{};
+    UErrorCode error = U_ZERO_ERROR;
+    u_charName(UChar32(character), U_EXTENDED_CHAR_NAME, name.data(), int32_t(name.size()), &error);
+    const QString code = QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+    return U_SUCCESS(error) && name[0] ? QStringLiteral("%1 (%2)").arg(code, QLatin1String(name.data())) : code;
+}
+
+// Characters that show as nothing, move the text around or look like a plain one: zero-width
+// and bidi marks, controls, other spaces, unassigned and private code points, and the
+// compatibility forms (full-width letters, ligatures, mathematical letters).
+bool invisibleOrDisguised(char32_t character)
+{
+    switch (QChar::category(character)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    case QChar::Separator_Space:
+        return character != U' ';
+    default:
+        break;
+    }
+    const QChar::Decomposition decomposition = QChar::decompositionTag(character);
+    return decomposition != QChar::NoDecomposition && decomposition != QChar::Canonical;
+}
+
+// Japanese and Chinese words mix these scripts by nature; any other mix in one word is how a
+// name is made to look like another (a Cyrillic "а" in "Anna").
+QChar::Script scriptGroup(char32_t character)
+{
+    const QChar::Script script = QChar::script(character);
+    switch (script) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return QChar::Script_Han;
+    default:
+        return script;
+    }
+}
+
+// Logins and class names tell people and classes apart: besides ASCII only Latin letters
+// (umlauts, ß, accents), so no letter of another script or a look-alike sign can pose as one.
+bool identifierCharacter(char32_t character)
+{
+    if (character < 0x80)
+        return true;
+    return QChar::isLetter(character) && QChar::script(character) == QChar::Script_Latin;
+}
+
+enum class NameKind { Login, ClassName, DisplayName };
+
+QString nameLabel(NameKind kind)
+{
+    switch (kind) {
+    case NameKind::Login:
+        return QStringLiteral("Der Anmeldename");
+    case NameKind::ClassName:
+        return QStringLiteral("Der Name der Klasse");
+    case NameKind::DisplayName:
+        break;
+    }
+    return QStringLiteral("Der Anzeigename");
+}
+
+// Why a name (already in NFC) could be mistaken for another, or an empty text.
+QString indistinctNameProblem(NameKind kind, const QString& name)
+{
+    const QString label = QStringLiteral("%1 „%2“").arg(nameLabel(kind), name);
+    const QList<uint> characters = name.toUcs4();
+    for (const uint character : characters) {
+        if (invisibleOrDisguised(character))
+            return QStringLiteral("%1 enthält %2, ein unsichtbares oder verwechselbares Zeichen.")
+                .arg(label, characterText(character));
+        if (kind != NameKind::DisplayName && !identifierCharacter(character))
+            return QStringLiteral("%1 enthält %2; erlaubt sind lateinische Buchstaben, Ziffern und ASCII-Zeichen.")
+                .arg(label, characterText(character));
+    }
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        char32_t first = 0;
+        for (const uint character : word.toUcs4()) {
+            const QChar::Script script = scriptGroup(character);
+            if (script == QChar::Script_Common || script == QChar::Script_Inherited)
+                continue;
+            if (first == 0)
+                first = character;
+            else if (script != scriptGroup(first))
+                return QStringLiteral("%1 mischt im Wort „%2“ zwei Schriften: %3 und %4.")
+                    .arg(label, word, characterText(first), characterText(character));
+        }
+    }
+    return {};
 }
 
 struct Line {
@@ -76,13 +183,14 @@ bool splitFields(const QString& text, QStringList& fields)
         } else if (character == QLatin1Char('"')) {
             inQuotes = true;
         } else if (character == QLatin1Char(';')) {
-            fields.append(field.trimmed());
+            fields.append(field.trimmed().normalized(QString::NormalizationForm_C));
             field.clear();
         } else {
             field += character;
         }
     }
-    fields.append(field.trimmed());
+    // One spelling for what looks the same: "ö" as one character or as "o" and a combining mark.
+    fields.append(field.trimmed().normalized(QString::NormalizationForm_C));
     return !inQuotes;
 }
 
@@ -174,7 +282,7 @@ QString loginNameProblem(const QString& login)
     if (login.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
         || login.startsWith(QLatin1String("quimbel_"), Qt::CaseInsensitive))
         return QStringLiteral("Der Anmeldename %1 ist dem Datenbankserver vorbehalten.").arg(quoted(login));
-    return {};
+    return indistinctNameProblem(NameKind::Login, login);
 }
 
 ClassList readClassList(const QString& pupilsFileName, const QByteArray& pupilsBytes,
@@ -217,6 +325,13 @@ ClassList readClassList(const QString& pupilsFileName, const QByteArray& pupilsB
             pupilsReader.report(line, QStringLiteral("Der Anzeigename ist länger als %1 Zeichen.").arg(maxDisplayNameLength));
             return;
         }
+        QString problem = indistinctNameProblem(NameKind::ClassName, fields.at(0));
+        if (problem.isEmpty())
+            problem = indistinctNameProblem(NameKind::DisplayName, fields.at(2));
+        if (!problem.isEmpty()) {
+            pupilsReader.report(line, problem);
+            return;
+        }
         list.pupils.push_back({line, fields.at(0), fields.at(1), fields.at(2)});
         classes.insert(fields.at(0));
     });
@@ -230,11 +345,19 @@ ClassList readClassList(const QString& pupilsFileName, const QByteArray& pupilsB
                 teachersReader.report(line, QStringLiteral("Der Anzeigename ist länger als %1 Zeichen.").arg(maxDisplayNameLength));
                 return;
             }
+            if (const QString problem = indistinctNameProblem(NameKind::DisplayName, fields.at(1)); !problem.isEmpty()) {
+                teachersReader.report(line, problem);
+                return;
+            }
             ListedTeacher teacher{line, fields.at(0), fields.at(1), {}};
             bool usable = true;
             for (const QString& part : fields.at(2).split(QLatin1Char(','))) {
                 const QString className = part.trimmed();
-                if (className.isEmpty()) {
+                const QString classProblem = indistinctNameProblem(NameKind::ClassName, className);
+                if (!classProblem.isEmpty()) {
+                    teachersReader.report(line, classProblem);
+                    usable = false;
+                } else if (className.isEmpty()) {
                     teachersReader.report(line, QStringLiteral("Die Liste der Klassen hat eine leere Stelle."));
                     usable = false;
                 } else if (!classes.contains(className)) {

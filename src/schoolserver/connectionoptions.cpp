@@ -23,6 +23,7 @@ constexpr int keepaliveIntervalSeconds = 5;
 constexpr int keepaliveCount = 3;
 // Unacknowledged data (a pulled cable during an upload) ends the connection after this.
 constexpr int tcpUserTimeoutMilliseconds = 20000;
+const QString defaultSslMode = QStringLiteral("verify-full");
 
 // libpq's quoting: single quotes, with backslash before a quote or a backslash.
 QString quotedValue(QString value)
@@ -44,11 +45,17 @@ QString connectionOptions(const ServerSettings& settings)
         QStringLiteral("keepalives_count=%1").arg(keepaliveCount),
         QStringLiteral("tcp_user_timeout=%1").arg(tcpUserTimeoutMilliseconds),
         QStringLiteral("application_name=quimbel8"),
+        // libpq fills every option not given here from the pupil's environment (PGHOSTADDR,
+        // PGOPTIONS, a service from PGSERVICE, PGSERVICEFILE or PGSYSCONFDIR …): given here, even
+        // empty, it is ours. An empty hostaddr connects to the host as named.
+        QStringLiteral("hostaddr=''"),
+        QStringLiteral("options=''"),
+        QStringLiteral("target_session_attrs=any"),
+        QStringLiteral("channel_binding=prefer"),
+        QStringLiteral("ssl_min_protocol_version=TLSv1.2"),
+        QStringLiteral("sslmode=%1").arg(settings.sslMode.isEmpty() ? defaultSslMode : settings.sslMode),
+        QStringLiteral("sslrootcert=%1").arg(quotedValue(settings.caCertificate)),
     };
-    if (!settings.sslMode.isEmpty())
-        options.append(QStringLiteral("sslmode=%1").arg(settings.sslMode));
-    if (!settings.caCertificate.isEmpty())
-        options.append(QStringLiteral("sslrootcert=%1").arg(quotedValue(settings.caCertificate)));
     return options.join(QLatin1Char(';'));
 }
 

@@ -80,9 +80,15 @@ SettingsReading readServerSettings(const QString& path)
     if (!sslModes.contains(server.sslMode))
         return unusable(QStringLiteral("Der „%1“ in %2 muss einer von %3 sein.")
                             .arg(sslModeKey, path, sslModes.join(QStringLiteral(", "))));
+    // Any weaker mode lets a machine on the path pose as the server and ask for the password in
+    // clear text; a Unix socket never leaves the computer, so there every mode is fine.
+    const bool overSocket = server.host.startsWith(QLatin1Char('/'));
+    if (!overSocket && server.sslMode != defaultSslMode)
+        return unusable(QStringLiteral("„%1=%2“ in %3 prüft nicht, ob „%4“ wirklich der Schulserver ist; ein fremder "
+                                       "Rechner könnte so das Passwort erfragen. Über das Netz gilt nur „%1=%5“.")
+                            .arg(sslModeKey, server.sslMode, path, server.host, defaultSslMode));
     // Without its own CA file libpq would trust the one in the pupil's home folder.
     const bool verifies = server.sslMode.startsWith(QLatin1String("verify-"));
-    const bool overSocket = server.host.startsWith(QLatin1Char('/'));
     if (verifies && !overSocket && server.caCertificate.isEmpty())
         return unusable(QStringLiteral("Zu „%1=%2“ fehlt in %3 das „%4“.").arg(sslModeKey, server.sslMode, path, caKey));
     if (!server.caCertificate.isEmpty()) {

@@ -60,6 +60,8 @@ class HistoryExportTest : public QObject {
 private slots:
     void csvField_data();
     void csvField();
+    void csvFormulaCellsStayText_data();
+    void csvFormulaCellsStayText();
     void csvParsesBack();
     void csvListsAnEmptyGrading();
     void csvDatesAreBerlinTime_data();
@@ -95,6 +97,38 @@ void HistoryExportTest::csvField()
     QFETCH(QString, written);
     QCOMPARE(quimbel::history::csvField(text), written);
     QCOMPARE(parseCsv(written + QStringLiteral("\r\n")), QList<QStringList>{{text}});
+}
+
+void HistoryExportTest::csvFormulaCellsStayText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written"); // as in the file; read back it is the text, "'" first when neutralised
+    QTest::addRow("sum") << "=2+5" << "'=2+5";
+    QTest::addRow("link") << "=HYPERLINK(\"http://x\";\"Note\")" << "\"'=HYPERLINK(\"\"http://x\"\";\"\"Note\"\")\"";
+    QTest::addRow("plus") << "+1+cmd|' /C calc'!A0" << "'+1+cmd|' /C calc'!A0";
+    QTest::addRow("minus") << "-2+3" << "'-2+3";
+    QTest::addRow("at") << "@SUMME(A1)" << "'@SUMME(A1)";
+    QTest::addRow("tab") << "\t=1" << "'\t=1";
+    QTest::addRow("carriage return") << "\r=1" << "\"'\r=1\"";
+    QTest::addRow("full-width equals") << "\uFF1D1+1" << "'\uFF1D1+1";
+    QTest::addRow("dash alone") << "-" << "'-";
+    QTest::addRow("negative count") << "-1" << "-1";
+    QTest::addRow("negative percentage") << "-100,00" << "-100,00";
+    QTest::addRow("signed number") << "+5" << "+5";
+    QTest::addRow("negative decimal point") << "-0.5" << "-0.5";
+    QTest::addRow("equals later") << "a=b" << "a=b";
+    QTest::addRow("grade with a minus") << "gut-" << "gut-";
+}
+
+void HistoryExportTest::csvFormulaCellsStayText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(quimbel::history::csvField(text), written);
+    const QString readBack = written.startsWith(QLatin1Char('\'')) || written.startsWith(QLatin1String("\"'"))
+        ? QLatin1Char('\'') + text
+        : text;
+    QCOMPARE(parseCsv(quimbel::history::csvLine({text})), QList<QStringList>{{readBack}});
 }
 
 void HistoryExportTest::csvParsesBack()

@@ -3,7 +3,9 @@
 
 #include "classimport.h"
 #include "classlist.h"
+#include "passwordfile.h"
 #include "schemamigration.h"
+#include "scramverifier.h"
 #include "testserver.h"
 
 #include <QFile>
@@ -12,6 +14,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
@@ -62,7 +67,10 @@ ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, 
         QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
         const ClassList list = readClassList(pupilsFile, pupils, teachers.isEmpty() ? QString() : teachersFile, teachers,
                                              serverClasses(admin));
-        outcome = importClassList(admin, list, {passwordFile});
+        const auto verifier = [&admin](const QString& login, const QString& password) {
+            return scramVerifier(admin, login, password);
+        };
+        outcome = importClassList(admin, list, {passwordFile, verifier});
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
@@ -85,18 +93,59 @@ bool logsInWith(const QString& role, const QString& password)
     return open;
 }
 
-// "login;password" lines after the header.
+// The file's rows as a spreadsheet reads them: byte-order mark, CRLF, semicolons, fields in
+// double quotes where they hold one of those.
+QList<QStringList> readCsvRows(const QString& path)
+{
+    QList<QStringList> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return rows;
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    const auto next = [&text](qsizetype index) { return index + 1 < text.size() ? text.at(index + 1) : QChar(); };
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar character = text.at(index);
+        if (quoted) {
+            if (character == QLatin1Char('"') && next(index) == QLatin1Char('"')) {
+                field += character;
+                ++index;
+            } else if (character == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += character;
+            }
+        } else if (character == QLatin1Char('"')) {
+            quoted = true;
+        } else if (character == QLatin1Char(';')) {
+            row.append(field);
+            field.clear();
+        } else if (character == QLatin1Char('\r') && next(index) == QLatin1Char('\n')) {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+            ++index;
+        } else {
+            field += character;
+        }
+    }
+    return rows;
+}
+
+// Login and password of every row after the header.
 QHash<QString, QString> readPasswords(const QString& path)
 {
     QHash<QString, QString> passwords;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return passwords;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray& line : lines.mid(1)) {
-        const QList<QByteArray> fields = line.split(';');
-        if (fields.size() == 2)
-            passwords.insert(QString::fromUtf8(fields.at(0)), QString::fromUtf8(fields.at(1)));
+    const QList<QStringList> rows = readCsvRows(path);
+    for (const QStringList& row : rows.mid(1)) {
+        if (row.size() == 2)
+            passwords.insert(row.at(0), row.at(1));
     }
     return passwords;
 }
@@ -113,6 +162,11 @@ private slots:
     void badLinesImportNothing();
     void randomPasswordsGoToOwnersFile();
     void unwritablePasswordFileImportsNothing();
+    void plantedPasswordFileImportsNothing_data();
+    void plantedPasswordFileImportsNothing();
+    void passwordFileFailingWhileWrittenImportsNothing();
+    void failedCommitTakesThePasswordFileAway();
+    void passwordFileIsQuotedCsv();
 };
 
 void ClassImportTest::init()
@@ -239,9 +293,7 @@ void ClassImportTest::randomPasswordsGoToOwnersFile()
     QCOMPARE(outcome.status, ImportStatus::Done);
     QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readLine() == "Anmeldename;Passwort\n");
+    QCOMPARE(readCsvRows(path).value(0), (QStringList{QStringLiteral("Anmeldename"), QStringLiteral("Passwort")}));
     const QHash<QString, QString> passwords = readPasswords(path);
     QCOMPARE(passwords.size(), 3);
     for (auto entry = passwords.cbegin(); entry != passwords.cend(); ++entry) {
@@ -271,6 +323,110 @@ void ClassImportTest::unwritablePasswordFileImportsNothing()
     QCOMPARE(outcome.status, ImportStatus::Failed);
     QVERIFY2(outcome.message.startsWith(QStringLiteral("Die Passwortdatei ")), qPrintable(outcome.message));
     QCOMPARE(serverState(), before);
+}
+
+void ClassImportTest::plantedPasswordFileImportsNothing_data()
+{
+    // What a pupil may have left at the path the administrator names (in /tmp, say).
+    QTest::addColumn<QString>("planted"); // "file", "link" to a file of theirs, "dangling" link
+    QTest::addRow("an existing file") << QStringLiteral("file");
+    QTest::addRow("a link to another file") << QStringLiteral("link");
+    QTest::addRow("a link to nothing yet") << QStringLiteral("dangling");
+}
+
+void ClassImportTest::plantedPasswordFileImportsNothing()
+{
+    QFETCH(QString, planted);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("passwoerter.csv"));
+    const QString target = folder.filePath(QStringLiteral("beim-schueler.csv"));
+    if (planted == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("alt\n");
+    } else {
+        if (planted == QLatin1String("link")) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("alt\n");
+        }
+        QVERIFY(QFile::link(target, path));
+    }
+    const QStringList before = serverState();
+    const ImportOutcome outcome = importLists(pupilsHead + "7a;import_anna;Anna\n", {}, path);
+    QCOMPARE(outcome.status, ImportStatus::Failed);
+    QCOMPARE(outcome.message, QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: Es gibt sie schon (oder "
+                                             "eine Verknüpfung dieses Namens); bitte einen neuen Namen wählen.")
+                                  .arg(path));
+    QCOMPARE(serverState(), before);
+    const QString written = planted == QLatin1String("file") ? path : target;
+    QFile file(written);
+    if (planted == QLatin1String("dangling")) {
+        QVERIFY(!file.exists());
+    } else {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("alt\n"));
+    }
+}
+
+void ClassImportTest::passwordFileFailingWhileWrittenImportsNothing()
+{
+    // A disk that fills while the file is written: the file is begun, its write fails.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("passwoerter.csv"));
+    const QStringList before = serverState();
+    rlimit previous{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 16;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ImportOutcome outcome = importLists(pupilsHead + "7a;import_anna;Anna\n7a;import_ben;Ben\n", {}, path);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    QCOMPARE(outcome.status, ImportStatus::Failed);
+    QCOMPARE(outcome.message, QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: Der Platz reicht nicht.").arg(path));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(serverState(), before);
+}
+
+void ClassImportTest::failedCommitTakesThePasswordFileAway()
+{
+    // A check the server makes only at the commit: the file was written, the logins are not there.
+    QVERIFY(server::runAsSuperuser(database, {
+        QStringLiteral("CREATE FUNCTION public.refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN RAISE EXCEPTION 'abgelehnt beim Abschluss'; END$$"),
+        QStringLiteral("CREATE CONSTRAINT TRIGGER refuse AFTER INSERT ON quimbel.pupils DEFERRABLE INITIALLY DEFERRED "
+                       "FOR EACH ROW EXECUTE FUNCTION public.refuse()"),
+    }));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("passwoerter.csv"));
+    const QStringList before = serverState();
+    const ImportOutcome outcome = importLists(pupilsHead + "7a;import_anna;Anna\n", {}, path);
+    QCOMPARE(outcome.status, ImportStatus::Failed);
+    QVERIFY2(outcome.message.startsWith(QStringLiteral("Der Import lässt sich nicht abschließen: ")), qPrintable(outcome.message));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(serverState(), before);
+}
+
+void ClassImportTest::passwordFileIsQuotedCsv()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("passwoerter.csv"));
+    QCOMPARE(writePasswordFile(path, {{QStringLiteral("a;b"), QStringLiteral("x\"y")},
+                                      {QStringLiteral("=2+5"), QStringLiteral("-1")},
+                                      {QStringLiteral("@c"), QStringLiteral("+d")}}),
+             QString());
+    QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF" "Anmeldename;Passwort\r\n\"a;b\";\"x\"\"y\"\r\n'=2+5;-1\r\n'@c;'+d\r\n"));
+    QCOMPARE(readCsvRows(path), (QList<QStringList>{{"Anmeldename", "Passwort"}, {"a;b", "x\"y"}, {"'=2+5", "-1"}, {"'@c", "'+d"}}));
 }
 
 QTEST_GUILESS_MAIN(ClassImportTest)

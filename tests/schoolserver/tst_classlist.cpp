@@ -33,6 +33,8 @@ private slots:
     void reportsBadLines();
     void loginNames_data();
     void loginNames();
+    void namesThatLookAlike_data();
+    void namesThatLookAlike();
 };
 
 void ClassListTest::readsLists_data()
@@ -170,6 +172,12 @@ void ClassListTest::loginNames_data()
     QTest::addRow("tab") << QStringLiteral("an\tna") << false;
     QTest::addRow("reserved prefix in capitals") << QStringLiteral("PG_anna") << false;
     QTest::addRow("the trainer's groups") << QStringLiteral("quimbel_teacher") << false;
+    QTest::addRow("accents") << QStringLiteral("zoë.núñez") << true;
+    QTest::addRow("zero-width space") << QStringLiteral("anna\u200B") << false;
+    QTest::addRow("Cyrillic a") << QStringLiteral("\u0430nna") << false;
+    QTest::addRow("Greek omicron") << QStringLiteral("b\u03BFb") << false;
+    QTest::addRow("full-width a") << QStringLiteral("\uFF41nna") << false;
+    QTest::addRow("hyphen that is not ASCII") << QStringLiteral("a\u2010arndt") << false;
 }
 
 void ClassListTest::loginNames()
@@ -177,6 +185,70 @@ void ClassListTest::loginNames()
     QFETCH(QString, login);
     QFETCH(bool, usable);
     QCOMPARE(loginNameProblem(login).isEmpty(), usable);
+}
+
+void ClassListTest::namesThatLookAlike_data()
+{
+    // Each list on its own line: problems expected, none for a list that is taken.
+    QTest::addColumn<QByteArray>("pupils");
+    QTest::addColumn<QByteArray>("teachers");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::addRow("names in one script each, whatever the script")
+        << pupilsHead + "7a;anna;Zoë Ñúñez-O'Neill\n7a;eleni;Ελένη Παπαδοπούλου\n7a;ivan;Иван Петров\n"
+                        "7a;taro;山田たろう\n7a;minji;김민지\n10 b;ben;Ben Böhm\n"
+        << teachersHead + "albers;Frau Albers-Çelik;7a, 10 b\n" << QStringList();
+    QTest::addRow("the same login composed and decomposed")
+        << pupilsHead + "7a;j\xC3\xB6rg;J\xC3\xB6rg\n7a;jo\xCC\x88rg;Jo\xCC\x88rg\n" << QByteArray()
+        << QStringList{"schueler.csv, Zeile 3: Der Anmeldename „jörg“ steht schon in Zeile 2."};
+    QTest::addRow("invisible and bidi characters")
+        << pupilsHead + "7a;anna\u200B;Anna\n7a;ben;Ben\u202Enetsuk\n7a;cem;Cem\u00A0Çelik\n7a;dora;Do\u00ADra\n"
+                        "7\u200Da;emil;Emil\n"
+        << QByteArray()
+        << QStringList{"schueler.csv, Zeile 2: Der Anmeldename „anna\u200B“ enthält U+200B (ZERO WIDTH SPACE), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 3: Der Anzeigename „Ben\u202Enetsuk“ enthält U+202E (RIGHT-TO-LEFT OVERRIDE), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 4: Der Anzeigename „Cem\u00A0Çelik“ enthält U+00A0 (NO-BREAK SPACE), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 5: Der Anzeigename „Do\u00ADra“ enthält U+00AD (SOFT HYPHEN), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 6: Der Name der Klasse „7\u200Da“ enthält U+200D (ZERO WIDTH JOINER), ein "
+                       "unsichtbares oder verwechselbares Zeichen."};
+    QTest::addRow("letters of another script posing as Latin ones")
+        << pupilsHead + "7a;\u0430nna;Anna\n7\u0430;ben;Ben\n7a;cem;\u0421em \u00C7elik\n7a;dora;D\u03BFra\n"
+                        "7a;emil;\uFF25mil\n"
+        << QByteArray()
+        << QStringList{"schueler.csv, Zeile 2: Der Anmeldename „\u0430nna“ enthält U+0430 (CYRILLIC SMALL LETTER A); "
+                       "erlaubt sind lateinische Buchstaben, Ziffern und ASCII-Zeichen.",
+                       "schueler.csv, Zeile 3: Der Name der Klasse „7\u0430“ enthält U+0430 (CYRILLIC SMALL LETTER A); "
+                       "erlaubt sind lateinische Buchstaben, Ziffern und ASCII-Zeichen.",
+                       "schueler.csv, Zeile 4: Der Anzeigename „\u0421em \u00C7elik“ mischt im Wort „\u0421em“ zwei "
+                       "Schriften: U+0421 (CYRILLIC CAPITAL LETTER ES) und U+0065 (LATIN SMALL LETTER E).",
+                       "schueler.csv, Zeile 5: Der Anzeigename „D\u03BFra“ mischt im Wort „D\u03BFra“ zwei Schriften: "
+                       "U+0044 (LATIN CAPITAL LETTER D) und U+03BF (GREEK SMALL LETTER OMICRON).",
+                       "schueler.csv, Zeile 6: Der Anzeigename „\uFF25mil“ enthält U+FF25 (FULLWIDTH LATIN CAPITAL "
+                       "LETTER E), ein unsichtbares oder verwechselbares Zeichen."};
+    QTest::addRow("teachers' names and classes")
+        << pupilsHead + "7a;anna;Anna\n" << teachersHead + "albers;Frau \u2066Albers;7a\nbrandt;Herr Brandt;7a,7\u0430\n"
+        << QStringList{"lehrer.csv, Zeile 2: Der Anzeigename „Frau \u2066Albers“ enthält U+2066 (LEFT-TO-RIGHT ISOLATE), "
+                       "ein unsichtbares oder verwechselbares Zeichen.",
+                       "lehrer.csv, Zeile 3: Der Name der Klasse „7\u0430“ enthält U+0430 (CYRILLIC SMALL LETTER A); "
+                       "erlaubt sind lateinische Buchstaben, Ziffern und ASCII-Zeichen."};
+}
+
+void ClassListTest::namesThatLookAlike()
+{
+    QFETCH(QByteArray, pupils);
+    QFETCH(QByteArray, teachers);
+    QFETCH(QStringList, expected);
+
+    const ClassList list = readClassList(pupilsFile, pupils, teachers.isEmpty() ? QString() : teachersFile, teachers);
+    QCOMPARE(described(list.problems), expected);
+    for (const ListedPupil& pupil : list.pupils) {
+        for (const QString& name : {pupil.className, pupil.login, pupil.displayName})
+            QCOMPARE(name, name.normalized(QString::NormalizationForm_C));
+    }
 }
 
 QTEST_GUILESS_MAIN(ClassListTest)

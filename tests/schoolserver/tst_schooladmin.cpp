@@ -5,7 +5,9 @@
 #include "testserver.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,14 +59,21 @@ private slots:
     void wrongCallsAreRefused_data();
     void wrongCallsAreRefused();
     void setsUpImportsAndRefusesBadLists();
+    void passwordsNeverReachTheServerLog();
+    void passwordFileIsOnDiskBeforeTheCommit();
 };
 
 void SchoolAdminTest::initTestCase()
 {
     QVERIFY(server::recreateDatabase(database));
+    // The fixture asks for passwords in command_password; here every DDL statement is logged,
+    // as a school's server may be set up.
+    QVERIFY(server::recreateDatabase(QStringLiteral("command_password")));
     QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
                                    {QStringLiteral("DROP ROLE IF EXISTS command_anna"),
-                                    QStringLiteral("DROP ROLE IF EXISTS command_albers")}));
+                                    QStringLiteral("DROP ROLE IF EXISTS command_albers"),
+                                    QStringLiteral("DROP ROLE IF EXISTS command_cem"),
+                                    QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(database)}));
 }
 
 void SchoolAdminTest::helpIsGerman()
@@ -149,6 +158,99 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("Die Datei %1 lässt sich nicht lesen").arg(folder.filePath(QStringLiteral("fehlt.csv")))),
              qPrintable(run.err));
+}
+
+void SchoolAdminTest::passwordsNeverReachTheServerLog()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("neu.csv"), "Klasse;Anmeldename;Anzeigename\n7a;command_cem;Cem\n");
+    const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
+    const Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords, pupils});
+    QCOMPARE(run.exitCode, 0);
+
+    QFile file(passwords);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    const QList<QByteArray> fields = lines.at(1).trimmed().split(';');
+    QCOMPARE(fields.value(0), QByteArray("command_cem"));
+    const QByteArray password = fields.value(1);
+    QCOMPARE(password.size(), 12);
+
+    QFile log(server::socketFolder() + QStringLiteral("/server.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains("CREATE ROLE command_cem LOGIN PASSWORD"), "the statement is logged");
+    QVERIFY2(!logged.contains(password), "the password is in the server's log");
+    QVERIFY(logged.contains("CREATE ROLE command_cem LOGIN PASSWORD 'SCRAM-SHA-256$"));
+
+    bool loggedIn = false;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("cem"));
+        connection.setHostName(server::socketFolder());
+        connection.setDatabaseName(QStringLiteral("command_password"));
+        connection.setUserName(QStringLiteral("command_cem"));
+        connection.setPassword(QString::fromUtf8(password));
+        loggedIn = connection.open();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cem"));
+    QVERIFY(loggedIn);
+}
+
+void SchoolAdminTest::passwordFileIsOnDiskBeforeTheCommit()
+{
+    // A power cut right after the commit must not leave logins whose passwords nobody has: the
+    // file and its folder are synced before COMMIT goes to the server.
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace (scripts/install-deps installs it) is missing: the syncs cannot be watched");
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("DROP ROLE IF EXISTS command_dora")}));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("dora.csv"), "Klasse;Anmeldename;Anzeigename\n7a;command_dora;Dora\n");
+    const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
+    const QString log = folder.filePath(QStringLiteral("strace.log"));
+    QProcess process;
+    process.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
+                                      QStringLiteral("64"), QStringLiteral("-o"), log, QStringLiteral("-e"),
+                                      QStringLiteral("trace=openat,write,fsync,fdatasync,sendto"),
+                                      QStringLiteral(QUIMBEL_SCHOOLADMIN), QStringLiteral("--rechner"), server::socketFolder(),
+                                      QStringLiteral("--benutzer"), server::superuser, QStringLiteral("--datenbank"),
+                                      database, QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords,
+                                      pupils});
+    QVERIFY(process.waitForFinished(60000));
+    if (process.exitCode() != 0 && process.readAllStandardError().contains("ptrace"))
+        QSKIP("processes cannot be traced here");
+    QCOMPARE(process.exitCode(), 0);
+
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList calls = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+    const QString inFile = QStringLiteral("<%1>").arg(passwords);
+    const QString inFolder = QStringLiteral("<%1>").arg(folder.path());
+    qsizetype created = -1;
+    qsizetype fileSynced = -1;
+    qsizetype folderSynced = -1;
+    qsizetype committed = -1;
+    for (qsizetype line = 0; line < calls.size(); ++line) {
+        const QString& call = calls.at(line);
+        if (created < 0 && call.contains(QStringLiteral("openat(")) && call.contains(QStringLiteral("O_EXCL"))
+            && call.contains(QStringLiteral("O_NOFOLLOW")) && call.contains(passwords))
+            created = line;
+        if (fileSynced < 0 && call.contains(QStringLiteral("fsync(")) && call.contains(inFile))
+            fileSynced = line;
+        if (folderSynced < 0 && call.contains(QStringLiteral("fsync(")) && call.contains(inFolder))
+            folderSynced = line;
+        if (committed < 0 && call.contains(QStringLiteral("sendto(")) && call.contains(QStringLiteral("COMMIT")))
+            committed = line;
+    }
+    const QString trace = calls.join(QLatin1Char('\n'));
+    QVERIFY2(created >= 0, qPrintable(trace));
+    QVERIFY2(committed >= 0, qPrintable(trace));
+    QVERIFY2(fileSynced > created && fileSynced < committed, qPrintable(trace));
+    QVERIFY2(folderSynced > created && folderSynced < committed, qPrintable(trace));
 }
 
 QTEST_GUILESS_MAIN(SchoolAdminTest)

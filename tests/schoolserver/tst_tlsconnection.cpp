@@ -63,7 +63,8 @@ bool handToServerUser(const QString& path)
 
 } // namespace
 
-// verify-full against a PostgreSQL with TLS on 127.0.0.1, its certificate made by a CA of the test.
+// verify-full against PostgreSQL servers with TLS on 127.0.0.1, their certificates made by a CA of
+// the test as the admin guide makes them: the server's for serverAuth, the pupils' for clientAuth.
 class TlsConnectionTest : public QObject {
     Q_OBJECT
 private slots:
@@ -73,11 +74,47 @@ private slots:
     void verifiesTheServer();
 
 private:
+    QString file(const char* name) const { return certificates_.filePath(QLatin1String(name)); }
+    bool makeCertificate(const char* name, const char* subject, const QByteArray& extensions);
+    bool startServer(const QString& folder, int port, const char* name);
+
     QTemporaryDir certificates_;
-    QString serverFolder_;
-    int port_ = 0;
-    bool started_ = false;
+    QStringList serverFolders_;
+    int schoolPort_ = 0;
+    int impostorPort_ = 0;
 };
+
+// A key and a certificate of the school's CA, with the given X.509 extensions.
+bool TlsConnectionTest::makeCertificate(const char* name, const char* subject, const QByteArray& extensions)
+{
+    const QString key = file(name) + QStringLiteral(".key");
+    const QString request = file(name) + QStringLiteral(".csr");
+    const QString certificate = file(name) + QStringLiteral(".crt");
+    QFile extensionFile(file(name) + QStringLiteral(".ext"));
+    if (!extensionFile.open(QIODevice::WriteOnly) || extensionFile.write(extensions) != extensions.size())
+        return false;
+    extensionFile.close();
+    const QString openssl = QStringLiteral("openssl");
+    return run(openssl, {"req", "-newkey", "rsa:2048", "-nodes", "-subj", QLatin1String(subject), "-keyout", key,
+                         "-out", request})
+        && run(openssl, {"x509", "-req", "-in", request, "-CA", file("ca.crt"), "-CAkey", file("ca.key"),
+                         "-CAcreateserial", "-days", "2", "-extfile", extensionFile.fileName(), "-out", certificate})
+        && QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && QFile::setPermissions(certificate, QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup)
+        && handToServerUser(key) && handToServerUser(certificate);
+}
+
+bool TlsConnectionTest::startServer(const QString& folder, int port, const char* name)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUIMBEL_PG_SERVER_OPTIONS"),
+                       QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c ssl=on -c ssl_cert_file=%2.crt "
+                                      "-c ssl_key_file=%2.key")
+                           .arg(port)
+                           .arg(file(name)));
+    serverFolders_.append(folder); // stop even a half-started server
+    return run(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), QStringLiteral("start"), folder}, environment);
+}
 
 void TlsConnectionTest::initTestCase()
 {
@@ -85,64 +122,56 @@ void TlsConnectionTest::initTestCase()
     QVERIFY(QFile::setPermissions(certificates_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                             | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                                             | QFileDevice::ExeOther));
-    const auto file = [this](const char* name) { return certificates_.filePath(QLatin1String(name)); };
     const QString openssl = QStringLiteral("openssl");
     QVERIFY(run(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-days", "2", "-nodes", "-subj", "/CN=Test-Schul-CA",
                           "-keyout", file("ca.key"), "-out", file("ca.crt")}));
     QVERIFY(run(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-days", "2", "-nodes", "-subj", "/CN=Fremde CA",
                           "-keyout", file("foreign.key"), "-out", file("foreign.crt")}));
-    QVERIFY(run(openssl, {"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout", file("server.key"),
-                          "-out", file("server.csr")}));
-    QFile extension(file("server.ext"));
-    QVERIFY(extension.open(QIODevice::WriteOnly));
-    extension.write("subjectAltName=DNS:localhost\n");
-    extension.close();
-    QVERIFY(run(openssl, {"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.crt"), "-CAkey", file("ca.key"),
-                          "-CAcreateserial", "-days", "2", "-extfile", file("server.ext"), "-out", file("server.crt")}));
-    QVERIFY(QFile::setPermissions(file("server.key"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QVERIFY(QFile::setPermissions(file("server.crt"), QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup));
-    QVERIFY(handToServerUser(file("server.key")));
-    QVERIFY(handToServerUser(file("server.crt")));
+    QVERIFY(makeCertificate("server", "/CN=localhost", "subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n"));
+    // A pupil's certificate of the same CA whose name happens to be the server's: it proves who
+    // a pupil is, never which server this is.
+    QVERIFY(makeCertificate("pupil", "/CN=localhost", "subjectAltName=DNS:localhost\nextendedKeyUsage=clientAuth\n"));
 
-    port_ = freeLoopbackPort();
-    QVERIFY(port_ > 0);
-    serverFolder_ = QStringLiteral(QUIMBEL_TLS_FOLDER);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUIMBEL_PG_SERVER_OPTIONS"),
-                       QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c ssl=on -c ssl_cert_file=%2 "
-                                      "-c ssl_key_file=%3")
-                           .arg(port_)
-                           .arg(file("server.crt"), file("server.key")));
-    started_ = true; // stop even a half-started server
-    QVERIFY(run(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), QStringLiteral("start"), serverFolder_}, environment));
+    schoolPort_ = freeLoopbackPort();
+    QVERIFY(schoolPort_ > 0);
+    QVERIFY(startServer(QStringLiteral(QUIMBEL_TLS_FOLDER), schoolPort_, "server"));
+    impostorPort_ = freeLoopbackPort(); // the school's server holds its port by now
+    QVERIFY(impostorPort_ > 0);
+    QVERIFY(startServer(QStringLiteral(QUIMBEL_TLS_FOLDER "-pupil"), impostorPort_, "pupil"));
 }
 
 void TlsConnectionTest::cleanupTestCase()
 {
-    if (started_)
-        QVERIFY(run(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), QStringLiteral("stop"), serverFolder_}));
+    for (const QString& folder : std::as_const(serverFolders_))
+        QVERIFY(run(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), QStringLiteral("stop"), folder}));
 }
 
 void TlsConnectionTest::verifiesTheServer_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("ca");
+    QTest::addColumn<bool>("impostor"); // the server that presents a pupil's certificate
     QTest::addColumn<bool>("connects");
 
-    QTest::addRow("the school's CA, the certificate's name") << QStringLiteral("localhost") << QStringLiteral("ca.crt") << true;
-    QTest::addRow("a foreign CA") << QStringLiteral("localhost") << QStringLiteral("foreign.crt") << false;
-    QTest::addRow("a name the certificate does not have") << QStringLiteral("127.0.0.1") << QStringLiteral("ca.crt") << false;
+    QTest::addRow("the school's CA, the certificate's name")
+        << QStringLiteral("localhost") << QStringLiteral("ca.crt") << false << true;
+    QTest::addRow("a foreign CA") << QStringLiteral("localhost") << QStringLiteral("foreign.crt") << false << false;
+    QTest::addRow("a name the certificate does not have")
+        << QStringLiteral("127.0.0.1") << QStringLiteral("ca.crt") << false << false;
+    QTest::addRow("a pupil's certificate presented as the server's")
+        << QStringLiteral("localhost") << QStringLiteral("ca.crt") << true << false;
 }
 
 void TlsConnectionTest::verifiesTheServer()
 {
     QFETCH(QString, host);
     QFETCH(QString, ca);
+    QFETCH(bool, impostor);
     QFETCH(bool, connects);
 
     ServerSettings settings;
     settings.host = host;
-    settings.port = port_;
+    settings.port = impostor ? impostorPort_ : schoolPort_;
     settings.database = QStringLiteral("postgres");
     settings.sslMode = QStringLiteral("verify-full");
     settings.caCertificate = certificates_.filePath(ca);

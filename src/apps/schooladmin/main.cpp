@@ -8,6 +8,7 @@
 #include "classlist.h"
 #include "desktopidentity.h"
 #include "schemamigration.h"
+#include "scramverifier.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,7 +72,10 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     if (!readFile(files.at(0), pupils) || (files.size() > 1 && !readFile(files.at(1), teachers)))
         return 1;
     const ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, serverClasses(database));
-    const ImportOutcome outcome = importClassList(database, list, {passwordFile});
+    const auto verifier = [&database](const QString& login, const QString& password) {
+        return scramVerifier(database, login, password);
+    };
+    const ImportOutcome outcome = importClassList(database, list, {passwordFile, verifier});
     switch (outcome.status) {
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
@@ -81,7 +85,6 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     case ImportStatus::Failed:
         err() << outcome.message << Qt::endl << QStringLiteral("Nichts importiert.") << Qt::endl;
         return 1;
-    case ImportStatus::PasswordFile:
     case ImportStatus::Done:
         out() << QStringLiteral("%1 Schülerinnen und Schüler, %2 Lehrkräfte importiert: %3 Anmeldungen neu, %4 schon vorhanden.")
                      .arg(list.pupils.size())
@@ -90,14 +93,10 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
                      .arg(outcome.updatedLogins)
               << Qt::endl;
         // Only new logins get a password: a file with none must not look like one to hand out.
-        if (!passwordFile.isEmpty() && outcome.status == ImportStatus::Done && outcome.createdLogins > 0)
+        if (!passwordFile.isEmpty() && outcome.createdLogins > 0)
             out() << QStringLiteral("Die Passwörter der neuen Anmeldungen stehen in %1.").arg(passwordFile) << Qt::endl;
-        else if (!passwordFile.isEmpty() && outcome.status == ImportStatus::Done)
+        else if (!passwordFile.isEmpty())
             out() << QStringLiteral("Keine neue Anmeldung: %1 enthält kein Passwort.").arg(passwordFile) << Qt::endl;
-        if (outcome.status == ImportStatus::PasswordFile) {
-            err() << outcome.message << Qt::endl;
-            return 1;
-        }
         return 0;
     }
     return 1;
@@ -133,10 +132,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption databaseOption(QStringLiteral("datenbank"),
         QStringLiteral("Name der Datenbank (Vorgabe: quimbel8)."), QStringLiteral("name"), QStringLiteral("quimbel8"));
     const QCommandLineOption userOption(QStringLiteral("benutzer"),
-        QStringLiteral("Rolle, als die sich der Befehl anmeldet; sie muss Rollen anlegen dürfen."), QStringLiteral("rolle"));
+        QStringLiteral("Rolle, als die sich der Befehl anmeldet; für den Import ein Superuser."), QStringLiteral("rolle"));
     const QCommandLineOption passwordFileOption(QStringLiteral("passwortdatei"),
         QStringLiteral("Gibt jeder neuen Anmeldung ein zufälliges Passwort und schreibt Anmeldenamen und "
-                       "Passwörter in diese Datei (nur für ihren Besitzer lesbar)."),
+                       "Passwörter in diese neue Datei (nur für ihren Besitzer lesbar)."),
         QStringLiteral("datei"));
     parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption});
     parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten oder importieren"));

@@ -1,0 +1,22 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The file that hands the new logins' passwords to the administrator. It is made new, never
+// through a link a pupil may have planted, readable by its owner only, and on disk before the
+// logins it names are committed.
+namespace quimbel::schoolserver {
+
+// Writes "Anmeldename;Passwort" and one row per login as CSV and syncs file and folder. Returns
+// an empty text, or in German why not; a file begun is removed again.
+QString writePasswordFile(const QString& path, const QList<QPair<QString, QString>>& loginsAndPasswords);
+
+// Takes a written file away again when the logins it names were not committed.
+void removePasswordFile(const QString& path);
+
+} // namespace quimbel::schoolserver
