@@ -4,6 +4,8 @@
 #pragma once
 
 #include "historyentry.h"
+#include "historylock.h"
+#include "historysalvage.h"
 
 #include <QString>
 #include <QUuid>
@@ -12,6 +14,7 @@ class QSqlQuery;
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,9 +35,15 @@ enum class StoreStatus {
     NoDriver,   // Qt's SQLite driver is not installed
 };
 
+// Entries of a damaged history that could not be read into the new one, where not even their
+// number could be read (the file's table of contents was lost with them).
+inline constexpr int uncountedEntries = -1;
+
 struct StoreOutcome {
     StoreStatus status = StoreStatus::Done;
     QString asidePath; // where a damaged or foreign file was put, for Renewed and Replaced
+    // For Renewed: the readable entries went into the new history; so many could not be read.
+    int unreadable = 0; // or uncountedEntries
 };
 
 struct LoadedHistory {
@@ -58,6 +67,9 @@ struct OutboxCounts {
     StoreStatus status = StoreStatus::Done;
     int waiting = 0;
     int parked = 0; // refused by the server for good: kept, not sent again
+    // Entries of damaged histories put aside before that could not be read: they can never be
+    // sent (or uncountedEntries).
+    int unreadable = 0;
 };
 
 class HistoryStore {
@@ -80,8 +92,9 @@ public:
     LoadedHistory load();
 
     // The outbox: every entry is added together with its outbox row, so it waits for the school
-    // server from the moment it exists. These never create the history nor put a damaged one
-    // aside (adding does that and tells the pupil); a missing history has nothing waiting.
+    // server from the moment it exists. These never create the history; one they find damaged is
+    // put aside and begun anew with every entry that can be read, as by an add, and what could not
+    // be read is counted. A missing history has nothing waiting.
     // The oldest waiting entries, parked ones left out; each handed out counts as an attempt.
     OutboxBatch outboxBatch(int limit);
     // After the server's commit: the entries leave the outbox and stay in the history.
@@ -100,12 +113,16 @@ private:
     // Moved: the open file no longer bears the history's name.
     enum class Step { Done, Damaged, Foreign, Moved, Failed };
     StoreOutcome withRenewal(const std::function<Step()>& work);
+    StoreOutcome renew(Step found, const FileId& before);
     Step openForWriting();
     Step inWriteTransaction(const std::function<Step(QSqlQuery&)>& work);
     Step prepareSchema();
+    Step createSchema(QSqlQuery& query);
+    Step writeSalvage(QSqlQuery& query);
     Step checkLayout(QSqlQuery& query, int& version);
     Step migrateFromVersion1();
     Step migrateFromVersion2();
+    Step useJournal();
     StoreStatus inOutbox(const std::function<Step(QSqlQuery&)>& work);
     Step insert(std::span<const HistoryEntry> entries);
     Step read(std::vector<HistoryEntry>& entries, bool immutable);
@@ -114,15 +131,21 @@ private:
     bool stillNamed() const;
     void close();
     QString putAside();
+    QString lockPath() const;
 
     QString folder_;
     std::chrono::milliseconds busyWait_;
     QString connectionName_;
     bool open_ = false;
+    // Held from opening the write connection until it is closed: shared, or exclusive while
+    // a damaged history is put aside and the new one begun.
+    WriterLock lock_;
     // The file the write connection has open, as device and inode.
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
     StoreStatus failure_ = StoreStatus::Done;
+    // What the new history takes over from the one just put aside, while it is made.
+    std::optional<Salvage> salvage_;
 };
 
 } // namespace quimbel::history

@@ -53,6 +53,19 @@ void compareEntries(const std::vector<HistoryEntry>& actual, const std::vector<H
     }
 }
 
+// Entries told apart by their total, a minute apart.
+std::vector<HistoryEntry> numberedEntries(int count)
+{
+    std::vector<HistoryEntry> entries;
+    for (int number = 0; number < count; ++number) {
+        HistoryEntry entry = test::threeDays()[number % 3];
+        entry.savedAt = entry.savedAt.addSecs(60 * number);
+        entry.result.total = number;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 bool runningAsRoot()
 {
     return geteuid() == 0;
@@ -309,41 +322,124 @@ void HistoryStoreTest::newerLayoutIsLeftUntouched()
 
 void HistoryStoreTest::damagedFileIsPutAside_data()
 {
+    // The damage: bytes over the start of the file, or a leaf page of a table or index
+    // overwritten (the middle one, of a history of `entries`).
     QTest::addColumn<QByteArray>("damage");
     QTest::addColumn<int>("offset");
-    QTest::addRow("not a database at all") << QByteArray("Dies ist keine Datenbank.\n").repeated(200) << -1;
-    QTest::addRow("header overwritten") << QByteArray(100, '\x5a') << 0;
-    QTest::addRow("table pages overwritten") << QByteArray(4096, '\xff') << 4096;
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("nothingReadable");
+    // Who comes across the damage first: the next add, the window reading the whole history, or
+    // the uploader counting the outbox.
+    QTest::addColumn<QString>("finder");
+    QTest::addRow("not a database at all") << QByteArray("Dies ist keine Datenbank.\n").repeated(200) << -1 << QString() << 0
+                                           << true << "add";
+    QTest::addRow("header overwritten") << QByteArray(100, '\x5a') << 0 << QString() << 3 << true << "add";
+    QTest::addRow("table pages overwritten") << QByteArray(4096, '\xff') << 4096 << QString() << 3 << false << "add";
+    QTest::addRow("a page of entries overwritten") << QByteArray() << 0 << "history_entry" << 1500 << false << "load";
+    QTest::addRow("a page of the outbox overwritten") << QByteArray() << 0 << "history_outbox" << 1500 << false << "outbox";
 }
 
 void HistoryStoreTest::damagedFileIsPutAside()
 {
     QFETCH(QByteArray, damage);
     QFETCH(int, offset);
+    QFETCH(QString, page);
+    QFETCH(int, entries);
+    QFETCH(bool, nothingReadable);
+    QFETCH(QString, finder);
+    QStringList before;
+    int onDamagedPage = 0;
     if (offset < 0) {
         writeBytes(path(), damage);
     } else {
         {
+            // All were handed out once; the first is on the server, the second refused by it.
             HistoryStore store(folder_->path());
-            QCOMPARE(store.add(test::threeDays()).status, StoreStatus::Done);
+            QCOMPARE(store.add(numberedEntries(entries)).status, StoreStatus::Done);
+            const OutboxBatch sent = store.outboxBatch(entries);
+            QCOMPARE(sent.status, StoreStatus::Done);
+            QCOMPARE(store.removeFromOutbox(std::vector{sent.entries[0].id}), StoreStatus::Done);
+            QCOMPARE(store.parkInOutbox(sent.entries[1].id, QStringLiteral("abgelehnt")), StoreStatus::Done);
         }
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.seek(offset));
-        QCOMPARE(file.write(damage), damage.size());
+        before = test::rawEntriesWithOutbox(path());
+        QCOMPARE(before.size(), entries);
+        if (page.isEmpty()) {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(offset));
+            QCOMPARE(file.write(damage), damage.size());
+        } else {
+            const auto pages = test::leafPages(path(), page);
+            QVERIFY2(pages.size() >= 3, qPrintable(page));
+            onDamagedPage = pages[pages.size() / 2].second;
+            QVERIFY(test::overwritePage(path(), pages[pages.size() / 2].first));
+        }
     }
     const QByteArray damagedBytes = fileBytes(path());
 
     HistoryStore store(folder_->path());
     const auto entry = test::threeDays().back();
-    const StoreOutcome outcome = store.add(entry);
-    QCOMPARE(outcome.status, StoreStatus::Renewed);
+    const int lost = page == QLatin1String("history_entry") ? onDamagedPage : 0;
+    if (finder == QLatin1String("add")) {
+        const StoreOutcome outcome = store.add(entry);
+        QCOMPARE(outcome.status, StoreStatus::Renewed);
+        QVERIFY(outcome.asidePath.startsWith(path() + QStringLiteral(".defekt-")));
+        QCOMPARE(outcome.unreadable, nothingReadable ? uncountedEntries : lost);
+    } else if (finder == QLatin1String("load")) {
+        const LoadedHistory loaded = store.load();
+        QCOMPARE(loaded.outcome.status, StoreStatus::Renewed);
+        QCOMPARE(loaded.outcome.unreadable, lost);
+        QCOMPARE(loaded.entries.size(), std::size_t(entries - lost));
+        QCOMPARE(store.add(entry).status, StoreStatus::Done);
+    } else {
+        QCOMPARE(store.outboxCounts().status, StoreStatus::Done);
+        QCOMPARE(store.add(entry).status, StoreStatus::Done);
+    }
     // Nothing is lost: the damaged bytes lie beside the new history, unchanged.
-    QVERIFY(outcome.asidePath.startsWith(path() + QStringLiteral(".defekt-")));
-    QCOMPARE(fileBytes(outcome.asidePath), damagedBytes);
+    QStringList aside = QDir(folder_->path()).entryList({HistoryStore::fileName() + QStringLiteral(".defekt-*")});
+    aside.removeIf([](const QString& name) { return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")); });
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(fileBytes(QDir(folder_->path()).filePath(aside[0])), damagedBytes);
+    const int unreadable = nothingReadable ? uncountedEntries : lost;
+    QCOMPARE(store.outboxCounts().unreadable, unreadable);
+
+    // Every readable entry is in the new history with its id and its place in the outbox; the
+    // outbox rows of a damaged outbox page wait again (the server keeps a resent entry once).
+    QStringList after = test::rawEntriesWithOutbox(path());
+    QCOMPARE(after.size(), entries - lost + 1 - (nothingReadable ? entries : 0));
+    QVERIFY(after.takeLast().endsWith(QStringLiteral(" 0  0")));
+    if (page == QLatin1String("history_entry")) {
+        for (const QString& row : std::as_const(after))
+            QVERIFY2(before.removeOne(row), qPrintable(row));
+        QCOMPARE(before.size(), lost);
+    } else if (page == QLatin1String("history_outbox")) {
+        QCOMPARE(after.size(), before.size());
+        int waitingAgain = 0;
+        for (int row = 0; row < after.size(); ++row) {
+            if (after[row] != before[row]) {
+                QCOMPARE(after[row].section(QLatin1Char(' '), 0, 2), before[row].section(QLatin1Char(' '), 0, 2));
+                QVERIFY2(after[row].endsWith(QStringLiteral(" 0  0")), qPrintable(after[row]));
+                ++waitingAgain;
+            }
+        }
+        QVERIFY(waitingAgain > 0);
+    } else if (!nothingReadable) {
+        QCOMPARE(after, before);
+    }
     const LoadedHistory loaded = store.load();
     QCOMPARE(loaded.outcome.status, StoreStatus::Done);
-    compareEntries(loaded.entries, {entry});
+    QCOMPARE(loaded.entries.size(), std::size_t(after.size() + 1));
+    QCOMPARE(loaded.entries.back().result.total, entry.result.total);
+
+    // What was lost stays told when the new history is put aside in its turn.
+    runSql(path(), {QStringLiteral("DELETE FROM history_schema")});
+    HistoryStore later(folder_->path());
+    const StoreOutcome again = later.add(entry);
+    QCOMPARE(again.status, StoreStatus::Renewed);
+    QCOMPARE(again.unreadable, 0);
+    QCOMPARE(later.outboxCounts().unreadable, unreadable);
+    QCOMPARE(test::rawEntriesWithOutbox(path()).size(), after.size() + 2);
 }
 
 void HistoryStoreTest::damagedFileFoundWhileReading()
@@ -486,6 +582,7 @@ void HistoryStoreTest::historyPutAsideUnderAnOpenStore()
         HistoryStore window(folder_->path());
         const LoadedHistory loaded = window.load();
         QCOMPARE(loaded.outcome.status, StoreStatus::Renewed);
+        compareEntries(loaded.entries, {entries[0]});
         aside = loaded.outcome.asidePath;
     } else {
         aside = path() + QStringLiteral(".defekt-test");
@@ -495,14 +592,16 @@ void HistoryStoreTest::historyPutAsideUnderAnOpenStore()
         }
     }
 
-    // The next entry goes into the history that bears the name, never into the one aside.
+    // The next entry goes into the history that bears the name, never into the one aside; a
+    // history put aside by a store brought its entries along, one renamed by hand did not.
     QCOMPARE(recorder.add(entries[1]).status, StoreStatus::Done);
-    QCOMPARE(test::rawEntryCount(path()), 1);
+    const std::vector<HistoryEntry> expected = byTheStore ? std::vector{entries[0], entries[1]} : std::vector{entries[1]};
+    QCOMPARE(test::rawEntryCount(path()), int(expected.size()));
     QCOMPARE(test::rawEntryCount(aside), 1);
     HistoryStore reader(folder_->path());
     const LoadedHistory loaded = reader.load();
     QCOMPARE(loaded.outcome.status, StoreStatus::Done);
-    compareEntries(loaded.entries, {entries[1]});
+    compareEntries(loaded.entries, expected);
 }
 
 void HistoryStoreTest::fileOfAnotherProgramIsPutAside_data()
@@ -550,6 +649,8 @@ void HistoryStoreTest::diskProblemsAreToldApart_data()
     QTest::addColumn<StoreStatus>("expected");
     QTest::addRow("full disk") << "full" << StoreStatus::DiskFull;
     QTest::addRow("write refused by the system") << "nospace" << StoreStatus::DiskError;
+    // As in a chroot or a container: no mount table tells the free space of the folder.
+    QTest::addRow("write refused, no mount table to be read") << "nomounts" << StoreStatus::DiskError;
     QTest::addRow("no SQLite driver") << "nodriver" << StoreStatus::NoDriver;
 }
 
@@ -563,10 +664,22 @@ void HistoryStoreTest::diskProblemsAreToldApart()
         QCOMPARE(store.add(entries).status, StoreStatus::Done);
     }
     QProcess process;
-    if (mode == QLatin1String("full")) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (mode == QLatin1String("nomounts")) {
+        if (unshare.isEmpty())
+            QSKIP("no unshare: the mount table cannot be hidden without touching the machine's mounts");
+        const QString script = QStringLiteral("mount -t tmpfs tmpfs /proc || exit 77\n"
+                                              "echo hidden >&2\n"
+                                              "exec \"$1\" nospace \"$2\"\n");
+        process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                script, QStringLiteral("sh"), probe(), folder_->path()});
+        QVERIFY(process.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        if (!errors.contains(QStringLiteral("hidden")))
+            QSKIP(qPrintable(QStringLiteral("the mount table cannot be hidden here (%1)").arg(errors.trimmed())));
+    } else if (mode == QLatin1String("full")) {
         // A small tmpfs, filled up, in a mount namespace of its own (a user namespace lets
         // this work without root), holding a copy of the history.
-        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
         if (unshare.isEmpty())
             QSKIP("no unshare: a full disk cannot be made without touching the machine's mounts");
         const QString full = QDir(folder_->path()).filePath(QStringLiteral("full"));
