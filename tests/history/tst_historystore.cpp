@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "historylock.h"
 #include "historystore.h"
 #include "historytestdata.h"
 
@@ -131,6 +132,7 @@ private slots:
     void unwritableFolder_data();
     void unwritableFolder();
     void twoTrainersSavingAtOnce();
+    void puttingAsideWaitsForEveryWriter();
     void historyPutAsideUnderAnOpenStore_data();
     void historyPutAsideUnderAnOpenStore();
     void fileOfAnotherProgramIsPutAside_data();
@@ -524,32 +526,26 @@ void HistoryStoreTest::unwritableFolder()
 
 void HistoryStoreTest::twoTrainersSavingAtOnce()
 {
-    // Two connections, each in its own thread as two trainers would be, save one entry at
-    // a time; every save of both must arrive.
+    // Two trainer processes save one entry at a time into one history; every save of both
+    // must arrive.
     constexpr int savesEach = 40;
-    const QString folder = folder_->path();
-    std::array<int, 2> failures{};
-    const auto trainer = [folder, &failures](int number) {
-        HistoryStore store(folder);
-        for (int save = 0; save < savesEach; ++save) {
-            HistoryEntry entry = test::threeDays()[0];
-            entry.result.total = number * 1000 + save;
-            if (store.add(entry).status != StoreStatus::Done)
-                ++failures[number];
-        }
-    };
-    std::unique_ptr<QThread> first(QThread::create(trainer, 0));
-    std::unique_ptr<QThread> second(QThread::create(trainer, 1));
-    first->start();
-    second->start();
-    QVERIFY(first->wait(60000));
-    QVERIFY(second->wait(60000));
-    QCOMPARE(failures, (std::array<int, 2>{0, 0}));
+    std::array<QProcess, 2> trainers;
+    for (int number = 0; number < 2; ++number)
+        trainers[number].start(probe(), {QStringLiteral("series"), folder_->path(), QString::number(number * 1000),
+                                         QString::number(savesEach)});
+    std::vector<int> totals;
+    for (QProcess& trainer : trainers) {
+        QVERIFY(trainer.waitForFinished(60000));
+        QCOMPARE(trainer.exitCode(), 0);
+        const QStringList lines = QString::fromLocal8Bit(trainer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), savesEach);
+        for (const QString& line : lines)
+            QVERIFY2(line.endsWith(QStringLiteral(" 0")), qPrintable(line));
+    }
 
-    HistoryStore store(folder);
+    HistoryStore store(folder_->path());
     const LoadedHistory loaded = store.load();
     QCOMPARE(loaded.entries.size(), std::size_t(2 * savesEach));
-    std::vector<int> totals;
     for (const HistoryEntry& entry : loaded.entries)
         totals.push_back(entry.result.total);
     std::sort(totals.begin(), totals.end());
@@ -557,6 +553,59 @@ void HistoryStoreTest::twoTrainersSavingAtOnce()
         for (int save = 0; save < savesEach; ++save)
             QVERIFY(std::binary_search(totals.begin(), totals.end(), number * 1000 + save));
     }
+}
+
+void HistoryStoreTest::puttingAsideWaitsForEveryWriter()
+{
+    // A second trainer process saves entry after entry while this one finds the history damaged
+    // again and again and puts it aside. Every entry either trainer was told is saved is in the
+    // history that bears the name, once: none went into a file already put aside.
+    constexpr int saves = 150;
+    QCOMPARE(HistoryStore(folder_->path()).add(test::threeDays().front()).status, StoreStatus::Done);
+    QProcess trainer;
+    trainer.start(probe(), {QStringLiteral("series"), folder_->path(), QStringLiteral("1"), QString::number(saves)});
+    QVERIFY(trainer.waitForStarted());
+    QList<int> saved{test::threeDays().front().result.total};
+    int renewals = 0;
+    for (int round = 0; round < 30 && trainer.state() == QProcess::Running; ++round) {
+        {
+            // The damage, made as a writer makes its changes: under the writers' lock.
+            WriterLock lock;
+            QVERIFY(lock.acquire(QDir(folder_->path()).filePath(QStringLiteral("verlauf.lock")), WriterLock::Mode::Shared, 10s));
+            const QString name = QStringLiteral("damage");
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                database.setDatabaseName(path());
+                database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+                QVERIFY(database.open());
+                QSqlQuery query(database);
+                QVERIFY2(query.exec(QStringLiteral("DELETE FROM history_schema")), qPrintable(query.lastError().text()));
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        HistoryEntry entry = test::threeDays().back();
+        entry.result.total = -1 - round;
+        const StoreOutcome outcome = HistoryStore(folder_->path()).add(entry);
+        QVERIFY2(outcome.status == StoreStatus::Done || outcome.status == StoreStatus::Renewed,
+                 qPrintable(QString::number(static_cast<int>(outcome.status))));
+        QCOMPARE(outcome.unreadable, 0);
+        renewals += outcome.status == StoreStatus::Renewed ? 1 : 0;
+        saved << entry.result.total;
+    }
+    QVERIFY(trainer.waitForFinished(60000));
+    QVERIFY(renewals > 0);
+    const QStringList lines = QString::fromLocal8Bit(trainer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), saves);
+    for (const QString& line : lines) {
+        const StoreStatus status = static_cast<StoreStatus>(line.section(QLatin1Char(' '), 1).toInt());
+        QVERIFY2(status == StoreStatus::Done || status == StoreStatus::Renewed, qPrintable(line));
+        saved << line.section(QLatin1Char(' '), 0, 0).toInt();
+    }
+    QStringList expected;
+    std::sort(saved.begin(), saved.end());
+    for (const int total : std::as_const(saved))
+        expected << QString::number(total);
+    QCOMPARE(test::rawRows(path(), QStringLiteral("SELECT total FROM history_entry ORDER BY total")), expected);
 }
 
 void HistoryStoreTest::historyPutAsideUnderAnOpenStore_data()
