@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "historyfolder.h"
 #include "historylock.h"
 #include "historystore.h"
 #include "historytestdata.h"
@@ -21,6 +22,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quimbel::history;
@@ -143,6 +145,13 @@ private slots:
     void readOnlyHistoryIsRead();
     void readingTakesNoWriteLock();
     void reportedEntryIsOnTheDisk();
+    void newHistoryIsPrivate();
+    void journalFollowsTheFileSystem_data();
+    void journalFollowsTheFileSystem();
+    void journalOnFileSystemsMadeHere_data();
+    void journalOnFileSystemsMadeHere();
+    void openHistoryIsTightened_data();
+    void openHistoryIsTightened();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -878,6 +887,211 @@ void HistoryStoreTest::reportedEntryIsOnTheDisk()
     const LoadedHistory loaded = store.load();
     QCOMPARE(loaded.entries.size(), 4u);
     QCOMPARE(loaded.entries.back().result.total, 4242);
+}
+
+namespace {
+
+// The permission bits of a file or folder, -1 when it is missing.
+int modeOf(const QString& path)
+{
+    struct stat found {};
+    return ::stat(QFile::encodeName(path).constData(), &found) == 0 ? int(found.st_mode & 07777) : -1;
+}
+
+// The default umask of a shared computer, for one test.
+class SharedComputerUmask {
+public:
+    SharedComputerUmask() : before_(::umask(022)) {}
+    ~SharedComputerUmask() { ::umask(before_); }
+    SharedComputerUmask(const SharedComputerUmask&) = delete;
+    SharedComputerUmask& operator=(const SharedComputerUmask&) = delete;
+
+private:
+    mode_t before_;
+};
+
+} // namespace
+
+void HistoryStoreTest::newHistoryIsPrivate()
+{
+    // With the default umask other accounts could read the history and its outbox's ids.
+    const SharedComputerUmask umask;
+    const QString folder = QDir(folder_->path()).filePath(QStringLiteral("home/.local/share/quimbel8"));
+    const QString file = QDir(folder).filePath(HistoryStore::fileName());
+    const QString other = QStringLiteral("other program");
+    {
+        // Held open by another reader, the log and its index stay after the add.
+        HistoryStore store(folder);
+        QCOMPARE(store.add(test::threeDays().front()).status, StoreStatus::Done);
+        QSqlDatabase database = test::rawConnection(file, other);
+        QSqlQuery reading(database);
+        QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM history_entry")) && reading.next());
+        reading.finish();
+        QCOMPARE(store.add(test::threeDays().back()).status, StoreStatus::Done);
+        QCOMPARE(modeOf(folder), 0700);
+        for (const QString& name : {HistoryStore::fileName(), QStringLiteral("verlauf.lock"),
+                                    HistoryStore::fileName() + QStringLiteral("-wal"),
+                                    HistoryStore::fileName() + QStringLiteral("-shm")})
+            QVERIFY2(modeOf(QDir(folder).filePath(name)) == 0600, qPrintable(name + QStringLiteral(": ") + QString::number(modeOf(QDir(folder).filePath(name)), 8)));
+        // The parents are the user's folders, not the history's.
+        QCOMPARE(modeOf(QDir(folder_->path()).filePath(QStringLiteral("home/.local"))), 0755);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+    {
+        // A rollback journal, as on a network home, gets the file's rights as well.
+        QSqlDatabase database = test::rawConnection(file, other);
+        QSqlQuery writing(database);
+        QVERIFY(writing.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+        QVERIFY(writing.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(writing.exec(QStringLiteral("DELETE FROM history_outbox")));
+        QCOMPARE(modeOf(file + QStringLiteral("-journal")), 0600);
+        QVERIFY(writing.exec(QStringLiteral("ROLLBACK")));
+        writing.finish();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+}
+
+void HistoryStoreTest::openHistoryIsTightened_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<bool>("pupilsOwn");
+    QTest::addRow("opened to read") << false << true;
+    QTest::addRow("opened to add") << true << true;
+    // Root opening another account's history leaves its rights to that account.
+    QTest::addRow("another account's, opened to add") << true << false;
+}
+
+void HistoryStoreTest::openHistoryIsTightened()
+{
+    QFETCH(bool, adding);
+    QFETCH(bool, pupilsOwn);
+    if (!pupilsOwn && !runningAsRoot())
+        QSKIP("Only root can open another account's history to add to it.");
+    const SharedComputerUmask umask;
+    const QString folder = QDir(folder_->path()).filePath(QStringLiteral("quimbel8"));
+    const QString file = QDir(folder).filePath(HistoryStore::fileName());
+    const QString lock = QDir(folder).filePath(QStringLiteral("verlauf.lock"));
+    QCOMPARE(HistoryStore(folder).add(test::threeDays().front()).status, StoreStatus::Done);
+    // As an older trainer left them.
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(lock).constData(), 0644) == 0);
+    if (!pupilsOwn) {
+        for (const QString& path : {folder, file, lock})
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+    }
+
+    HistoryStore store(folder);
+    if (adding)
+        QCOMPARE(store.add(test::threeDays().back()).status, StoreStatus::Done);
+    else
+        QCOMPARE(store.load().entries.size(), 1u);
+    QCOMPARE(modeOf(folder), pupilsOwn ? 0700 : 0755);
+    QCOMPARE(modeOf(file), pupilsOwn ? 0600 : 0644);
+    if (adding)
+        QCOMPARE(modeOf(lock), pupilsOwn ? 0600 : 0644);
+}
+
+void HistoryStoreTest::journalFollowsTheFileSystem_data()
+{
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<bool>("writeAheadLog");
+    // Local: every writer maps the same memory for the log's index.
+    QTest::addRow("ext4") << quint32(0xEF53) << true;
+    QTest::addRow("xfs") << quint32(0x58465342) << true;
+    QTest::addRow("btrfs") << quint32(0x9123683E) << true;
+    QTest::addRow("tmpfs") << quint32(0x01021994) << true;
+    QTest::addRow("overlayfs, a container's root") << quint32(0x794C7630) << true;
+    // Network homes, and what may be one.
+    QTest::addRow("nfs") << quint32(0x6969) << false;
+    QTest::addRow("smb") << quint32(0x517B) << false;
+    QTest::addRow("cifs") << quint32(0xFF534D42) << false;
+    QTest::addRow("smb2") << quint32(0xFE534D42) << false;
+    QTest::addRow("fuse (sshfs, a mounted share)") << quint32(0x65735546) << false;
+    QTest::addRow("ceph") << quint32(0x00C36400) << false;
+    QTest::addRow("9p") << quint32(0x01021997) << false;
+    QTest::addRow("afs") << quint32(0x5346414F) << false;
+    QTest::addRow("a type not known") << quint32(0x12345678) << false;
+}
+
+void HistoryStoreTest::journalFollowsTheFileSystem()
+{
+    QFETCH(quint32, type);
+    QFETCH(bool, writeAheadLog);
+    QCOMPARE(journalForType(type) == Journal::WriteAheadLog, writeAheadLog);
+}
+
+void HistoryStoreTest::journalOnFileSystemsMadeHere_data()
+{
+    QTest::addColumn<QString>("mount");
+    QTest::addColumn<bool>("writeAheadLog");
+    QTest::addRow("tmpfs") << QStringLiteral("mount -t tmpfs -o size=8m tmpfs \"$2\"") << true;
+    // A file system in user space stands for a network home; the history it finds was left in
+    // WAL mode with its entries still in the log.
+    QTest::addRow("fuse (bindfs), log left behind") << QStringLiteral("bindfs \"$1/lying\" \"$2\"") << false;
+}
+
+void HistoryStoreTest::journalOnFileSystemsMadeHere()
+{
+    QFETCH(QString, mount);
+    QFETCH(bool, writeAheadLog);
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("no unshare: no file system can be made without touching the machine's mounts");
+    if (mount.startsWith(QLatin1String("bindfs")) && QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        QSKIP("bindfs (scripts/install-deps installs it) is missing: no file system in user space can be made");
+    const QString lying = QDir(folder_->path()).filePath(QStringLiteral("lying"));
+    const QString mounted = QDir(folder_->path()).filePath(QStringLiteral("mounted"));
+    QVERIFY(QDir().mkpath(lying) && QDir().mkpath(mounted));
+    const QString lyingFile = QDir(lying).filePath(HistoryStore::fileName());
+    if (!writeAheadLog) {
+        // The history is copied while another reader keeps its log from being folded back in.
+        const QString other = QStringLiteral("other reader");
+        {
+            HistoryStore store(folder_->path());
+            QCOMPARE(store.add(test::threeDays().front()).status, StoreStatus::Done);
+            QSqlDatabase database = test::rawConnection(path(), other);
+            QSqlQuery reading(database);
+            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM history_entry")) && reading.next());
+            reading.finish();
+            QCOMPARE(store.add(test::threeDays()).status, StoreStatus::Done);
+            QVERIFY(QFileInfo(path() + QStringLiteral("-wal")).size() > 0);
+            for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+                QVERIFY(QFile::copy(path() + suffix, lyingFile + suffix));
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(other);
+    }
+    const QString script = mount + QStringLiteral(" || exit 77\n"
+                                                  "echo mounted >&2\n"
+                                                  "\"$3\" add \"$2\"\n"
+                                                  "cp \"$2/verlauf.sqlite\" \"$1/journal.sqlite\"\n"
+                                                  "ls \"$2\" >&2\n"
+                                                  "umount \"$2\"\n");
+    QProcess process;
+    process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                            QStringLiteral("sh"), folder_->path(), mounted, probe()});
+    QVERIFY(process.waitForFinished(30000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!errors.contains(QStringLiteral("mounted")))
+        QSKIP(qPrintable(QStringLiteral("the file system cannot be made here (%1)").arg(errors.trimmed())));
+    QCOMPARE(static_cast<StoreStatus>(process.readAllStandardOutput().trimmed().toInt()), StoreStatus::Done);
+    // SQLite's header says which journal the file keeps: 2 for WAL, 1 for the rollback journal.
+    const QByteArray header = fileBytes(QDir(folder_->path()).filePath(QStringLiteral("journal.sqlite"))).mid(18, 2);
+    QCOMPARE(header, writeAheadLog ? QByteArray("\x02\x02") : QByteArray("\x01\x01"));
+    if (writeAheadLog)
+        return;
+    // The log was folded into the file before the journal changed, not lost; no log is left.
+    QVERIFY2(!errors.contains(QStringLiteral("-wal")), qPrintable(errors));
+    QCOMPARE(test::rawRows(lyingFile, QStringLiteral("SELECT total FROM history_entry ORDER BY id")),
+             (QStringList{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"),
+                          QStringLiteral("4242")}));
+    // Back on a local file system, the history keeps the write-ahead log again.
+    QCOMPARE(HistoryStore(lying).add(test::threeDays().front()).status, StoreStatus::Done);
+    QCOMPARE(fileBytes(lyingFile).mid(18, 2), QByteArray("\x02\x02"));
+    QCOMPARE(HistoryStore(lying).load().entries.size(), 6u);
 }
 
 QTEST_GUILESS_MAIN(HistoryStoreTest)
