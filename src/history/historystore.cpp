@@ -203,6 +203,7 @@ StoreOutcome HistoryStore::renew(Step found, const FileId& before)
     // made, before any other writer can open either.
     if (found == Step::Damaged) {
         salvage_ = salvageHistory(aside, connectionName_ + QStringLiteral("-salvage"));
+        outcome.salvaged = static_cast<int>(salvage_->entries.size());
         outcome.unreadable = salvage_->unreadable;
     }
     failure_ = StoreStatus::Done;

@@ -42,7 +42,8 @@ inline constexpr int uncountedEntries = -1;
 struct StoreOutcome {
     StoreStatus status = StoreStatus::Done;
     QString asidePath; // where a damaged or foreign file was put, for Renewed and Replaced
-    // For Renewed: the readable entries went into the new history; so many could not be read.
+    // For Renewed: so many readable entries went into the new history, so many could not be read.
+    int salvaged = 0;
     int unreadable = 0; // or uncountedEntries
 };
 
