@@ -708,7 +708,7 @@ void HistoryStoreTest::diskProblemsAreToldApart_data()
     QTest::addRow("full disk") << "full" << StoreStatus::DiskFull;
     QTest::addRow("write refused by the system") << "nospace" << StoreStatus::DiskError;
     // As in a chroot or a container: no mount table tells the free space of the folder.
-    QTest::addRow("write refused, no mount table to be read") << "nomounts" << StoreStatus::DiskError;
+    QTest::addRow("write refused, the mount table names no mount") << "nomounts" << StoreStatus::DiskError;
     QTest::addRow("no SQLite driver") << "nodriver" << StoreStatus::NoDriver;
 }
 
@@ -726,7 +726,9 @@ void HistoryStoreTest::diskProblemsAreToldApart()
     if (mode == QLatin1String("nomounts")) {
         if (unshare.isEmpty())
             QSKIP("no unshare: the mount table cannot be hidden without touching the machine's mounts");
+        // An empty mount table, as a chroot's view of one that names no mount of the chroot.
         const QString script = QStringLiteral("mount -t tmpfs tmpfs /proc || exit 77\n"
+                                              "mkdir /proc/self && : > /proc/self/mountinfo && : > /proc/self/mounts || exit 77\n"
                                               "echo hidden >&2\n"
                                               "exec \"$1\" nospace \"$2\"\n");
         process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
