@@ -726,9 +726,11 @@ void HistoryStoreTest::diskProblemsAreToldApart()
     if (mode == QLatin1String("nomounts")) {
         if (unshare.isEmpty())
             QSKIP("no unshare: the mount table cannot be hidden without touching the machine's mounts");
-        // An empty mount table, as a chroot's view of one that names no mount of the chroot.
-        const QString script = QStringLiteral("mount -t tmpfs tmpfs /proc || exit 77\n"
-                                              "mkdir /proc/self && : > /proc/self/mountinfo && : > /proc/self/mounts || exit 77\n"
+        // An empty mount table, as a chroot's view of one that names no mount of the chroot; the
+        // rest of /proc stays, which the sanitizers read. The shell's process becomes the probe.
+        const QString script = QStringLiteral("for table in mountinfo mounts; do\n"
+                                              "  mount --bind /dev/null /proc/$$/$table || exit 77\n"
+                                              "done\n"
                                               "echo hidden >&2\n"
                                               "exec \"$1\" nospace \"$2\"\n");
         process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
