@@ -19,7 +19,9 @@ class QSqlQuery;
 #include <vector>
 
 // The practice history in an SQLite file through Qt SQL. All SQL of the history lives in
-// this class, so another database that Qt SQL drives can take the same tables later.
+// this class and its salvage, so another database that Qt SQL drives can take the same tables
+// later. Each call opens its connection and closes it before it returns: no connection is left
+// open on a file that another trainer may put aside.
 namespace quimbel::history {
 
 enum class StoreStatus {
@@ -89,7 +91,8 @@ public:
     StoreOutcome add(std::span<const HistoryEntry> entries);
     StoreOutcome add(const HistoryEntry& entry) { return add(std::span(&entry, 1)); }
     // Reads without writing and without the write lock: a missing history is empty and
-    // stays missing, and one on a write-protected file or medium is read as it is.
+    // stays missing, and one on a write-protected file or medium is read as it is. Only a
+    // damaged one is put aside and begun anew with what it still gives, as by an add.
     LoadedHistory load();
 
     // The outbox: every entry is added together with its outbox row, so it waits for the school

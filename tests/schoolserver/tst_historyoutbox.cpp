@@ -257,8 +257,8 @@ void HistoryOutboxTest::aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox()
 
 void HistoryOutboxTest::usedFromAThreadOfItsOwn()
 {
-    // As the uploader uses it: the connection is made in its thread and closed when that ends,
-    // while the queue itself lives on.
+    // As the uploader uses it: each call makes its connection in the calling thread and closes
+    // it there, so the queue outlives the thread.
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
     std::vector<QueuedEntry> taken;
@@ -272,7 +272,7 @@ void HistoryOutboxTest::usedFromAThreadOfItsOwn()
     thread->start();
     QVERIFY(thread->wait(20000));
     QCOMPARE(taken.size(), 5u);
-    // Its connection went with the thread; the next caller opens its own.
+    // No connection is left; the next caller opens its own.
     QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     QCOMPARE(outbox.waitingCount(), 0);
