@@ -90,7 +90,7 @@ void keepPrivate(const QString& path)
     if (::lstat(name.constData(), &found) != 0 || S_ISLNK(found.st_mode) || found.st_uid != ::geteuid())
         return;
     if ((found.st_mode & 077) != 0)
-        ::chmod(name.constData(), found.st_mode & 0700);
+        ::chmod(name.constData(), found.st_mode & 07777 & ~mode_t(077));
 }
 
 void createPrivateFile(const QString& path)

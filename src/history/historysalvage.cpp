@@ -12,7 +12,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <algorithm>
 #include <set>
 
 namespace quimbel::history {
@@ -105,8 +104,17 @@ void salvageFrom(QSqlDatabase& database, Salvage& salvage)
     QSqlQuery outbox(database);
     if (withOutbox)
         outbox.prepare(QStringLiteral("SELECT attempts, parked_reason FROM history_outbox WHERE entry_id = ?"));
-    const qint64 last = std::max<qint64>(*known.rbegin(), 0);
-    for (qint64 id = 1; id <= last; ++id) {
+    // Ids far beyond what the file names come from a page that reads as garbage: then only
+    // the named ones are looked up.
+    std::vector<qint64> candidates;
+    const qint64 last = *known.rbegin();
+    if (last > 0 && last <= static_cast<qint64>(known.size()) * 2 + 100000) {
+        for (qint64 id = 1; id <= last; ++id)
+            candidates.push_back(id);
+    } else {
+        candidates.assign(known.begin(), known.end());
+    }
+    for (const qint64 id : candidates) {
         entry.bindValue(0, id);
         if (!entry.exec()) {
             ++salvage.unreadable;
