@@ -602,14 +602,16 @@ void HistoryStoreTest::puttingAsideWaitsForEveryWriter()
         saved << entry.result.total;
     }
     QVERIFY(trainer.waitForFinished(60000));
-    QVERIFY(renewals > 0);
     const QStringList lines = QString::fromLocal8Bit(trainer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), saves);
     for (const QString& line : lines) {
         const StoreStatus status = static_cast<StoreStatus>(line.section(QLatin1Char(' '), 1).toInt());
         QVERIFY2(status == StoreStatus::Done || status == StoreStatus::Renewed, qPrintable(line));
+        renewals += status == StoreStatus::Renewed ? 1 : 0;
         saved << line.section(QLatin1Char(' '), 0, 0).toInt();
     }
+    // Whichever trainer came across the damage first put the history aside.
+    QVERIFY(renewals > 0);
     QStringList expected;
     std::sort(saved.begin(), saved.end());
     for (const int total : std::as_const(saved))
