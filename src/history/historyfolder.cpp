@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +19,7 @@ namespace {
 
 // The local file systems, by their magic number in <linux/magic.h>, whose shared memory
 // mappings are the same for every writer: WAL works there.
-constexpr std::array<quint32, 14> localFileSystems{
+constexpr quint32 localFileSystems[] = {
     0xEF53,     // ext2, ext3, ext4
     0x58465342, // xfs
     0x9123683E, // btrfs
