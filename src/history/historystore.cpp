@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// The entries: added and read back, and the history put aside and begun anew when it is damaged.
 #include "historystore.h"
 
 #include "grade.h"
+#include "historyfolder.h"
+#include "historytables.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +15,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QStorageInfo>
+#include <QUrl>
 #include <QVariant>
 
-#include <QUrl>
-
 #include <atomic>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quimbel::history {
 namespace {
+
+using namespace tables;
 
 // SQLite's primary result codes that decide what the pupil is told.
 constexpr int sqliteBusy = 5;
@@ -33,115 +35,18 @@ constexpr int sqliteCorrupt = 11;
 constexpr int sqliteFull = 13;
 constexpr int sqliteNotADatabase = 26;
 
-const QString driverName = QStringLiteral("QSQLITE");
-
 // Below this many free bytes a failed write is put down to a full disk: a save needs the
 // log's and its index's pages, a few dozen KiB.
 constexpr qint64 nearlyFull = 1024 * 1024;
 
-constexpr int kinds = scoreboard::exerciseKindCount;
+// The files SQLite keeps beside the history while it writes.
+constexpr std::array<const char*, 3> logSuffixes{"-wal", "-shm", "-journal"};
 
 std::atomic<int> connectionCount{0};
-
-int sqliteCode(const QSqlError& error)
-{
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    return ok ? (code & 0xff) : -1;
-}
-
-// The count columns in their order: right_1, wrong_1, right_2 ... a pair per exercise kind.
-const QStringList& countColumnNames()
-{
-    static const QStringList names = [] {
-        QStringList columns;
-        for (int kind = 1; kind <= kinds; ++kind)
-            columns << QStringLiteral("right_%1").arg(kind) << QStringLiteral("wrong_%1").arg(kind);
-        return columns;
-    }();
-    return names;
-}
-
-QString countColumns()
-{
-    return countColumnNames().join(QStringLiteral(", "));
-}
-
-// The columns of an entry in the order every query names them.
-QStringList entryColumnNames()
-{
-    return QStringList{QStringLiteral("saved_at")} + countColumnNames()
-           + QStringList{QStringLiteral("total"), QStringLiteral("percentage"), QStringLiteral("grade")};
-}
-
-QString entryColumns()
-{
-    return entryColumnNames().join(QStringLiteral(", "));
-}
-
-// The columns of history_entry as the layout of `version` makes them, in their order.
-QStringList layoutColumns(int version)
-{
-    QStringList columns = QStringList{QStringLiteral("id"), QStringLiteral("saved_at")} + countColumnNames();
-    columns << QStringLiteral("total");
-    if (version >= 2)
-        columns << QStringLiteral("percentage");
-    columns << QStringLiteral("grade");
-    if (version >= 3)
-        columns << QStringLiteral("uuid");
-    return columns;
-}
-
-const QStringList outboxColumns{QStringLiteral("entry_id"), QStringLiteral("attempts"), QStringLiteral("parked_reason")};
-
-const QString outboxCreation = QStringLiteral(
-    "CREATE TABLE history_outbox (entry_id INTEGER PRIMARY KEY REFERENCES history_entry (id), "
-    "attempts INTEGER NOT NULL DEFAULT 0, parked_reason TEXT)");
-// Made by the migration too, where the column cannot be declared unique.
-const QString uuidIndexCreation = QStringLiteral("CREATE UNIQUE INDEX history_entry_uuid ON history_entry (uuid)");
-
-QStringList columnsOf(QSqlQuery& query, const QString& table, bool& read)
-{
-    QStringList columns;
-    read = query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (read && query.next())
-        columns << query.value(1).toString();
-    query.finish();
-    columns.sort();
-    return columns;
-}
-
-// An entry from the query's current row, its columns in the order entryColumns() names them.
-HistoryEntry entryFrom(const QSqlQuery& query, int column)
-{
-    HistoryEntry entry;
-    entry.savedAt = QDateTime::fromString(query.value(column++).toString(), Qt::ISODateWithMs);
-    for (int kind = 0; kind < kinds; ++kind) {
-        entry.result.right[kind] = query.value(column++).toInt();
-        entry.result.wrong[kind] = query.value(column++).toInt();
-    }
-    entry.result.total = query.value(column++).toInt();
-    entry.result.percentage = query.value(column++).toDouble();
-    entry.result.grade = query.value(column++).toString();
-    return entry;
-}
-
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces);
-}
 
 bool writable(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-QString countColumnDefinitions()
-{
-    QStringList definitions;
-    for (const QString& column : countColumnNames())
-        definitions << column + QStringLiteral(" INTEGER NOT NULL");
-    return definitions.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -173,6 +78,11 @@ QString HistoryStore::databasePath() const
     return QDir(folder_).filePath(fileName());
 }
 
+QString HistoryStore::lockPath() const
+{
+    return QDir(folder_).filePath(QStringLiteral("verlauf.lock"));
+}
+
 StoreOutcome HistoryStore::add(std::span<const HistoryEntry> entries)
 {
     StoreOutcome outcome = withRenewal([this, entries] {
@@ -201,8 +111,12 @@ StoreOutcome HistoryStore::add(std::span<const HistoryEntry> entries)
             outcome.status = StoreStatus::ReadOnly;
         else if (!writable(folder_))
             outcome.status = StoreStatus::Unwritable;
-        else if (status != StoreStatus::Locked && QStorageInfo(folder_).bytesAvailable() < nearlyFull)
-            outcome.status = StoreStatus::DiskFull;
+        else if (status != StoreStatus::Locked) {
+            // Where the free space cannot be told, the disk is not called full.
+            const std::optional<qint64> free = freeBytes(folder_);
+            if (free && *free < nearlyFull)
+                outcome.status = StoreStatus::DiskFull;
+        }
     }
     return outcome;
 }
@@ -210,15 +124,19 @@ StoreOutcome HistoryStore::add(std::span<const HistoryEntry> entries)
 LoadedHistory HistoryStore::load()
 {
     LoadedHistory loaded;
-    if (!QSqlDatabase::isDriverAvailable(driverName)) {
+    if (!QSqlDatabase::isDriverAvailable(driverName())) {
         loaded.outcome.status = StoreStatus::NoDriver;
         return loaded;
     }
+    // Opened to read, the folder and the file become the pupil's alone as at a save.
+    if (QFileInfo(folder_).isDir())
+        keepPrivate(folder_);
     bool immutable = false;
     loaded.outcome = withRenewal([this, &loaded, &immutable] {
         loaded.entries.clear();
         if (!QFileInfo::exists(databasePath()))
             return Step::Done;
+        keepPrivate(databasePath());
         Step step = read(loaded.entries, false);
         // WAL needs its index file beside the history; where none can be made and no log is
         // left, nothing can write the file either, and it is read as it lies.
@@ -239,28 +157,62 @@ LoadedHistory HistoryStore::load()
 
 StoreOutcome HistoryStore::withRenewal(const std::function<Step()>& work)
 {
-    failure_ = StoreStatus::Done;
-    Step step = work();
-    if (step == Step::Damaged || step == Step::Foreign) {
-        // A damaged file, or another program's, is kept for whoever wants it; the history
-        // begins anew and never writes into it.
-        const StoreStatus renewal = step == Step::Damaged ? StoreStatus::Renewed : StoreStatus::Replaced;
+    // Another trainer may put the file aside between finding it damaged and taking the lock:
+    // then the work is done again in the file it began.
+    for (int round = 0; round < 3; ++round) {
+        failure_ = StoreStatus::Done;
+        const FileId before = fileIdOf(databasePath());
+        Step step = work();
         close();
-        const QString aside = putAside();
-        if (aside.isEmpty())
-            return {StoreStatus::Unwritable, {}};
+        if (step == Step::Done)
+            return {};
+        if (step != Step::Damaged && step != Step::Foreign)
+            return {step == Step::Failed ? failure_ : StoreStatus::Unwritable, {}};
+        StoreOutcome renewed = renew(step, before);
+        if (renewed.status == StoreStatus::Done)
+            continue;
+        if (renewed.status != StoreStatus::Renewed && renewed.status != StoreStatus::Replaced)
+            return renewed;
         failure_ = StoreStatus::Done;
         step = work();
-        if (step == Step::Done)
-            return {renewal, aside};
         close();
-        return {step == Step::Failed ? failure_ : StoreStatus::Unwritable, aside};
+        if (step != Step::Done)
+            renewed.status = step == Step::Failed ? failure_ : StoreStatus::Unwritable;
+        return renewed;
     }
-    if (step != Step::Done) {
-        close();
-        return {step == Step::Failed ? failure_ : StoreStatus::Unwritable, {}};
+    return {StoreStatus::Locked, {}};
+}
+
+StoreOutcome HistoryStore::renew(Step found, const FileId& before)
+{
+    // A damaged file, or another program's, is kept for whoever wants it; the history
+    // begins anew and never writes into it. No writer has it open meanwhile.
+    if (!lock_.acquire(lockPath(), WriterLock::Mode::Exclusive, busyWait_))
+        return {StoreStatus::Locked, {}};
+    if (fileIdOf(databasePath()) != before) {
+        lock_.release();
+        return {};
     }
-    return {};
+    const QString aside = putAside();
+    if (aside.isEmpty()) {
+        lock_.release();
+        return {StoreStatus::Unwritable, {}};
+    }
+    StoreOutcome outcome{found == Step::Damaged ? StoreStatus::Renewed : StoreStatus::Replaced, aside};
+    // Still under the exclusive lock: what the damaged file gives goes into the new one as it is
+    // made, before any other writer can open either.
+    if (found == Step::Damaged) {
+        salvage_ = salvageHistory(aside, connectionName_ + QStringLiteral("-salvage"));
+        outcome.salvaged = static_cast<int>(salvage_->entries.size());
+        outcome.unreadable = salvage_->unreadable;
+    }
+    failure_ = StoreStatus::Done;
+    const Step begun = openForWriting();
+    salvage_.reset();
+    close();
+    if (begun != Step::Done)
+        outcome.status = begun == Step::Failed ? failure_ : StoreStatus::Unwritable;
+    return outcome;
 }
 
 HistoryStore::Step HistoryStore::fail(int sqliteCode)
@@ -290,9 +242,7 @@ HistoryStore::Step HistoryStore::fail(int sqliteCode)
 
 bool HistoryStore::stillNamed() const
 {
-    struct stat named {};
-    return ::stat(QFile::encodeName(databasePath()).constData(), &named) == 0 && named.st_dev == device_
-           && named.st_ino == inode_;
+    return fileIdOf(databasePath()) == FileId{true, device_, inode_};
 }
 
 HistoryStore::Step HistoryStore::openForWriting()
@@ -301,29 +251,53 @@ HistoryStore::Step HistoryStore::openForWriting()
         close();
     if (open_)
         return Step::Done;
-    if (!QSqlDatabase::isDriverAvailable(driverName)) {
+    if (!QSqlDatabase::isDriverAvailable(driverName())) {
         failure_ = StoreStatus::NoDriver;
         return Step::Failed;
     }
-    if (!QDir().mkpath(folder_))
+    if (!makePrivateFolder(folder_))
         return fail(-1);
-    QSqlDatabase database = QSqlDatabase::addDatabase(driverName, connectionName_);
+    // The lock before the file: while it is held, no one puts the file aside.
+    if (!lock_.held() && !lock_.acquire(lockPath(), WriterLock::Mode::Shared, busyWait_)) {
+        failure_ = StoreStatus::Locked;
+        return Step::Failed;
+    }
+    // SQLite gives its logs the rights of the history file.
+    const QString path = databasePath();
+    createPrivateFile(path);
+    keepPrivate(path);
+    for (const char* suffix : logSuffixes)
+        keepPrivate(path + QLatin1String(suffix));
+    QSqlDatabase database = QSqlDatabase::addDatabase(driverName(), connectionName_);
     open_ = true;
-    database.setDatabaseName(databasePath());
+    database.setDatabaseName(path);
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait_.count()));
     if (!database.open())
         return fail(sqliteCode(database.lastError()));
     // FULL syncs the log at every commit: an entry reported as added survives a power cut,
-    // as the saved result does. The write-ahead log, in which readers never block a save,
-    // is switched on only once the file is known to be a history: the switch writes into it.
+    // as the saved result does.
     QSqlQuery query(database);
     if (!query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
         return fail(sqliteCode(query.lastError()));
     const Step prepared = prepareSchema();
     if (prepared != Step::Done)
         return prepared;
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        return fail(sqliteCode(query.lastError()));
+    return useJournal();
+}
+
+HistoryStore::Step HistoryStore::useJournal()
+{
+    // The journal is switched only once the file is known to be a history: the switch writes
+    // into it. Leaving WAL, SQLite first copies the log into the file; a switch that another
+    // connection holds up is tried again at the next opening.
+    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    const bool local = journalFor(folder_) == Journal::WriteAheadLog;
+    if (!query.exec(local ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"))) {
+        const int code = sqliteCode(query.lastError());
+        if (code != sqliteBusy && code != sqliteLocked)
+            return fail(code);
+    }
+    query.finish();
     return Step::Done;
 }
 
@@ -343,157 +317,10 @@ HistoryStore::Step HistoryStore::inWriteTransaction(const std::function<Step(QSq
     return step;
 }
 
-HistoryStore::Step HistoryStore::checkLayout(QSqlQuery& query, int& version)
-{
-    version = 0;
-    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-        return fail(sqliteCode(query.lastError()));
-    QStringList tables;
-    while (query.next())
-        tables << query.value(0).toString();
-    query.finish();
-    if (!tables.contains(QStringLiteral("history_schema")))
-        return tables.isEmpty() ? Step::Done : Step::Foreign;
-    if (!query.exec(QStringLiteral("SELECT version FROM history_schema")))
-        return fail(sqliteCode(query.lastError()));
-    version = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
-    if (version > schemaVersion) {
-        failure_ = StoreStatus::Newer;
-        return Step::Failed;
-    }
-    if (version < 1)
-        return Step::Damaged;
-    // A migrated history has its percentage last: the names count, not their order.
-    bool read = false;
-    const QStringList columns = columnsOf(query, QStringLiteral("history_entry"), read);
-    if (!read)
-        return fail(sqliteCode(query.lastError()));
-    QStringList expected = layoutColumns(version);
-    expected.sort();
-    if (columns != expected)
-        return Step::Foreign;
-    if (version < 3)
-        return Step::Done;
-    QStringList expectedOutbox = outboxColumns;
-    expectedOutbox.sort();
-    const QStringList outbox = columnsOf(query, QStringLiteral("history_outbox"), read);
-    if (!read)
-        return fail(sqliteCode(query.lastError()));
-    return outbox == expectedOutbox ? Step::Done : Step::Foreign;
-}
-
-HistoryStore::Step HistoryStore::prepareSchema()
-{
-    return inWriteTransaction([this](QSqlQuery& query) {
-        int version = 0;
-        const Step checked = checkLayout(query, version);
-        if (checked != Step::Done)
-            return checked;
-        struct stat opened {};
-        if (::stat(QFile::encodeName(databasePath()).constData(), &opened) != 0)
-            return Step::Moved;
-        device_ = opened.st_dev;
-        inode_ = opened.st_ino;
-        if (version == 0) {
-            const QStringList creation{
-                QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"),
-                QStringLiteral("INSERT INTO history_schema (version) VALUES (%1)").arg(schemaVersion),
-                QStringLiteral("CREATE TABLE history_entry (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL, "
-                               "saved_at TEXT NOT NULL, %1, total INTEGER NOT NULL, "
-                               "percentage DOUBLE PRECISION NOT NULL, grade TEXT NOT NULL)")
-                    .arg(countColumnDefinitions()),
-                uuidIndexCreation,
-                outboxCreation,
-            };
-            for (const QString& statement : creation) {
-                if (!query.exec(statement))
-                    return fail(sqliteCode(query.lastError()));
-            }
-            return Step::Done;
-        }
-        if (version == schemaVersion)
-            return Step::Done;
-        Step step = version == 1 ? migrateFromVersion1() : Step::Done;
-        if (step == Step::Done)
-            step = migrateFromVersion2();
-        if (step == Step::Done && !query.exec(QStringLiteral("UPDATE history_schema SET version = %1").arg(schemaVersion)))
-            step = fail(sqliteCode(query.lastError()));
-        return step;
-    });
-}
-
-HistoryStore::Step HistoryStore::migrateFromVersion1()
-{
-    // Version 1 kept no percentage: it is computed from the stored counts as the grade was.
-    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
-    QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("ALTER TABLE history_entry ADD COLUMN percentage DOUBLE PRECISION NOT NULL DEFAULT 0")))
-        return fail(sqliteCode(query.lastError()));
-    QStringList wrongColumns;
-    for (const QString& column : countColumnNames())
-        if (column.startsWith(QLatin1String("wrong_")))
-            wrongColumns << column;
-    if (!query.exec(QStringLiteral("SELECT id, total, %1 FROM history_entry").arg(wrongColumns.join(QStringLiteral(", ")))))
-        return fail(sqliteCode(query.lastError()));
-    std::vector<std::pair<qint64, double>> percentages;
-    while (query.next()) {
-        const qint32 total = query.value(1).toInt();
-        std::array<qint32, kinds> wrong{};
-        for (int kind = 0; kind < kinds; ++kind)
-            wrong[kind] = query.value(2 + kind).toInt();
-        const double percentage = scoreboard::scorePercentage(total, scoreboard::answerCount(total, wrong));
-        percentages.emplace_back(query.value(0).toLongLong(), percentage);
-    }
-    query.finish();
-    QSqlQuery update(database);
-    if (!update.prepare(QStringLiteral("UPDATE history_entry SET percentage = ? WHERE id = ?")))
-        return fail(sqliteCode(update.lastError()));
-    for (const auto& [id, percentage] : percentages) {
-        update.bindValue(0, percentage);
-        update.bindValue(1, id);
-        if (!update.exec())
-            return fail(sqliteCode(update.lastError()));
-    }
-    return Step::Done;
-}
-
-HistoryStore::Step HistoryStore::migrateFromVersion2()
-{
-    // Every entry kept so far gets its id and waits for the school server, as a new one does:
-    // a server configured later receives the whole history.
-    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
-    QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("ALTER TABLE history_entry ADD COLUMN uuid TEXT")))
-        return fail(sqliteCode(query.lastError()));
-    if (!query.exec(QStringLiteral("SELECT id FROM history_entry")))
-        return fail(sqliteCode(query.lastError()));
-    std::vector<qint64> ids;
-    while (query.next())
-        ids.push_back(query.value(0).toLongLong());
-    query.finish();
-    QSqlQuery update(database);
-    if (!update.prepare(QStringLiteral("UPDATE history_entry SET uuid = ? WHERE id = ?")))
-        return fail(sqliteCode(update.lastError()));
-    for (const qint64 id : ids) {
-        update.bindValue(0, uuidText(QUuid::createUuid()));
-        update.bindValue(1, id);
-        if (!update.exec())
-            return fail(sqliteCode(update.lastError()));
-    }
-    for (const QString& statement : {uuidIndexCreation, outboxCreation,
-                                     QStringLiteral("INSERT INTO history_outbox (entry_id) SELECT id FROM history_entry")}) {
-        if (!query.exec(statement))
-            return fail(sqliteCode(query.lastError()));
-    }
-    return Step::Done;
-}
-
 HistoryStore::Step HistoryStore::insert(std::span<const HistoryEntry> entries)
 {
     return inWriteTransaction([this, entries](QSqlQuery& query) {
-        // Checked again under the write lock: whoever puts the history aside renames it
-        // before it begins the new one, so the name has changed by now if at all.
+        // Checked again under the write lock, for a file renamed by hand or by an older trainer.
         if (!stillNamed())
             return Step::Moved;
         const QStringList placeholders(entryColumnNames().size() + 1, QStringLiteral("?"));
@@ -533,7 +360,7 @@ HistoryStore::Step HistoryStore::read(std::vector<HistoryEntry>& entries, bool i
     const QString name = connectionName_ + QStringLiteral("-read");
     Step step = Step::Done;
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(driverName, name);
+        QSqlDatabase database = QSqlDatabase::addDatabase(driverName(), name);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(busyWait_.count());
         if (immutable) {
             database.setDatabaseName(QUrl::fromLocalFile(databasePath()).toString(QUrl::FullyEncoded)
@@ -585,103 +412,15 @@ HistoryStore::Step HistoryStore::select(QSqlQuery& query, int version, std::vect
     return Step::Done;
 }
 
-StoreStatus HistoryStore::inOutbox(const std::function<Step(QSqlQuery&)>& work)
-{
-    failure_ = StoreStatus::Done;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (open_ && !stillNamed())
-            close();
-        if (!open_ && !QFileInfo::exists(databasePath()))
-            return StoreStatus::Done;
-        Step step = openForWriting();
-        // Checked under the write lock, as for an entry: never the outbox of a file put aside.
-        if (step == Step::Done)
-            step = inWriteTransaction([this, &work](QSqlQuery& query) { return stillNamed() ? work(query) : Step::Moved; });
-        if (step == Step::Done)
-            return StoreStatus::Done;
-        close();
-        // A damaged or foreign file is left for the next add to put aside and tell the pupil.
-        if (step != Step::Moved)
-            return step == Step::Failed ? failure_ : StoreStatus::Unwritable;
-    }
-    return StoreStatus::Locked;
-}
-
-OutboxBatch HistoryStore::outboxBatch(int limit)
-{
-    OutboxBatch batch;
-    batch.status = inOutbox([this, limit, &batch](QSqlQuery& query) {
-        batch.entries.clear();
-        const QString oldest = QStringLiteral(
-            "SELECT entry_id FROM history_outbox WHERE parked_reason IS NULL ORDER BY entry_id LIMIT %1").arg(limit);
-        if (!query.exec(QStringLiteral("UPDATE history_outbox SET attempts = attempts + 1 WHERE entry_id IN (%1)").arg(oldest)))
-            return fail(sqliteCode(query.lastError()));
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("SELECT uuid, %1 FROM history_entry WHERE id IN (%2) ORDER BY id")
-                            .arg(entryColumns(), oldest)))
-            return fail(sqliteCode(query.lastError()));
-        while (query.next())
-            batch.entries.push_back({QUuid::fromString(query.value(0).toString()), entryFrom(query, 1)});
-        if (query.lastError().isValid())
-            return fail(sqliteCode(query.lastError()));
-        query.finish();
-        return Step::Done;
-    });
-    if (batch.status != StoreStatus::Done)
-        batch.entries.clear();
-    return batch;
-}
-
-StoreStatus HistoryStore::removeFromOutbox(std::span<const QUuid> ids)
-{
-    return inOutbox([this, ids](QSqlQuery& query) {
-        if (!query.prepare(QStringLiteral(
-                "DELETE FROM history_outbox WHERE entry_id = (SELECT id FROM history_entry WHERE uuid = ?)")))
-            return fail(sqliteCode(query.lastError()));
-        for (const QUuid& id : ids) {
-            query.bindValue(0, uuidText(id));
-            if (!query.exec())
-                return fail(sqliteCode(query.lastError()));
-        }
-        return Step::Done;
-    });
-}
-
-StoreStatus HistoryStore::parkInOutbox(const QUuid& id, const QString& reason)
-{
-    return inOutbox([this, &id, &reason](QSqlQuery& query) {
-        // Never NULL, which would mean waiting.
-        if (!query.prepare(QStringLiteral("UPDATE history_outbox SET parked_reason = coalesce(?, '') "
-                                          "WHERE entry_id = (SELECT id FROM history_entry WHERE uuid = ?)")))
-            return fail(sqliteCode(query.lastError()));
-        query.bindValue(0, reason);
-        query.bindValue(1, uuidText(id));
-        return query.exec() ? Step::Done : fail(sqliteCode(query.lastError()));
-    });
-}
-
-OutboxCounts HistoryStore::outboxCounts()
-{
-    OutboxCounts counts;
-    counts.status = inOutbox([this, &counts](QSqlQuery& query) {
-        if (!query.exec(QStringLiteral("SELECT count(*) - count(parked_reason), count(parked_reason) FROM history_outbox"))
-            || !query.next())
-            return fail(sqliteCode(query.lastError()));
-        counts.waiting = query.value(0).toInt();
-        counts.parked = query.value(1).toInt();
-        query.finish();
-        return Step::Done;
-    });
-    return counts;
-}
-
 void HistoryStore::close()
 {
-    if (!open_)
-        return;
-    QSqlDatabase::database(connectionName_, false).close();
-    QSqlDatabase::removeDatabase(connectionName_);
-    open_ = false;
+    if (open_) {
+        QSqlDatabase::database(connectionName_, false).close();
+        QSqlDatabase::removeDatabase(connectionName_);
+        open_ = false;
+    }
+    // Only with the connection closed: its close may still write into the file and its log.
+    lock_.release();
 }
 
 QString HistoryStore::putAside()
@@ -694,7 +433,7 @@ QString HistoryStore::putAside()
     if (!QFile::rename(path, aside))
         return {};
     // A log left beside the damaged file belongs to it, not to the new history.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    for (const char* suffix : logSuffixes) {
         if (QFileInfo::exists(path + QLatin1String(suffix)))
             QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
     }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "historyentry.h"
+#include "historylock.h"
+#include "historysalvage.h"
 
 #include <QString>
 #include <QUuid>
@@ -12,11 +14,14 @@ class QSqlQuery;
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 // The practice history in an SQLite file through Qt SQL. All SQL of the history lives in
-// this class, so another database that Qt SQL drives can take the same tables later.
+// this class and its salvage, so another database that Qt SQL drives can take the same tables
+// later. Each call opens its connection and closes it before it returns: no connection is left
+// open on a file that another trainer may put aside.
 namespace quimbel::history {
 
 enum class StoreStatus {
@@ -32,9 +37,16 @@ enum class StoreStatus {
     NoDriver,   // Qt's SQLite driver is not installed
 };
 
+// Entries of a damaged history that could not be read into the new one, where not even their
+// number could be read (the file's table of contents was lost with them).
+inline constexpr int uncountedEntries = -1;
+
 struct StoreOutcome {
     StoreStatus status = StoreStatus::Done;
     QString asidePath; // where a damaged or foreign file was put, for Renewed and Replaced
+    // For Renewed: so many readable entries went into the new history, so many could not be read.
+    int salvaged = 0;
+    int unreadable = 0; // or uncountedEntries
 };
 
 struct LoadedHistory {
@@ -58,6 +70,9 @@ struct OutboxCounts {
     StoreStatus status = StoreStatus::Done;
     int waiting = 0;
     int parked = 0; // refused by the server for good: kept, not sent again
+    // Entries of damaged histories put aside before that could not be read: they can never be
+    // sent (or uncountedEntries).
+    int unreadable = 0;
 };
 
 class HistoryStore {
@@ -76,12 +91,14 @@ public:
     StoreOutcome add(std::span<const HistoryEntry> entries);
     StoreOutcome add(const HistoryEntry& entry) { return add(std::span(&entry, 1)); }
     // Reads without writing and without the write lock: a missing history is empty and
-    // stays missing, and one on a write-protected file or medium is read as it is.
+    // stays missing, and one on a write-protected file or medium is read as it is. Only a
+    // damaged one is put aside and begun anew with what it still gives, as by an add.
     LoadedHistory load();
 
     // The outbox: every entry is added together with its outbox row, so it waits for the school
-    // server from the moment it exists. These never create the history nor put a damaged one
-    // aside (adding does that and tells the pupil); a missing history has nothing waiting.
+    // server from the moment it exists. These never create the history; one they find damaged is
+    // put aside and begun anew with every entry that can be read, as by an add, and what could not
+    // be read is counted. A missing history has nothing waiting.
     // The oldest waiting entries, parked ones left out; each handed out counts as an attempt.
     OutboxBatch outboxBatch(int limit);
     // After the server's commit: the entries leave the outbox and stay in the history.
@@ -100,12 +117,16 @@ private:
     // Moved: the open file no longer bears the history's name.
     enum class Step { Done, Damaged, Foreign, Moved, Failed };
     StoreOutcome withRenewal(const std::function<Step()>& work);
+    StoreOutcome renew(Step found, const FileId& before);
     Step openForWriting();
     Step inWriteTransaction(const std::function<Step(QSqlQuery&)>& work);
     Step prepareSchema();
+    Step createSchema(QSqlQuery& query);
+    Step writeSalvage(QSqlQuery& query);
     Step checkLayout(QSqlQuery& query, int& version);
     Step migrateFromVersion1();
     Step migrateFromVersion2();
+    Step useJournal();
     StoreStatus inOutbox(const std::function<Step(QSqlQuery&)>& work);
     Step insert(std::span<const HistoryEntry> entries);
     Step read(std::vector<HistoryEntry>& entries, bool immutable);
@@ -114,15 +135,21 @@ private:
     bool stillNamed() const;
     void close();
     QString putAside();
+    QString lockPath() const;
 
     QString folder_;
     std::chrono::milliseconds busyWait_;
     QString connectionName_;
     bool open_ = false;
+    // Held from opening the write connection until it is closed: shared, or exclusive while
+    // a damaged history is put aside and the new one begun.
+    WriterLock lock_;
     // The file the write connection has open, as device and inode.
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
     StoreStatus failure_ = StoreStatus::Done;
+    // What the new history takes over from the one just put aside, while it is made.
+    std::optional<Salvage> salvage_;
 };
 
 } // namespace quimbel::history

@@ -23,6 +23,18 @@ QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const 
     case StoreStatus::Done:
         return {};
     case StoreStatus::Renewed:
+        if (outcome.salvaged > 0) {
+            const QString taken = outcome.salvaged == 1 ? QStringLiteral("dem einen lesbaren Eintrag")
+                                                        : QStringLiteral("den %1 lesbaren Einträgen").arg(outcome.salvaged);
+            QString text = QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. Ein neuer "
+                                          "Verlauf ist begonnen, mit %2 des alten%3.")
+                               .arg(aside, taken, saving ? QStringLiteral(" und diesem Ergebnis") : QString());
+            if (outcome.unreadable == 1)
+                text += QStringLiteral(" 1 Eintrag konnte nicht gelesen werden.");
+            else if (outcome.unreadable > 1)
+                text += QStringLiteral(" %1 Einträge konnten nicht gelesen werden.").arg(outcome.unreadable);
+            return text;
+        }
         return saving ? QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. Ein neuer "
                                        "Verlauf ist begonnen, mit diesem Ergebnis als erstem Eintrag.")
                             .arg(aside)

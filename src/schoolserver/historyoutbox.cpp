@@ -3,33 +3,15 @@
 
 #include "historyoutbox.h"
 
-#include <QThread>
-
 #include <algorithm>
 
 namespace quimbel::schoolserver {
 
-HistoryOutbox::HistoryOutbox(QString historyFolder) : folder_(std::move(historyFolder)) {}
-
-HistoryOutbox::~HistoryOutbox()
-{
-    QObject::disconnect(closeWithThread_);
-}
-
-history::HistoryStore& HistoryOutbox::store()
-{
-    if (!store_) {
-        store_.emplace(folder_);
-        // The uploader's thread ends before the queue does; its connection must close in it.
-        closeWithThread_ = QObject::connect(QThread::currentThread(), &QThread::finished, QThread::currentThread(),
-                                            [this] { store_.reset(); }, Qt::DirectConnection);
-    }
-    return *store_;
-}
+HistoryOutbox::HistoryOutbox(QString historyFolder) : store_(std::move(historyFolder)) {}
 
 std::optional<std::vector<QueuedEntry>> HistoryOutbox::waiting(int limit)
 {
-    history::OutboxBatch batch = store().outboxBatch(limit);
+    history::OutboxBatch batch = store_.outboxBatch(limit);
     if (batch.status != history::StoreStatus::Done)
         return std::nullopt;
     std::vector<QueuedEntry> entries;
@@ -41,17 +23,17 @@ std::optional<std::vector<QueuedEntry>> HistoryOutbox::waiting(int limit)
 
 bool HistoryOutbox::markUploaded(const std::vector<QUuid>& ids)
 {
-    return store().removeFromOutbox(ids) == history::StoreStatus::Done;
+    return store_.removeFromOutbox(ids) == history::StoreStatus::Done;
 }
 
 bool HistoryOutbox::park(const QUuid& id, const QString& reason)
 {
-    return store().parkInOutbox(id, reason) == history::StoreStatus::Done;
+    return store_.parkInOutbox(id, reason) == history::StoreStatus::Done;
 }
 
 bool HistoryOutbox::readCounts()
 {
-    const history::OutboxCounts counts = store().outboxCounts();
+    const history::OutboxCounts counts = store_.outboxCounts();
     if (counts.status != history::StoreStatus::Done)
         return false;
     counts_ = counts;
@@ -67,6 +49,12 @@ int HistoryOutbox::parkedCount()
 {
     readCounts();
     return counts_.parked;
+}
+
+int HistoryOutbox::unreadableCount()
+{
+    readCounts();
+    return counts_.unreadable;
 }
 
 } // namespace quimbel::schoolserver

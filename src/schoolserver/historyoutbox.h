@@ -6,19 +6,14 @@
 #include "historystore.h"
 #include "uploadqueue.h"
 
-#include <QMetaObject>
-
-#include <optional>
-
 // The uploader's queue over the pupil's history: the outbox rows the history store writes with
-// every entry. The store's connection is opened in the thread that asks first, the uploader's,
-// and closed there when that thread ends, as Qt SQL asks.
+// every entry. Made from the history's folder in any thread; each call opens the store's
+// connection in the calling thread and closes it before it returns, as Qt SQL asks.
 namespace quimbel::schoolserver {
 
 class HistoryOutbox : public UploadQueue {
 public:
     explicit HistoryOutbox(QString historyFolder);
-    ~HistoryOutbox() override;
     HistoryOutbox(const HistoryOutbox&) = delete;
     HistoryOutbox& operator=(const HistoryOutbox&) = delete;
 
@@ -29,14 +24,12 @@ public:
     // and at least one waiting.
     int waitingCount() override;
     int parkedCount() override;
+    int unreadableCount() override;
 
 private:
-    history::HistoryStore& store();
     bool readCounts();
 
-    QString folder_;
-    std::optional<history::HistoryStore> store_;
-    QMetaObject::Connection closeWithThread_;
+    history::HistoryStore store_;
     history::OutboxCounts counts_;
 };
 

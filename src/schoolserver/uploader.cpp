@@ -115,6 +115,12 @@ public:
         return stop_->stopped ? 0 : queue_.parkedCount();
     }
 
+    int unreadableCount() override
+    {
+        QMutexLocker lock(&stop_->mutex);
+        return stop_->stopped ? 0 : queue_.unreadableCount();
+    }
+
 private:
     UploadQueue& queue_;
     std::shared_ptr<StopSwitch> stop_;
@@ -160,7 +166,7 @@ public slots:
                 break;
             }
         }
-        emit statusChanged({queue_.waitingCount(), queue_.parkedCount(), problem_});
+        emit statusChanged({queue_.waitingCount(), queue_.parkedCount(), problem_, queue_.unreadableCount()});
     }
 
     void setPassword(const QString& password)

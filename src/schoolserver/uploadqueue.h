@@ -34,6 +34,9 @@ public:
     // When the outbox cannot be read, at least 1: something may wait, and reading it will tell.
     virtual int waitingCount() = 0;
     virtual int parkedCount() = 0;
+    // Entries of a damaged history that could not be read and so can never be sent; -1 where
+    // not even their number could be read.
+    virtual int unreadableCount() { return 0; }
 };
 
 } // namespace quimbel::schoolserver

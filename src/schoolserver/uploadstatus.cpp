@@ -13,7 +13,7 @@ QString uploadStatusLine(const UploadStatus& status)
     // Its counts are the last ones read, perhaps from before the newest entries: no number then.
     if (status.problem == UploadProblem::HistoryUnreadable)
         return QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
-    if (status.waiting == 0 && status.parked == 0)
+    if (status.waiting == 0 && status.parked == 0 && status.unreadable == 0)
         return QStringLiteral("Alle Einträge sind auf dem Schulserver.");
     if (status.waiting > 0) {
         QString reason;
@@ -39,6 +39,13 @@ QString uploadStatusLine(const UploadStatus& status)
     if (status.parked > 0) {
         parts.append(status.parked == 1 ? QStringLiteral("1 Eintrag lehnt der Schulserver ab")
                                         : QStringLiteral("%1 Einträge lehnt der Schulserver ab").arg(status.parked));
+    }
+    if (status.unreadable != 0) {
+        const QString lost = QStringLiteral(" aus dem beschädigten Verlauf");
+        parts.append(status.unreadable < 0 ? QStringLiteral("Einträge%1 konnten nicht gelesen werden").arg(lost)
+                     : status.unreadable == 1
+                         ? QStringLiteral("1 Eintrag%1 konnte nicht gelesen werden").arg(lost)
+                         : QStringLiteral("%1 Einträge%2 konnten nicht gelesen werden").arg(status.unreadable).arg(lost));
     }
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }

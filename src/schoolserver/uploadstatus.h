@@ -20,6 +20,8 @@ struct UploadStatus {
     int waiting = 0;
     int parked = 0;
     UploadProblem problem = UploadProblem::None;
+    // Entries of a damaged history that could not be read, never to be sent; -1: some, uncounted.
+    int unreadable = 0;
 
     bool operator==(const UploadStatus&) const = default;
 };

@@ -10,12 +10,16 @@
 //   history_probe nodriver FOLDER      the same, with no Qt plugins to be found
 //   history_probe cutoff FOLDER        adds one entry, prints the status, and is killed at
 //                                      once, as by a power cut (nothing closed, nothing flushed)
+//   history_probe series FOLDER FIRST COUNT
+//                                      adds COUNT entries one at a time, their totals counted
+//                                      up from FIRST, and prints "total status" for each
 #include "historystore.h"
 #include "historytestdata.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
@@ -24,6 +28,18 @@ using namespace quimbel::history;
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "series") == 0) {
+        HistoryStore store(QString::fromLocal8Bit(argv[2]));
+        const int first = std::atoi(argv[3]);
+        const int count = std::atoi(argv[4]);
+        for (int total = first; total < first + count; ++total) {
+            HistoryEntry entry = test::threeDays().front();
+            entry.result.total = total;
+            std::printf("%d %d\n", total, static_cast<int>(store.add(entry).status));
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     if (argc != 3)
         return 2;
     const char* mode = argv[1];

@@ -3,6 +3,7 @@
 
 #include "historytestdata.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -63,6 +64,35 @@ QStringList rawRows(const QString& path, const QString& select)
     }
     QSqlDatabase::removeDatabase(name);
     return rows;
+}
+
+QList<std::pair<int, int>> leafPages(const QString& path, const QString& tableOrIndex)
+{
+    QList<std::pair<int, int>> pages;
+    for (const QString& row :
+         rawRows(path, QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                                      "ORDER BY pageno").arg(tableOrIndex))) {
+        const QStringList columns = row.split(QLatin1Char(' '));
+        if (columns.size() == 2)
+            pages.append({columns[0].toInt(), columns[1].toInt()});
+    }
+    return pages;
+}
+
+bool overwritePage(const QString& path, int page)
+{
+    const int pageSize = rawRows(path, QStringLiteral("PRAGMA page_size")).value(0).toInt();
+    QFile file(path);
+    if (pageSize <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek(qint64(page - 1) * pageSize))
+        return false;
+    return file.write(QByteArray(pageSize, '\xff')) == pageSize;
+}
+
+QStringList rawEntriesWithOutbox(const QString& path)
+{
+    return rawRows(path, QStringLiteral("SELECT uuid, saved_at, total, coalesce(attempts, ''), coalesce(parked_reason, ''), "
+                                        "entry_id IS NULL FROM history_entry LEFT JOIN history_outbox ON entry_id = id "
+                                        "ORDER BY id"));
 }
 
 } // namespace quimbel::history::test

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 #include <vector>
 
 // Entries and raw SQLite access shared by the history tests.
@@ -29,6 +31,17 @@ int rawEntryCount(const QString& path);
 // The rows a query on the history file gives, read directly, each row's columns joined by a space;
 // the error's text when the query fails.
 QStringList rawRows(const QString& path, const QString& select);
+
+// The leaf pages of a table or index in the history file, each as its page number and the
+// rows it holds, in the order of the pages (SQLite's dbstat).
+QList<std::pair<int, int>> leafPages(const QString& path, const QString& tableOrIndex);
+
+// Overwrites one page of the file (numbered from 1, as SQLite does), as a failing disk would.
+bool overwritePage(const QString& path, int page);
+
+// Each entry with its id and its place in the outbox, read directly, oldest first:
+// "uuid saved_at total attempts parked_reason sent", sent being 1 without an outbox row.
+QStringList rawEntriesWithOutbox(const QString& path);
 
 } // namespace quimbel::history::test
 

@@ -75,6 +75,8 @@ private slots:
     void weakestKind();
     void problemTexts_data();
     void problemTexts();
+    void salvageTexts_data();
+    void salvageTexts();
 };
 
 void HistoryExportTest::csvField_data()
@@ -344,6 +346,41 @@ void HistoryExportTest::problemTexts()
     QFETCH(StoreStatus, status);
     QFETCH(int, action);
     const StoreOutcome outcome{status, QStringLiteral("/daten/verlauf.sqlite.defekt-1")};
+    QTEST(storeProblemText(outcome, static_cast<StoreAction>(action), QStringLiteral("/daten/verlauf.sqlite")), "text");
+}
+
+void HistoryExportTest::salvageTexts_data()
+{
+    QTest::addColumn<int>("salvaged");
+    QTest::addColumn<int>("unreadable");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("text");
+    const int save = static_cast<int>(StoreAction::Save);
+    const int load = static_cast<int>(StoreAction::Load);
+    const QString put = QStringLiteral("Der Verlauf war beschädigt und wurde als „/daten/verlauf.sqlite.defekt-1“ "
+                                       "beiseitegelegt. ");
+    QTest::addRow("all taken over, on save") << 3 << 0 << save
+                                             << put + "Ein neuer Verlauf ist begonnen, mit den 3 lesbaren Einträgen des "
+                                                      "alten und diesem Ergebnis.";
+    QTest::addRow("one taken over, on load") << 1 << 0 << load
+                                             << put + "Ein neuer Verlauf ist begonnen, mit dem einen lesbaren Eintrag des alten.";
+    QTest::addRow("some lost, on load") << 253 << 47 << load
+                                        << put + "Ein neuer Verlauf ist begonnen, mit den 253 lesbaren Einträgen des alten. "
+                                                 "47 Einträge konnten nicht gelesen werden.";
+    QTest::addRow("one lost, on save") << 2 << 1 << save
+                                       << put + "Ein neuer Verlauf ist begonnen, mit den 2 lesbaren Einträgen des alten und "
+                                                "diesem Ergebnis. 1 Eintrag konnte nicht gelesen werden.";
+    QTest::addRow("nothing readable, on load") << 0 << -1 << load << put + "Ein neuer, leerer Verlauf ist begonnen.";
+}
+
+void HistoryExportTest::salvageTexts()
+{
+    QFETCH(int, salvaged);
+    QFETCH(int, unreadable);
+    QFETCH(int, action);
+    StoreOutcome outcome{StoreStatus::Renewed, QStringLiteral("/daten/verlauf.sqlite.defekt-1")};
+    outcome.salvaged = salvaged;
+    outcome.unreadable = unreadable;
     QTEST(storeProblemText(outcome, static_cast<StoreAction>(action), QStringLiteral("/daten/verlauf.sqlite")), "text");
 }
 

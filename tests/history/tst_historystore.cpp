@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "historyfolder.h"
+#include "historylock.h"
 #include "historystore.h"
 #include "historytestdata.h"
 
@@ -20,6 +22,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quimbel::history;
@@ -51,6 +54,19 @@ void compareEntries(const std::vector<HistoryEntry>& actual, const std::vector<H
         QCOMPARE(actual[index].result.percentage, expected[index].result.percentage);
         QCOMPARE(actual[index].result.grade, expected[index].result.grade);
     }
+}
+
+// Entries told apart by their total, a minute apart.
+std::vector<HistoryEntry> numberedEntries(int count)
+{
+    std::vector<HistoryEntry> entries;
+    for (int number = 0; number < count; ++number) {
+        HistoryEntry entry = test::threeDays()[number % 3];
+        entry.savedAt = entry.savedAt.addSecs(60 * number);
+        entry.result.total = number;
+        entries.push_back(entry);
+    }
+    return entries;
 }
 
 bool runningAsRoot()
@@ -118,6 +134,7 @@ private slots:
     void unwritableFolder_data();
     void unwritableFolder();
     void twoTrainersSavingAtOnce();
+    void puttingAsideWaitsForEveryWriter();
     void historyPutAsideUnderAnOpenStore_data();
     void historyPutAsideUnderAnOpenStore();
     void fileOfAnotherProgramIsPutAside_data();
@@ -128,6 +145,13 @@ private slots:
     void readOnlyHistoryIsRead();
     void readingTakesNoWriteLock();
     void reportedEntryIsOnTheDisk();
+    void newHistoryIsPrivate();
+    void journalFollowsTheFileSystem_data();
+    void journalFollowsTheFileSystem();
+    void journalOnFileSystemsMadeHere_data();
+    void journalOnFileSystemsMadeHere();
+    void openHistoryIsTightened_data();
+    void openHistoryIsTightened();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -309,41 +333,124 @@ void HistoryStoreTest::newerLayoutIsLeftUntouched()
 
 void HistoryStoreTest::damagedFileIsPutAside_data()
 {
+    // The damage: bytes over the start of the file, or a leaf page of a table or index
+    // overwritten (the middle one, of a history of `entries`).
     QTest::addColumn<QByteArray>("damage");
     QTest::addColumn<int>("offset");
-    QTest::addRow("not a database at all") << QByteArray("Dies ist keine Datenbank.\n").repeated(200) << -1;
-    QTest::addRow("header overwritten") << QByteArray(100, '\x5a') << 0;
-    QTest::addRow("table pages overwritten") << QByteArray(4096, '\xff') << 4096;
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("nothingReadable");
+    // Who comes across the damage first: the next add, the window reading the whole history, or
+    // the uploader counting the outbox.
+    QTest::addColumn<QString>("finder");
+    QTest::addRow("not a database at all") << QByteArray("Dies ist keine Datenbank.\n").repeated(200) << -1 << QString() << 0
+                                           << true << "add";
+    QTest::addRow("header overwritten") << QByteArray(100, '\x5a') << 0 << QString() << 3 << true << "add";
+    QTest::addRow("table pages overwritten") << QByteArray(4096, '\xff') << 4096 << QString() << 3 << false << "add";
+    QTest::addRow("a page of entries overwritten") << QByteArray() << 0 << "history_entry" << 1500 << false << "load";
+    QTest::addRow("a page of the outbox overwritten") << QByteArray() << 0 << "history_outbox" << 1500 << false << "outbox";
 }
 
 void HistoryStoreTest::damagedFileIsPutAside()
 {
     QFETCH(QByteArray, damage);
     QFETCH(int, offset);
+    QFETCH(QString, page);
+    QFETCH(int, entries);
+    QFETCH(bool, nothingReadable);
+    QFETCH(QString, finder);
+    QStringList before;
+    int onDamagedPage = 0;
     if (offset < 0) {
         writeBytes(path(), damage);
     } else {
         {
+            // All were handed out once; the first is on the server, the second refused by it.
             HistoryStore store(folder_->path());
-            QCOMPARE(store.add(test::threeDays()).status, StoreStatus::Done);
+            QCOMPARE(store.add(numberedEntries(entries)).status, StoreStatus::Done);
+            const OutboxBatch sent = store.outboxBatch(entries);
+            QCOMPARE(sent.status, StoreStatus::Done);
+            QCOMPARE(store.removeFromOutbox(std::vector{sent.entries[0].id}), StoreStatus::Done);
+            QCOMPARE(store.parkInOutbox(sent.entries[1].id, QStringLiteral("abgelehnt")), StoreStatus::Done);
         }
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.seek(offset));
-        QCOMPARE(file.write(damage), damage.size());
+        before = test::rawEntriesWithOutbox(path());
+        QCOMPARE(before.size(), entries);
+        if (page.isEmpty()) {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(offset));
+            QCOMPARE(file.write(damage), damage.size());
+        } else {
+            const auto pages = test::leafPages(path(), page);
+            QVERIFY2(pages.size() >= 3, qPrintable(page));
+            onDamagedPage = pages[pages.size() / 2].second;
+            QVERIFY(test::overwritePage(path(), pages[pages.size() / 2].first));
+        }
     }
     const QByteArray damagedBytes = fileBytes(path());
 
     HistoryStore store(folder_->path());
     const auto entry = test::threeDays().back();
-    const StoreOutcome outcome = store.add(entry);
-    QCOMPARE(outcome.status, StoreStatus::Renewed);
+    const int lost = page == QLatin1String("history_entry") ? onDamagedPage : 0;
+    if (finder == QLatin1String("add")) {
+        const StoreOutcome outcome = store.add(entry);
+        QCOMPARE(outcome.status, StoreStatus::Renewed);
+        QVERIFY(outcome.asidePath.startsWith(path() + QStringLiteral(".defekt-")));
+        QCOMPARE(outcome.unreadable, nothingReadable ? uncountedEntries : lost);
+    } else if (finder == QLatin1String("load")) {
+        const LoadedHistory loaded = store.load();
+        QCOMPARE(loaded.outcome.status, StoreStatus::Renewed);
+        QCOMPARE(loaded.outcome.unreadable, lost);
+        QCOMPARE(loaded.entries.size(), std::size_t(entries - lost));
+        QCOMPARE(store.add(entry).status, StoreStatus::Done);
+    } else {
+        QCOMPARE(store.outboxCounts().status, StoreStatus::Done);
+        QCOMPARE(store.add(entry).status, StoreStatus::Done);
+    }
     // Nothing is lost: the damaged bytes lie beside the new history, unchanged.
-    QVERIFY(outcome.asidePath.startsWith(path() + QStringLiteral(".defekt-")));
-    QCOMPARE(fileBytes(outcome.asidePath), damagedBytes);
+    QStringList aside = QDir(folder_->path()).entryList({HistoryStore::fileName() + QStringLiteral(".defekt-*")});
+    aside.removeIf([](const QString& name) { return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")); });
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(fileBytes(QDir(folder_->path()).filePath(aside[0])), damagedBytes);
+    const int unreadable = nothingReadable ? uncountedEntries : lost;
+    QCOMPARE(store.outboxCounts().unreadable, unreadable);
+
+    // Every readable entry is in the new history with its id and its place in the outbox; the
+    // outbox rows of a damaged outbox page wait again (the server keeps a resent entry once).
+    QStringList after = test::rawEntriesWithOutbox(path());
+    QCOMPARE(after.size(), entries - lost + 1 - (nothingReadable ? entries : 0));
+    QVERIFY(after.takeLast().endsWith(QStringLiteral(" 0  0")));
+    if (page == QLatin1String("history_entry")) {
+        for (const QString& row : std::as_const(after))
+            QVERIFY2(before.removeOne(row), qPrintable(row));
+        QCOMPARE(before.size(), lost);
+    } else if (page == QLatin1String("history_outbox")) {
+        QCOMPARE(after.size(), before.size());
+        int waitingAgain = 0;
+        for (int row = 0; row < after.size(); ++row) {
+            if (after[row] != before[row]) {
+                QCOMPARE(after[row].section(QLatin1Char(' '), 0, 2), before[row].section(QLatin1Char(' '), 0, 2));
+                QVERIFY2(after[row].endsWith(QStringLiteral(" 0  0")), qPrintable(after[row]));
+                ++waitingAgain;
+            }
+        }
+        QVERIFY(waitingAgain > 0);
+    } else if (!nothingReadable) {
+        QCOMPARE(after, before);
+    }
     const LoadedHistory loaded = store.load();
     QCOMPARE(loaded.outcome.status, StoreStatus::Done);
-    compareEntries(loaded.entries, {entry});
+    QCOMPARE(loaded.entries.size(), std::size_t(after.size() + 1));
+    QCOMPARE(loaded.entries.back().result.total, entry.result.total);
+
+    // What was lost stays told when the new history is put aside in its turn.
+    runSql(path(), {QStringLiteral("DELETE FROM history_schema")});
+    HistoryStore later(folder_->path());
+    const StoreOutcome again = later.add(entry);
+    QCOMPARE(again.status, StoreStatus::Renewed);
+    QCOMPARE(again.unreadable, 0);
+    QCOMPARE(later.outboxCounts().unreadable, unreadable);
+    QCOMPARE(test::rawEntriesWithOutbox(path()).size(), after.size() + 2);
 }
 
 void HistoryStoreTest::damagedFileFoundWhileReading()
@@ -428,32 +535,26 @@ void HistoryStoreTest::unwritableFolder()
 
 void HistoryStoreTest::twoTrainersSavingAtOnce()
 {
-    // Two connections, each in its own thread as two trainers would be, save one entry at
-    // a time; every save of both must arrive.
+    // Two trainer processes save one entry at a time into one history; every save of both
+    // must arrive.
     constexpr int savesEach = 40;
-    const QString folder = folder_->path();
-    std::array<int, 2> failures{};
-    const auto trainer = [folder, &failures](int number) {
-        HistoryStore store(folder);
-        for (int save = 0; save < savesEach; ++save) {
-            HistoryEntry entry = test::threeDays()[0];
-            entry.result.total = number * 1000 + save;
-            if (store.add(entry).status != StoreStatus::Done)
-                ++failures[number];
-        }
-    };
-    std::unique_ptr<QThread> first(QThread::create(trainer, 0));
-    std::unique_ptr<QThread> second(QThread::create(trainer, 1));
-    first->start();
-    second->start();
-    QVERIFY(first->wait(60000));
-    QVERIFY(second->wait(60000));
-    QCOMPARE(failures, (std::array<int, 2>{0, 0}));
+    std::array<QProcess, 2> trainers;
+    for (int number = 0; number < 2; ++number)
+        trainers[number].start(probe(), {QStringLiteral("series"), folder_->path(), QString::number(number * 1000),
+                                         QString::number(savesEach)});
+    std::vector<int> totals;
+    for (QProcess& trainer : trainers) {
+        QVERIFY(trainer.waitForFinished(60000));
+        QCOMPARE(trainer.exitCode(), 0);
+        const QStringList lines = QString::fromLocal8Bit(trainer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), savesEach);
+        for (const QString& line : lines)
+            QVERIFY2(line.endsWith(QStringLiteral(" 0")), qPrintable(line));
+    }
 
-    HistoryStore store(folder);
+    HistoryStore store(folder_->path());
     const LoadedHistory loaded = store.load();
     QCOMPARE(loaded.entries.size(), std::size_t(2 * savesEach));
-    std::vector<int> totals;
     for (const HistoryEntry& entry : loaded.entries)
         totals.push_back(entry.result.total);
     std::sort(totals.begin(), totals.end());
@@ -461,6 +562,61 @@ void HistoryStoreTest::twoTrainersSavingAtOnce()
         for (int save = 0; save < savesEach; ++save)
             QVERIFY(std::binary_search(totals.begin(), totals.end(), number * 1000 + save));
     }
+}
+
+void HistoryStoreTest::puttingAsideWaitsForEveryWriter()
+{
+    // A second trainer process saves entry after entry while this one finds the history damaged
+    // again and again and puts it aside. Every entry either trainer was told is saved is in the
+    // history that bears the name, once: none went into a file already put aside.
+    constexpr int saves = 150;
+    QCOMPARE(HistoryStore(folder_->path()).add(test::threeDays().front()).status, StoreStatus::Done);
+    QProcess trainer;
+    trainer.start(probe(), {QStringLiteral("series"), folder_->path(), QStringLiteral("1"), QString::number(saves)});
+    QVERIFY(trainer.waitForStarted());
+    QList<int> saved{test::threeDays().front().result.total};
+    int renewals = 0;
+    for (int round = 0; round < 30 && trainer.state() == QProcess::Running; ++round) {
+        {
+            // The damage, made as a writer makes its changes: under the writers' lock.
+            WriterLock lock;
+            QVERIFY(lock.acquire(QDir(folder_->path()).filePath(QStringLiteral("verlauf.lock")), WriterLock::Mode::Shared, 10s));
+            const QString name = QStringLiteral("damage");
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                database.setDatabaseName(path());
+                database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+                QVERIFY(database.open());
+                QSqlQuery query(database);
+                QVERIFY2(query.exec(QStringLiteral("DELETE FROM history_schema")), qPrintable(query.lastError().text()));
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        HistoryEntry entry = test::threeDays().back();
+        entry.result.total = -1 - round;
+        const StoreOutcome outcome = HistoryStore(folder_->path()).add(entry);
+        QVERIFY2(outcome.status == StoreStatus::Done || outcome.status == StoreStatus::Renewed,
+                 qPrintable(QString::number(static_cast<int>(outcome.status))));
+        QCOMPARE(outcome.unreadable, 0);
+        renewals += outcome.status == StoreStatus::Renewed ? 1 : 0;
+        saved << entry.result.total;
+    }
+    QVERIFY(trainer.waitForFinished(60000));
+    const QStringList lines = QString::fromLocal8Bit(trainer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), saves);
+    for (const QString& line : lines) {
+        const StoreStatus status = static_cast<StoreStatus>(line.section(QLatin1Char(' '), 1).toInt());
+        QVERIFY2(status == StoreStatus::Done || status == StoreStatus::Renewed, qPrintable(line));
+        renewals += status == StoreStatus::Renewed ? 1 : 0;
+        saved << line.section(QLatin1Char(' '), 0, 0).toInt();
+    }
+    // Whichever trainer came across the damage first put the history aside.
+    QVERIFY(renewals > 0);
+    QStringList expected;
+    std::sort(saved.begin(), saved.end());
+    for (const int total : std::as_const(saved))
+        expected << QString::number(total);
+    QCOMPARE(test::rawRows(path(), QStringLiteral("SELECT total FROM history_entry ORDER BY total")), expected);
 }
 
 void HistoryStoreTest::historyPutAsideUnderAnOpenStore_data()
@@ -486,6 +642,7 @@ void HistoryStoreTest::historyPutAsideUnderAnOpenStore()
         HistoryStore window(folder_->path());
         const LoadedHistory loaded = window.load();
         QCOMPARE(loaded.outcome.status, StoreStatus::Renewed);
+        compareEntries(loaded.entries, {entries[0]});
         aside = loaded.outcome.asidePath;
     } else {
         aside = path() + QStringLiteral(".defekt-test");
@@ -495,14 +652,16 @@ void HistoryStoreTest::historyPutAsideUnderAnOpenStore()
         }
     }
 
-    // The next entry goes into the history that bears the name, never into the one aside.
+    // The next entry goes into the history that bears the name, never into the one aside; a
+    // history put aside by a store brought its entries along, one renamed by hand did not.
     QCOMPARE(recorder.add(entries[1]).status, StoreStatus::Done);
-    QCOMPARE(test::rawEntryCount(path()), 1);
+    const std::vector<HistoryEntry> expected = byTheStore ? std::vector{entries[0], entries[1]} : std::vector{entries[1]};
+    QCOMPARE(test::rawEntryCount(path()), int(expected.size()));
     QCOMPARE(test::rawEntryCount(aside), 1);
     HistoryStore reader(folder_->path());
     const LoadedHistory loaded = reader.load();
     QCOMPARE(loaded.outcome.status, StoreStatus::Done);
-    compareEntries(loaded.entries, {entries[1]});
+    compareEntries(loaded.entries, expected);
 }
 
 void HistoryStoreTest::fileOfAnotherProgramIsPutAside_data()
@@ -550,6 +709,8 @@ void HistoryStoreTest::diskProblemsAreToldApart_data()
     QTest::addColumn<StoreStatus>("expected");
     QTest::addRow("full disk") << "full" << StoreStatus::DiskFull;
     QTest::addRow("write refused by the system") << "nospace" << StoreStatus::DiskError;
+    // As in a chroot or a container: no mount table tells the free space of the folder.
+    QTest::addRow("write refused, the mount table names no mount") << "nomounts" << StoreStatus::DiskError;
     QTest::addRow("no SQLite driver") << "nodriver" << StoreStatus::NoDriver;
 }
 
@@ -563,10 +724,26 @@ void HistoryStoreTest::diskProblemsAreToldApart()
         QCOMPARE(store.add(entries).status, StoreStatus::Done);
     }
     QProcess process;
-    if (mode == QLatin1String("full")) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (mode == QLatin1String("nomounts")) {
+        if (unshare.isEmpty())
+            QSKIP("no unshare: the mount table cannot be hidden without touching the machine's mounts");
+        // An empty mount table, as a chroot's view of one that names no mount of the chroot; the
+        // rest of /proc stays, which the sanitizers read. The shell's process becomes the probe.
+        const QString script = QStringLiteral("for table in mountinfo mounts; do\n"
+                                              "  mount --bind /dev/null /proc/$$/$table || exit 77\n"
+                                              "done\n"
+                                              "echo hidden >&2\n"
+                                              "exec \"$1\" nospace \"$2\"\n");
+        process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                script, QStringLiteral("sh"), probe(), folder_->path()});
+        QVERIFY(process.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        if (!errors.contains(QStringLiteral("hidden")))
+            QSKIP(qPrintable(QStringLiteral("the mount table cannot be hidden here (%1)").arg(errors.trimmed())));
+    } else if (mode == QLatin1String("full")) {
         // A small tmpfs, filled up, in a mount namespace of its own (a user namespace lets
         // this work without root), holding a copy of the history.
-        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
         if (unshare.isEmpty())
             QSKIP("no unshare: a full disk cannot be made without touching the machine's mounts");
         const QString full = QDir(folder_->path()).filePath(QStringLiteral("full"));
@@ -716,6 +893,211 @@ void HistoryStoreTest::reportedEntryIsOnTheDisk()
     const LoadedHistory loaded = store.load();
     QCOMPARE(loaded.entries.size(), 4u);
     QCOMPARE(loaded.entries.back().result.total, 4242);
+}
+
+namespace {
+
+// The permission bits of a file or folder, -1 when it is missing.
+int modeOf(const QString& path)
+{
+    struct stat found {};
+    return ::stat(QFile::encodeName(path).constData(), &found) == 0 ? int(found.st_mode & 07777) : -1;
+}
+
+// The default umask of a shared computer, for one test.
+class SharedComputerUmask {
+public:
+    SharedComputerUmask() : before_(::umask(022)) {}
+    ~SharedComputerUmask() { ::umask(before_); }
+    SharedComputerUmask(const SharedComputerUmask&) = delete;
+    SharedComputerUmask& operator=(const SharedComputerUmask&) = delete;
+
+private:
+    mode_t before_;
+};
+
+} // namespace
+
+void HistoryStoreTest::newHistoryIsPrivate()
+{
+    // With the default umask other accounts could read the history and its outbox's ids.
+    const SharedComputerUmask umask;
+    const QString folder = QDir(folder_->path()).filePath(QStringLiteral("home/.local/share/quimbel8"));
+    const QString file = QDir(folder).filePath(HistoryStore::fileName());
+    const QString other = QStringLiteral("other program");
+    {
+        // Held open by another reader, the log and its index stay after the add.
+        HistoryStore store(folder);
+        QCOMPARE(store.add(test::threeDays().front()).status, StoreStatus::Done);
+        QSqlDatabase database = test::rawConnection(file, other);
+        QSqlQuery reading(database);
+        QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM history_entry")) && reading.next());
+        reading.finish();
+        QCOMPARE(store.add(test::threeDays().back()).status, StoreStatus::Done);
+        QCOMPARE(modeOf(folder), 0700);
+        for (const QString& name : {HistoryStore::fileName(), QStringLiteral("verlauf.lock"),
+                                    HistoryStore::fileName() + QStringLiteral("-wal"),
+                                    HistoryStore::fileName() + QStringLiteral("-shm")})
+            QVERIFY2(modeOf(QDir(folder).filePath(name)) == 0600, qPrintable(name + QStringLiteral(": ") + QString::number(modeOf(QDir(folder).filePath(name)), 8)));
+        // The parents are the user's folders, not the history's.
+        QCOMPARE(modeOf(QDir(folder_->path()).filePath(QStringLiteral("home/.local"))), 0755);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+    {
+        // A rollback journal, as on a network home, gets the file's rights as well.
+        QSqlDatabase database = test::rawConnection(file, other);
+        QSqlQuery writing(database);
+        QVERIFY(writing.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+        QVERIFY(writing.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(writing.exec(QStringLiteral("DELETE FROM history_outbox")));
+        QCOMPARE(modeOf(file + QStringLiteral("-journal")), 0600);
+        QVERIFY(writing.exec(QStringLiteral("ROLLBACK")));
+        writing.finish();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+}
+
+void HistoryStoreTest::openHistoryIsTightened_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<bool>("pupilsOwn");
+    QTest::addRow("opened to read") << false << true;
+    QTest::addRow("opened to add") << true << true;
+    // Root opening another account's history leaves its rights to that account.
+    QTest::addRow("another account's, opened to add") << true << false;
+}
+
+void HistoryStoreTest::openHistoryIsTightened()
+{
+    QFETCH(bool, adding);
+    QFETCH(bool, pupilsOwn);
+    if (!pupilsOwn && !runningAsRoot())
+        QSKIP("Only root can open another account's history to add to it.");
+    const SharedComputerUmask umask;
+    const QString folder = QDir(folder_->path()).filePath(QStringLiteral("quimbel8"));
+    const QString file = QDir(folder).filePath(HistoryStore::fileName());
+    const QString lock = QDir(folder).filePath(QStringLiteral("verlauf.lock"));
+    QCOMPARE(HistoryStore(folder).add(test::threeDays().front()).status, StoreStatus::Done);
+    // As an older trainer left them.
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(lock).constData(), 0644) == 0);
+    if (!pupilsOwn) {
+        for (const QString& path : {folder, file, lock})
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+    }
+
+    HistoryStore store(folder);
+    if (adding)
+        QCOMPARE(store.add(test::threeDays().back()).status, StoreStatus::Done);
+    else
+        QCOMPARE(store.load().entries.size(), 1u);
+    QCOMPARE(modeOf(folder), pupilsOwn ? 0700 : 0755);
+    QCOMPARE(modeOf(file), pupilsOwn ? 0600 : 0644);
+    if (adding)
+        QCOMPARE(modeOf(lock), pupilsOwn ? 0600 : 0644);
+}
+
+void HistoryStoreTest::journalFollowsTheFileSystem_data()
+{
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<bool>("writeAheadLog");
+    // Local: every writer maps the same memory for the log's index.
+    QTest::addRow("ext4") << quint32(0xEF53) << true;
+    QTest::addRow("xfs") << quint32(0x58465342) << true;
+    QTest::addRow("btrfs") << quint32(0x9123683E) << true;
+    QTest::addRow("tmpfs") << quint32(0x01021994) << true;
+    QTest::addRow("overlayfs, a container's root") << quint32(0x794C7630) << true;
+    // Network homes, and what may be one.
+    QTest::addRow("nfs") << quint32(0x6969) << false;
+    QTest::addRow("smb") << quint32(0x517B) << false;
+    QTest::addRow("cifs") << quint32(0xFF534D42) << false;
+    QTest::addRow("smb2") << quint32(0xFE534D42) << false;
+    QTest::addRow("fuse (sshfs, a mounted share)") << quint32(0x65735546) << false;
+    QTest::addRow("ceph") << quint32(0x00C36400) << false;
+    QTest::addRow("9p") << quint32(0x01021997) << false;
+    QTest::addRow("afs") << quint32(0x5346414F) << false;
+    QTest::addRow("a type not known") << quint32(0x12345678) << false;
+}
+
+void HistoryStoreTest::journalFollowsTheFileSystem()
+{
+    QFETCH(quint32, type);
+    QFETCH(bool, writeAheadLog);
+    QCOMPARE(journalForType(type) == Journal::WriteAheadLog, writeAheadLog);
+}
+
+void HistoryStoreTest::journalOnFileSystemsMadeHere_data()
+{
+    QTest::addColumn<QString>("mount");
+    QTest::addColumn<bool>("writeAheadLog");
+    QTest::addRow("tmpfs") << QStringLiteral("mount -t tmpfs -o size=8m tmpfs \"$2\"") << true;
+    // A file system in user space stands for a network home; the history it finds was left in
+    // WAL mode with its entries still in the log.
+    QTest::addRow("fuse (bindfs), log left behind") << QStringLiteral("bindfs \"$1/lying\" \"$2\"") << false;
+}
+
+void HistoryStoreTest::journalOnFileSystemsMadeHere()
+{
+    QFETCH(QString, mount);
+    QFETCH(bool, writeAheadLog);
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("no unshare: no file system can be made without touching the machine's mounts");
+    if (mount.startsWith(QLatin1String("bindfs")) && QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        QSKIP("bindfs (scripts/install-deps installs it) is missing: no file system in user space can be made");
+    const QString lying = QDir(folder_->path()).filePath(QStringLiteral("lying"));
+    const QString mounted = QDir(folder_->path()).filePath(QStringLiteral("mounted"));
+    QVERIFY(QDir().mkpath(lying) && QDir().mkpath(mounted));
+    const QString lyingFile = QDir(lying).filePath(HistoryStore::fileName());
+    if (!writeAheadLog) {
+        // The history is copied while another reader keeps its log from being folded back in.
+        const QString other = QStringLiteral("other reader");
+        {
+            HistoryStore store(folder_->path());
+            QCOMPARE(store.add(test::threeDays().front()).status, StoreStatus::Done);
+            QSqlDatabase database = test::rawConnection(path(), other);
+            QSqlQuery reading(database);
+            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM history_entry")) && reading.next());
+            reading.finish();
+            QCOMPARE(store.add(test::threeDays()).status, StoreStatus::Done);
+            QVERIFY(QFileInfo(path() + QStringLiteral("-wal")).size() > 0);
+            for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+                QVERIFY(QFile::copy(path() + suffix, lyingFile + suffix));
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(other);
+    }
+    const QString script = mount + QStringLiteral(" || exit 77\n"
+                                                  "echo mounted >&2\n"
+                                                  "\"$3\" add \"$2\"\n"
+                                                  "cp \"$2/verlauf.sqlite\" \"$1/journal.sqlite\"\n"
+                                                  "ls \"$2\" >&2\n"
+                                                  "umount \"$2\"\n");
+    QProcess process;
+    process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                            QStringLiteral("sh"), folder_->path(), mounted, probe()});
+    QVERIFY(process.waitForFinished(30000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!errors.contains(QStringLiteral("mounted")))
+        QSKIP(qPrintable(QStringLiteral("the file system cannot be made here (%1)").arg(errors.trimmed())));
+    QCOMPARE(static_cast<StoreStatus>(process.readAllStandardOutput().trimmed().toInt()), StoreStatus::Done);
+    // SQLite's header says which journal the file keeps: 2 for WAL, 1 for the rollback journal.
+    const QByteArray header = fileBytes(QDir(folder_->path()).filePath(QStringLiteral("journal.sqlite"))).mid(18, 2);
+    QCOMPARE(header, writeAheadLog ? QByteArray("\x02\x02") : QByteArray("\x01\x01"));
+    if (writeAheadLog)
+        return;
+    // The log was folded into the file before the journal changed, not lost; no log is left.
+    QVERIFY2(!errors.contains(QStringLiteral("-wal")), qPrintable(errors));
+    QCOMPARE(test::rawRows(lyingFile, QStringLiteral("SELECT total FROM history_entry ORDER BY id")),
+             (QStringList{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"),
+                          QStringLiteral("4242")}));
+    // Back on a local file system, the history keeps the write-ahead log again.
+    QCOMPARE(HistoryStore(lying).add(test::threeDays().front()).status, StoreStatus::Done);
+    QCOMPARE(fileBytes(lyingFile).mid(18, 2), QByteArray("\x02\x02"));
+    QCOMPARE(HistoryStore(lying).load().entries.size(), 6u);
 }
 
 QTEST_GUILESS_MAIN(HistoryStoreTest)

@@ -59,6 +59,7 @@ private slots:
     void parkedEntriesAreLeftOut();
     void missingHistoryHasNothingWaiting();
     void followsAHistoryPutAside();
+    void unreadableEntriesAreCounted();
     void usedFromAThreadOfItsOwn();
     void aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox();
 
@@ -177,21 +178,57 @@ void HistoryOutboxTest::followsAHistoryPutAside()
     HistoryOutbox outbox(folder_->path());
     const std::vector<QueuedEntry> before = outbox.waiting(10).value();
     QCOMPARE(before.size(), 5u);
-    // Another trainer found the history damaged and began a new one under the same name.
+    QVERIFY(outbox.markUploaded({before[0].id}));
+    // Another trainer finds the history damaged (the page of its version overwritten) and
+    // begins a new one under the same name, with every entry the damaged one still gives.
     const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
-    QVERIFY(QFile::rename(path, path + QStringLiteral(".defekt-1")));
+    QVERIFY(historytest::overwritePage(path, 2));
     {
         HistoryStore store(folder_->path());
-        QCOMPARE(store.add(fiveDays()[4]).status, StoreStatus::Done);
+        QCOMPARE(store.add(fiveDays()[4]).status, StoreStatus::Renewed);
     }
+    // The waiting entries wait on with their own ids, so the server keeps each once; the one
+    // already sent is not sent again.
     const std::vector<QueuedEntry> after = outbox.waiting(10).value();
-    QCOMPARE(days(after), QList<int>{4});
-    QVERIFY(after[0].id != before[4].id);
-    QVERIFY(outbox.markUploaded({after[0].id, before[0].id}));
+    QCOMPARE(days(after), (QList<int>{1, 2, 3, 4, 4}));
+    for (std::size_t index = 0; index < 4; ++index)
+        QCOMPARE(after[index].id, before[index + 1].id);
+    QVERIFY(after[4].id != before[4].id);
+    QCOMPARE(outbox.unreadableCount(), 0);
+    std::vector<QUuid> ids;
+    for (const QueuedEntry& entry : after)
+        ids.push_back(entry.id);
+    QVERIFY(outbox.markUploaded(ids));
     QCOMPARE(outbox.waitingCount(), 0);
     // The outbox of the file put aside is not written.
-    QCOMPARE(historytest::rawRows(path + QStringLiteral(".defekt-1"), QStringLiteral("SELECT count(*) FROM history_outbox")),
-             QStringList{QStringLiteral("5")});
+    const QStringList aside = QDir(folder_->path()).entryList({HistoryStore::fileName() + QStringLiteral(".defekt-*")});
+    QVERIFY(!aside.isEmpty());
+    QCOMPARE(historytest::rawRows(QDir(folder_->path()).filePath(aside[0]),
+                                  QStringLiteral("SELECT count(*) FROM history_outbox")),
+             QStringList{QStringLiteral("4")});
+}
+
+void HistoryOutboxTest::unreadableEntriesAreCounted()
+{
+    // A history of many entries loses one page of them; the uploader finds it when it reads them.
+    std::vector<HistoryEntry> many;
+    for (int number = 0; number < 1000; ++number) {
+        HistoryEntry entry = fiveDays()[number % 5];
+        entry.result.total = number;
+        many.push_back(entry);
+    }
+    QCOMPARE(HistoryStore(folder_->path()).add(many).status, StoreStatus::Done);
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    const auto pages = historytest::leafPages(path, QStringLiteral("history_entry"));
+    QVERIFY(pages.size() >= 3);
+    QVERIFY(historytest::overwritePage(path, pages[1].first));
+
+    HistoryOutbox outbox(folder_->path());
+    QCOMPARE(outbox.waiting(1000).value().size(), std::size_t(1000 - pages[1].second));
+    QCOMPARE(outbox.unreadableCount(), pages[1].second);
+    QCOMPARE(outbox.waitingCount(), 1000 - pages[1].second);
+    // A new outbox, as at the next start, tells the same.
+    QCOMPARE(HistoryOutbox(folder_->path()).unreadableCount(), pages[1].second);
 }
 
 void HistoryOutboxTest::aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox()
@@ -220,8 +257,8 @@ void HistoryOutboxTest::aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox()
 
 void HistoryOutboxTest::usedFromAThreadOfItsOwn()
 {
-    // As the uploader uses it: the connection is made in its thread and closed when that ends,
-    // while the queue itself lives on.
+    // As the uploader uses it: each call makes its connection in the calling thread and closes
+    // it there, so the queue outlives the thread.
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
     std::vector<QueuedEntry> taken;
@@ -235,7 +272,7 @@ void HistoryOutboxTest::usedFromAThreadOfItsOwn()
     thread->start();
     QVERIFY(thread->wait(20000));
     QCOMPARE(taken.size(), 5u);
-    // Its connection went with the thread; the next caller opens its own.
+    // No connection is left; the next caller opens its own.
     QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     QCOMPARE(outbox.waitingCount(), 0);

@@ -25,28 +25,39 @@ void UploadStatusTest::statusLine_data()
     QTest::addColumn<int>("waiting");
     QTest::addColumn<int>("parked");
     QTest::addColumn<UploadProblem>("problem");
+    QTest::addColumn<int>("unreadable");
     QTest::addColumn<QString>("line");
 
-    QTest::addRow("all there") << 0 << 0 << UploadProblem::None << QStringLiteral("Alle Einträge sind auf dem Schulserver.");
-    QTest::addRow("all there, server gone since") << 0 << 0 << UploadProblem::NotReachable
+    QTest::addRow("all there") << 0 << 0 << UploadProblem::None << 0 << QStringLiteral("Alle Einträge sind auf dem Schulserver.");
+    QTest::addRow("all there, server gone since") << 0 << 0 << UploadProblem::NotReachable << 0
                                                   << QStringLiteral("Alle Einträge sind auf dem Schulserver.");
-    QTest::addRow("one on its way") << 1 << 0 << UploadProblem::None
+    QTest::addRow("one on its way") << 1 << 0 << UploadProblem::None << 0
                                     << QStringLiteral("1 Eintrag wartet auf den Schulserver.");
-    QTest::addRow("not reachable") << 3 << 0 << UploadProblem::NotReachable
+    QTest::addRow("not reachable") << 3 << 0 << UploadProblem::NotReachable << 0
                                    << QStringLiteral("3 Einträge warten auf den Schulserver: nicht erreichbar.");
-    QTest::addRow("login needed") << 1 << 0 << UploadProblem::LoginNeeded
+    QTest::addRow("login needed") << 1 << 0 << UploadProblem::LoginNeeded << 0
                                   << QStringLiteral("1 Eintrag wartet auf den Schulserver: Anmeldung nötig.");
-    QTest::addRow("login refused") << 12 << 0 << UploadProblem::LoginFailed
+    QTest::addRow("login refused") << 12 << 0 << UploadProblem::LoginFailed << 0
                                    << QStringLiteral("12 Einträge warten auf den Schulserver: Anmeldung abgelehnt.");
-    QTest::addRow("history busy") << 4 << 2 << UploadProblem::HistoryUnreadable
+    QTest::addRow("history busy") << 4 << 2 << UploadProblem::HistoryUnreadable << 0
                                   << QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
-    QTest::addRow("history busy before its first reading") << 0 << 0 << UploadProblem::HistoryUnreadable
+    QTest::addRow("history busy before its first reading") << 0 << 0 << UploadProblem::HistoryUnreadable << 0
                                                            << QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
-    QTest::addRow("one refused") << 0 << 1 << UploadProblem::None
+    QTest::addRow("one refused") << 0 << 1 << UploadProblem::None << 0
                                  << QStringLiteral("1 Eintrag lehnt der Schulserver ab.");
-    QTest::addRow("waiting and refused") << 2 << 5 << UploadProblem::NotReachable
+    QTest::addRow("waiting and refused") << 2 << 5 << UploadProblem::NotReachable << 0
                                          << QStringLiteral("2 Einträge warten auf den Schulserver: nicht erreichbar; "
                                                            "5 Einträge lehnt der Schulserver ab.");
+
+    // Entries of a damaged history that could not be read can never reach the server.
+    QTest::addRow("one unreadable, nothing waiting") << 0 << 0 << UploadProblem::None << 1
+                                                     << QStringLiteral("1 Eintrag aus dem beschädigten Verlauf konnte nicht gelesen werden.");
+    QTest::addRow("unreadable beside waiting and refused")
+        << 2 << 1 << UploadProblem::NotReachable << 7
+        << QStringLiteral("2 Einträge warten auf den Schulserver: nicht erreichbar; 1 Eintrag lehnt der Schulserver ab; "
+                          "7 Einträge aus dem beschädigten Verlauf konnten nicht gelesen werden.");
+    QTest::addRow("unreadable, not even counted") << 0 << 0 << UploadProblem::None << -1
+                                                  << QStringLiteral("Einträge aus dem beschädigten Verlauf konnten nicht gelesen werden.");
 }
 
 void UploadStatusTest::statusLine()
@@ -54,8 +65,9 @@ void UploadStatusTest::statusLine()
     QFETCH(int, waiting);
     QFETCH(int, parked);
     QFETCH(UploadProblem, problem);
+    QFETCH(int, unreadable);
     QFETCH(QString, line);
-    QCOMPARE(uploadStatusLine({waiting, parked, problem}), line);
+    QCOMPARE(uploadStatusLine({waiting, parked, problem, unreadable}), line);
 }
 
 void UploadStatusTest::retryDelay_data()

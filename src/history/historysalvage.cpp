@@ -1,0 +1,176 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "historysalvage.h"
+
+#include "grade.h"
+#include "historystore.h"
+#include "historytables.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <set>
+
+namespace quimbel::history {
+namespace {
+
+using namespace tables;
+
+// The ids a query gives until the first page it cannot read.
+void collectIds(QSqlDatabase& database, const QString& select, std::set<qint64>& ids, bool& complete)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(select)) {
+        complete = false;
+        return;
+    }
+    while (query.next())
+        ids.insert(query.value(0).toLongLong());
+    if (query.lastError().isValid())
+        complete = false;
+}
+
+QStringList tableNames(QSqlDatabase& database, bool& read)
+{
+    QSqlQuery query(database);
+    QStringList names;
+    read = query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (read && query.next())
+        names << query.value(0).toString();
+    if (query.lastError().isValid())
+        read = false;
+    return names;
+}
+
+void salvageFrom(QSqlDatabase& database, Salvage& salvage)
+{
+    bool read = false;
+    const QStringList tables = tableNames(database, read);
+    QSqlQuery query(database);
+    const QStringList columns = read ? columnsOf(query, QStringLiteral("history_entry"), read) : QStringList();
+    if (!read) {
+        // Not even the table of contents: no entry can be named, nor counted.
+        salvage.unreadable = uncountedEntries;
+        return;
+    }
+    if (tables.contains(QStringLiteral("history_loss"))) {
+        QSqlQuery losses(database);
+        if (losses.exec(QStringLiteral("SELECT unreadable FROM history_loss"))) {
+            while (losses.next())
+                salvage.earlierUnreadable.push_back(losses.value(0).isNull() ? uncountedEntries : losses.value(0).toInt());
+        }
+        if (losses.lastError().isValid())
+            salvage.earlierUnreadable.push_back(uncountedEntries);
+    }
+    if (!tables.contains(QStringLiteral("history_entry")))
+        return;
+    const bool withIds = columns.contains(QStringLiteral("uuid"));
+    const bool withOutbox = tables.contains(QStringLiteral("history_outbox"));
+
+    // Every id any part of the file still names: the table from both ends up to its damaged
+    // pages, the index of ids, the outbox. Entries are only ever added, so their ids run from 1
+    // without a gap; each is then looked up on its own.
+    std::set<qint64> known;
+    bool tableComplete = true;
+    bool othersComplete = true;
+    collectIds(database, QStringLiteral("SELECT id FROM history_entry ORDER BY id"), known, tableComplete);
+    collectIds(database, QStringLiteral("SELECT id FROM history_entry ORDER BY id DESC"), known, tableComplete);
+    if (withIds) {
+        for (const char* order : {"", " DESC"})
+            collectIds(database, QStringLiteral("SELECT id FROM history_entry INDEXED BY history_entry_uuid ORDER BY uuid%1")
+                                     .arg(QLatin1String(order)), known, othersComplete);
+    }
+    if (withOutbox) {
+        for (const char* order : {"", " DESC"})
+            collectIds(database, QStringLiteral("SELECT entry_id FROM history_outbox ORDER BY entry_id%1")
+                                     .arg(QLatin1String(order)), known, othersComplete);
+    }
+    if (known.empty()) {
+        if (!tableComplete || !othersComplete)
+            salvage.unreadable = uncountedEntries;
+        return;
+    }
+
+    const bool withPercentage = columns.contains(QStringLiteral("percentage"));
+    const QString entryColumnsOfFile = withPercentage ? entryColumns()
+                                                      : QStringLiteral("saved_at, %1, total, 0, grade").arg(countColumns());
+    QSqlQuery entry(database);
+    entry.prepare(QStringLiteral("SELECT %1, %2 FROM history_entry WHERE id = ?")
+                      .arg(withIds ? QStringLiteral("uuid") : QStringLiteral("NULL"), entryColumnsOfFile));
+    QSqlQuery outbox(database);
+    if (withOutbox)
+        outbox.prepare(QStringLiteral("SELECT attempts, parked_reason FROM history_outbox WHERE entry_id = ?"));
+    // Ids far beyond what the file names come from a page that reads as garbage: then only
+    // the named ones are looked up.
+    std::vector<qint64> candidates;
+    const qint64 last = *known.rbegin();
+    if (last > 0 && last <= static_cast<qint64>(known.size()) * 2 + 100000) {
+        for (qint64 id = 1; id <= last; ++id)
+            candidates.push_back(id);
+    } else {
+        candidates.assign(known.begin(), known.end());
+    }
+    for (const qint64 id : candidates) {
+        entry.bindValue(0, id);
+        if (!entry.exec()) {
+            ++salvage.unreadable;
+            continue;
+        }
+        if (!entry.next()) {
+            // An id the rest of the file names, or one below the table's last, that cannot be read.
+            if (entry.lastError().isValid() || known.count(id) > 0)
+                ++salvage.unreadable;
+            continue;
+        }
+        SalvagedEntry salvaged;
+        salvaged.id = QUuid::fromString(entry.value(0).toString());
+        salvaged.entry = entryFrom(entry, 1);
+        entry.finish();
+        if (!withPercentage) {
+            salvaged.entry.result.percentage = scoreboard::scorePercentage(
+                salvaged.entry.result.total,
+                scoreboard::answerCount(salvaged.entry.result.total, salvaged.entry.result.wrong));
+        }
+        if (withOutbox) {
+            outbox.bindValue(0, id);
+            // An outbox row that cannot be read is taken as waiting: the server keeps a resent
+            // entry once, by its id, while an entry never sent would be lost.
+            if (outbox.exec() && !outbox.lastError().isValid()) {
+                if (outbox.next()) {
+                    salvaged.attempts = outbox.value(0).toInt();
+                    if (!outbox.value(1).isNull())
+                        salvaged.parkedReason = outbox.value(1).toString();
+                } else if (!outbox.lastError().isValid()) {
+                    salvaged.inOutbox = false;
+                }
+            }
+            outbox.finish();
+        }
+        salvage.entries.push_back(std::move(salvaged));
+    }
+}
+
+} // namespace
+
+Salvage salvageHistory(const QString& path, const QString& connectionName)
+{
+    Salvage salvage;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(driverName(), connectionName);
+        database.setDatabaseName(path);
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (database.open())
+            salvageFrom(database, salvage);
+        else
+            salvage.unreadable = uncountedEntries;
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return salvage;
+}
+
+} // namespace quimbel::history
