@@ -23,8 +23,8 @@ namespace quimbel::history {
 //
 // The entries are added in a thread of its own: an entry is synced to the disk before the store
 // reports it, which costs a disk flush as long as the result file's own, and the pupil's grading
-// waits for neither. The store stays open between saves, so a save costs one insert and no schema
-// check; it lives and dies in the writing thread, as Qt SQL asks.
+// waits for neither. The store lives and dies in the writing thread, as Qt SQL asks; it opens the
+// file for each save, so a history put aside meanwhile is never written through an old handle.
 class HistoryRecorder : public QObject {
     Q_OBJECT
 public:
