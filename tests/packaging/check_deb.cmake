@@ -5,6 +5,7 @@
 # files under /usr, its name, section, description and the dependencies on Qt, its copyright
 # file and changelog; then lintian judges it as a distribution would.
 # -D BUILD_DIR= -D WORK_DIR= -D EXPECTED= -D CPACK= -D DPKG_DEB= -D LINTIAN= -D README= -D QT_VERSION=
+# -D APPSTREAMCLI=
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}
@@ -108,12 +109,30 @@ endif()
 
 # Nothing above the informational level; every informational tag left, and every tag the
 # package overrides, has its reason in the README, where it is named in backquotes.
-execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-info --tag-display-limit 0 ${packages}
+execute_process(COMMAND ${LINTIAN} --fail-on error --display-info --tag-display-limit 0 ${packages}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message(STATUS "lintian:\n${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lintian failed (${result}):\n${output}${errors}")
 endif()
+string(REGEX MATCHALL "(^|\n)W: quimbel8: [a-z0-9-]+" warnings "${output}")
+list(TRANSFORM warnings REPLACE ".*: " "")
+list(REMOVE_DUPLICATES warnings)
+foreach(tag IN LISTS warnings)
+  # Lintian of Debian 13 passes on AppStream 1.0's warnings. The one allowed is the missing home
+  # page (the README says why): validated again, the package's files show no other.
+  if(tag STREQUAL "appstream-metadata-validation-failed")
+    execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --no-color ${root}
+      OUTPUT_VARIABLE appstream ERROR_VARIABLE appstream)
+    string(REGEX MATCHALL "(^|\n)[WE]: [^\n]*" problems "${appstream}")
+    list(FILTER problems EXCLUDE REGEX ": url-homepage-missing$")
+    if(problems OR NOT appstream MATCHES "url-homepage-missing")
+      message(FATAL_ERROR "lintian: ${tag}, and AppStream says:\n${appstream}")
+    endif()
+  else()
+    message(FATAL_ERROR "lintian warns ${tag}:\n${output}")
+  endif()
+endforeach()
 file(READ ${README} readme)
 string(REGEX MATCHALL "(^|\n)I: quimbel8: [a-z0-9-]+" informational "${output}")
 list(TRANSFORM informational REPLACE ".*: " "")
