@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <algorithm>
@@ -143,7 +144,7 @@ ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass)
         if (!pupil)
             continue;
         history::HistoryEntry entry;
-        entry.savedAt = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
+        entry.savedAt = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), QTimeZone::utc());
         int column = 2;
         for (qint32& right : entry.result.right)
             right = query.value(column++).toInt();

@@ -109,7 +109,7 @@ void DrawingAreaTest::cleanup()
 void DrawingAreaTest::openFocused(QAction* item)
 {
     trainer_->open(item, graphWindow());
-    QApplication::setActiveWindow(graphWindow());
+    graphWindow()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(graphWindow()));
     graphWindow()->closeButton->setFocus();
     QTest::keyClick(graphWindow()->closeButton, Qt::Key_Tab);

@@ -7,13 +7,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimeZone>
 #include <QVariant>
 
 namespace quimbel::history::test {
 
 std::vector<HistoryEntry> threeDays()
 {
-    const QDateTime first(QDate(2026, 3, 2), QTime(15, 30, 12, 345), Qt::UTC);
+    const QDateTime first(QDate(2026, 3, 2), QTime(15, 30, 12, 345), QTimeZone::utc());
     std::vector<HistoryEntry> entries(3);
     entries[0].savedAt = first;
     entries[0].result = {{2, 1, 0, 0}, {0, 0, 1, 0}, 3, 75.0, QStringLiteral("gut-")};

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace quimbel::history;
 
@@ -198,15 +199,15 @@ void HistoryExportTest::csvDatesAreBerlinTime_data()
     QTest::addColumn<QDateTime>("saved");
     QTest::addColumn<QString>("written");
     // Registered with TZ=Europe/Berlin: the file holds the time on the pupil's clock.
-    QTest::addRow("winter") << QDateTime(QDate(2026, 1, 15), QTime(23, 30, 5), Qt::UTC) << "2026-01-16 00:30:05";
-    QTest::addRow("summer") << QDateTime(QDate(2026, 7, 1), QTime(6, 5), Qt::UTC) << "2026-07-01 08:05:00";
-    QTest::addRow("before the clocks go forward") << QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59), Qt::UTC)
+    QTest::addRow("winter") << QDateTime(QDate(2026, 1, 15), QTime(23, 30, 5), QTimeZone::utc()) << "2026-01-16 00:30:05";
+    QTest::addRow("summer") << QDateTime(QDate(2026, 7, 1), QTime(6, 5), QTimeZone::utc()) << "2026-07-01 08:05:00";
+    QTest::addRow("before the clocks go forward") << QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59), QTimeZone::utc())
                                                   << "2026-03-29 01:59:59";
-    QTest::addRow("after the clocks went forward") << QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)
+    QTest::addRow("after the clocks went forward") << QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc())
                                                    << "2026-03-29 03:00:00";
-    QTest::addRow("before the clocks go back") << QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC)
+    QTest::addRow("before the clocks go back") << QDateTime(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::utc())
                                                << "2026-10-25 02:30:00";
-    QTest::addRow("after the clocks went back") << QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC)
+    QTest::addRow("after the clocks went back") << QDateTime(QDate(2026, 10, 25), QTime(1, 30), QTimeZone::utc())
                                                 << "2026-10-25 02:30:00";
 }
 

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -186,7 +187,7 @@ void HistoryStoreTest::unusualCountsComeBack()
 {
     // The sign penalty makes counts negative; a wrapped count reaches the 32-bit edge.
     HistoryEntry entry;
-    entry.savedAt = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    entry.savedAt = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc());
     entry.result = {{-1, 0, -5, 0}, {0, 3, 0, 2147483647}, -6, -600.0, QStringLiteral("ungenügend")};
     HistoryStore store(folder_->path());
     QCOMPARE(store.add(std::vector{entry, entry}).status, StoreStatus::Done);
@@ -223,7 +224,7 @@ void HistoryStoreTest::migratesTheOlderLayout()
     QCOMPARE(loaded.entries[0].result.grade, QStringLiteral("gut-"));
     QCOMPARE(loaded.entries[0].result.right, (std::array<qint32, 4>{2, 1, 0, 0}));
     QCOMPARE(loaded.entries[0].result.wrong, (std::array<qint32, 4>{0, 0, 1, 0}));
-    QCOMPARE(loaded.entries[0].savedAt, QDateTime(QDate(2025, 5, 1), QTime(8, 0), Qt::UTC));
+    QCOMPARE(loaded.entries[0].savedAt, QDateTime(QDate(2025, 5, 1), QTime(8, 0), QTimeZone::utc()));
     QVERIFY(qAbs(loaded.entries[1].result.percentage - 200.0 / 3.0) < 1e-9);
     QCOMPARE(loaded.entries[2].result.percentage, 0.0);
 

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <unistd.h>
 
@@ -160,15 +161,15 @@ void HistoryWindowTest::datesAreBerlinTime_data()
     QTest::addColumn<QDateTime>("saved");
     QTest::addColumn<QString>("shown");
     // Registered with TZ=Europe/Berlin: the table shows the time on the pupil's clock.
-    QTest::addRow("winter") << QDateTime(QDate(2026, 1, 15), QTime(23, 30), Qt::UTC) << "16.01.2026 00:30";
-    QTest::addRow("summer") << QDateTime(QDate(2026, 7, 1), QTime(6, 5), Qt::UTC) << "01.07.2026 08:05";
-    QTest::addRow("before the clocks go forward") << QDateTime(QDate(2026, 3, 29), QTime(0, 59), Qt::UTC)
+    QTest::addRow("winter") << QDateTime(QDate(2026, 1, 15), QTime(23, 30), QTimeZone::utc()) << "16.01.2026 00:30";
+    QTest::addRow("summer") << QDateTime(QDate(2026, 7, 1), QTime(6, 5), QTimeZone::utc()) << "01.07.2026 08:05";
+    QTest::addRow("before the clocks go forward") << QDateTime(QDate(2026, 3, 29), QTime(0, 59), QTimeZone::utc())
                                                   << "29.03.2026 01:59";
-    QTest::addRow("after the clocks went forward") << QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)
+    QTest::addRow("after the clocks went forward") << QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc())
                                                    << "29.03.2026 03:00";
-    QTest::addRow("before the clocks go back") << QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC)
+    QTest::addRow("before the clocks go back") << QDateTime(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::utc())
                                                << "25.10.2026 02:30";
-    QTest::addRow("after the clocks went back") << QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC)
+    QTest::addRow("after the clocks went back") << QDateTime(QDate(2026, 10, 25), QTime(1, 30), QTimeZone::utc())
                                                 << "25.10.2026 02:30";
 }
 
@@ -257,7 +258,7 @@ void HistoryWindowTest::readOnlyHistoryShowsItsEntries()
 
 void HistoryWindowTest::longHistoryFillsTheTable()
 {
-    fill(sampleHistory(10000, QDateTime(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC)));
+    fill(sampleHistory(10000, QDateTime(QDate(2000, 1, 1), QTime(12, 0), QTimeZone::utc())));
     window_->reload();
     window_->show();
     QCOMPARE(window_->findChild<QTableView*>(QStringLiteral("entryTable"))->model()->rowCount(), 10000);

@@ -4,7 +4,7 @@
 # Installs the build into an empty prefix, compares the files with the expected list,
 # checks that the desktop entry starts and shows what was installed, and validates the
 # installed tree as a software centre reads it (metainfo, desktop entry and icon together).
-# -D BUILD_DIR= -D ROOT= -D EXPECTED= -D APPSTREAMCLI=
+# -D BUILD_DIR= -D ROOT= -D EXPECTED= -D APPSTREAMCLI= -D APPSTREAM_OPTIONS= (a list)
 file(REMOVE_RECURSE ${ROOT})
 set(PREFIX ${ROOT}/usr)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -55,7 +55,7 @@ foreach(page IN LISTS pages)
   endif()
 endforeach()
 
-execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --no-color ${ROOT}
+execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --no-color ${APPSTREAM_OPTIONS} ${ROOT}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "appstreamcli validate-tree failed:\n${output}")

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Starts or stops the throw-away PostgreSQL 15 that the school-server tests talk to.
+# Starts or stops the throw-away PostgreSQL that the school-server tests talk to.
 #   postgres-server.sh start|stop <folder under /tmp>
 # The server listens only on a Unix socket in that folder; its data lives there too and goes
 # with "stop". As root, the server runs as "postgres", since PostgreSQL refuses to run as root.
@@ -11,7 +11,18 @@ set -eu
 
 action=$1
 folder=$2
-bindir=${QUIMBEL_PG_BINDIR:-/usr/lib/postgresql/15/bin}
+
+# The server's programs: QUIMBEL_PG_BINDIR, or else the newest PostgreSQL installed the Debian
+# way (15 on Debian 12, 17 on Debian 13). pg_config would name libpq's version, not the server's.
+find_bindir() {
+  for candidate in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -t/ -k5,5nr); do
+    if [ -x "$candidate/initdb" ] && [ -x "$candidate/pg_ctl" ]; then
+      echo "$candidate"
+      return
+    fi
+  done
+}
+bindir=${QUIMBEL_PG_BINDIR:-$(find_bindir)}
 
 case $folder in
   /tmp/?*) ;;
@@ -35,6 +46,10 @@ stop_server() {
 
 case $action in
   start)
+    if [ -z "$bindir" ]; then
+      echo "postgres-server.sh: no PostgreSQL server under /usr/lib/postgresql/*/bin (scripts/install-deps installs it)" >&2
+      exit 1
+    fi
     # A run that was killed may have left its server behind.
     stop_server
     mkdir -m 0700 "$folder"

@@ -64,7 +64,6 @@ QDialog* KeyboardTest::openActive(const QString& item, const QString& window)
     trainer_->open(action, dialog);
     // Accelerators belong to the active window.
     dialog->activateWindow();
-    QApplication::setActiveWindow(dialog);
     return QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
 }
 
