@@ -217,11 +217,11 @@ private:
 
 // The server process behind the uploader's newest connection; an earlier test's may still be
 // on its way out.
-qint64 uploaderBackend(const QString& pupil)
+qint64 uploaderBackend(const QString& pupil, const QString& host = server::socketFolder())
 {
     qint64 pid = 0;
     {
-        QSqlDatabase connection = server::openConnection(QStringLiteral("backend"), server::superuser, database);
+        QSqlDatabase connection = server::openConnection(QStringLiteral("backend"), server::superuser, database, host);
         QSqlQuery query(connection);
         if (query.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = 'quimbel8' "
                                       "AND usename = '%1' ORDER BY backend_start DESC LIMIT 1").arg(pupil))
@@ -252,6 +252,8 @@ private slots:
     void historyEntriesArriveOnce_data();
     void historyEntriesArriveOnce();
     void aHistoryHeldByAnotherProgramWaits();
+    void anOrphanedLockIsWaitedOut();
+    void aFrozenServerIsCutOff();
     void quittingDoesNotWaitForASilentServer_data();
     void quittingDoesNotWaitForASilentServer();
 };
@@ -658,6 +660,11 @@ void UploaderTest::aHistoryHeldByAnotherProgramWaits()
     QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 20000));
     QCOMPARE(status.first().at(0).value<UploadStatus>().problem, UploadProblem::HistoryUnreadable);
     QCOMPARE(serverRows(), QStringList());
+    // With nothing read there is nothing to send: no server process waits for it, over many retries.
+    for (int look = 0; look < 5; ++look) {
+        QTest::qWait(200);
+        QCOMPARE(uploaderConnections(QStringLiteral("upload_anna")), 0);
+    }
 
     QVERIFY(query->exec(QStringLiteral("ROLLBACK")));
     QVERIFY(allUploaded(status));
@@ -665,6 +672,85 @@ void UploaderTest::aHistoryHeldByAnotherProgramWaits()
                          expectedRow(queued[1], QStringLiteral("upload_anna"))};
     expected.sort();
     QCOMPARE(serverRows(), expected);
+}
+
+void UploaderTest::anOrphanedLockIsWaitedOut()
+{
+    // A transaction someone left open holds the table, as a crashed admin session would.
+    QSqlDatabase holder = server::openConnection(QStringLiteral("holder"), server::superuser, database);
+    QVERIFY(holder.transaction());
+    QVERIFY(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE quimbel.entries IN SHARE MODE")));
+    // Closing ends the transaction, if the test has not.
+    const auto release = qScopeGuard([&holder] {
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    });
+    const auto queue = std::make_shared<MemoryQueue>();
+    const QueuedEntry entry = makeEntry(1);
+    queue->add(entry);
+    // The statement's and the client's own limits far off: only the lock timeout can end this wait.
+    const StatementLimits limits{std::chrono::milliseconds(30000), std::chrono::milliseconds(200), std::chrono::milliseconds(60000)};
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry,
+                      limits);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+
+    // The wait ends, the line says so, and the entry waits for a later try: never parked.
+    QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 10000));
+    QCOMPARE(status.first().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
+    QTRY_VERIFY(status.size() >= 3);
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
+    QVERIFY(queue->parked().empty());
+
+    holder.rollback();
+    QVERIFY(allUploaded(status));
+    QCOMPARE(serverRows(), QStringList{expectedRow(entry, QStringLiteral("upload_ben"))});
+}
+
+void UploaderTest::aFrozenServerIsCutOff()
+{
+    // The English login server, which no other test program stops: its server process and its
+    // postmaster freeze after the first batch, so the socket stays open and nothing answers.
+    const QString host = server::loginServer(QStringLiteral("en"));
+    QVERIFY(setUpDatabase(database, host));
+    QFile pidFile(host + QStringLiteral("/data/postmaster.pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toLong());
+    QVERIFY(postmaster > 0);
+    std::atomic<qint64> backend = 0;
+    const auto resume = qScopeGuard([&backend, postmaster] {
+        ::kill(postmaster, SIGCONT);
+        if (backend > 0)
+            ::kill(pid_t(backend.load()), SIGCONT);
+    });
+
+    const auto queue = std::make_shared<MemoryQueue>();
+    for (int number = 0; number < 51; ++number)
+        queue->add(makeEntry(number));
+    queue->batchesBeforeHook = 1;
+    queue->beforeNextBatch = [&backend, &host, postmaster] {
+        const qint64 pid = uploaderBackend(QStringLiteral("upload_anna"), host);
+        if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0 && ::kill(postmaster, SIGSTOP) == 0)
+            backend = pid;
+    };
+    const StatementLimits limits{std::chrono::milliseconds(5000), std::chrono::milliseconds(1000), std::chrono::milliseconds(1500)};
+    Uploader uploader(settingsFor(host), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry, limits);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QTRY_VERIFY(backend > 0);
+
+    // The deadline shuts the socket; the entry left waits, and so it does while the server is frozen.
+    QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 5000));
+    QCOMPARE(status.first().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
+    QTest::qWait(1000);
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
+    QCOMPARE(queue->waitingCount(), 1);
+
+    ::kill(postmaster, SIGCONT);
+    ::kill(pid_t(backend.load()), SIGCONT);
+    QVERIFY(allUploaded(status));
+    QCOMPARE(serverRows(database, host).size(), 51);
 }
 
 void UploaderTest::quittingDoesNotWaitForASilentServer_data()
