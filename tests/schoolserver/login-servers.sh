@@ -23,6 +23,11 @@ esac
 
 stop_servers() {
   for language in de en; do
+    # A test that froze a server (SIGSTOP) and then died leaves it frozen: it could not stop.
+    if [ -f "$folder/$language/data/postmaster.pid" ]; then
+      postmaster=$(head -n 1 "$folder/$language/data/postmaster.pid")
+      kill -CONT "$postmaster" $(ps -o pid= --ppid "$postmaster") 2>/dev/null || true
+    fi
     sh "$here/postgres-server.sh" stop "$folder/$language"
   done
   sh "$here/ldap-server.sh" stop "$folder/ldap"
