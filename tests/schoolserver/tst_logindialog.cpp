@@ -29,16 +29,21 @@ using server::MemoryQueue;
 
 namespace {
 
-// The fixture asks for passwords in this database.
-const QString database = QStringLiteral("login_dialog");
+// On the German login server, which checks the password against the school's LDAP directory.
+const QString database = QStringLiteral("dialog_ldap");
 const QString pupil = QStringLiteral("dialog_clara");
 const QString password = QStringLiteral("Kürbis-7");
 
-// The fixture's server, on the database where it asks for the password.
+QString loginServer()
+{
+    return server::loginServer(QStringLiteral("de"));
+}
+
+// The German login server, on the database where it asks for the directory's password.
 ServerSettings passwordServer()
 {
     ServerSettings settings;
-    settings.host = server::socketFolder();
+    settings.host = loginServer();
     settings.database = database;
     return settings;
 }
@@ -88,7 +93,7 @@ int serverRowsOf(const QString& role)
 {
     int count = -1;
     {
-        QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, database);
+        QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, database, loginServer());
         QSqlQuery query(connection);
         if (query.exec(QStringLiteral("SELECT count(*) FROM quimbel.entries WHERE pupil = '%1'").arg(role)) && query.next())
             count = query.value(0).toInt();
@@ -122,25 +127,26 @@ void LoginDialogTest::initTestCase()
 {
     // The program loads Qt's German texts; the buttons come from them.
     QVERIFY(quimbel::installGermanQtTexts(*QCoreApplication::instance()));
-    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("DROP DATABASE IF EXISTS login_dialog WITH (FORCE)"),
-                                                                QStringLiteral("DROP ROLE IF EXISTS dialog_clara")}));
-    QVERIFY(server::recreateDatabase(database));
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
+                                   {QStringLiteral("DROP DATABASE IF EXISTS dialog_ldap WITH (FORCE)"),
+                                    QStringLiteral("DROP ROLE IF EXISTS dialog_clara"), QStringLiteral("CREATE DATABASE dialog_ldap")},
+                                   loginServer()));
     bool ready = false;
     {
-        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
+        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database, loginServer());
         const ClassList list = readClassList(QStringLiteral("schueler.csv"),
                                              "Klasse;Anmeldename;Anzeigename\n8b;dialog_clara;Clara\n", {}, {}, {});
         ready = migrateSchema(admin).status == MigrationStatus::Done && importClassList(admin, list).status != ImportStatus::Failed;
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    // The password is the directory's, "Kürbis-7" with its umlaut.
     QVERIFY(ready);
-    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("ALTER ROLE dialog_clara PASSWORD 'Kürbis-7'")}));
 }
 
 void LoginDialogTest::init()
 {
-    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("TRUNCATE quimbel.entries")}));
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("TRUNCATE quimbel.entries")}, loginServer()));
 }
 
 void LoginDialogTest::cleanup()
@@ -249,10 +255,10 @@ void LoginDialogTest::answerLogin(Uploader& uploader, const std::function<void(L
 
 void LoginDialogTest::typedPasswordLetsTheUploaderDeliver()
 {
-    MemoryQueue queue;
-    queue.add(makeEntry(1));
-    queue.add(makeEntry(2));
-    Uploader uploader(passwordServer(), pupil, queue);
+    const auto queue = std::make_shared<MemoryQueue>();
+    queue->add(makeEntry(1));
+    queue->add(makeEntry(2));
+    Uploader uploader(passwordServer(), pupil, server::sharing(queue));
     askForPasswordWhenNeeded(uploader, pupil);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
 
@@ -264,16 +270,16 @@ void LoginDialogTest::typedPasswordLetsTheUploaderDeliver()
     QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).value<UploadStatus>().waiting == 0, 20000);
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None}));
     QCOMPARE(serverRowsOf(pupil), 2);
-    QCOMPARE(queue.waitingCount(), 0);
+    QCOMPARE(queue->waitingCount(), 0);
     // The dialog is gone, and with it the only copy the program showed.
     QTRY_VERIFY(!shownDialog());
 }
 
 void LoginDialogTest::cancelKeepsTheEntriesQueued()
 {
-    MemoryQueue queue;
-    queue.add(makeEntry(3));
-    Uploader uploader(passwordServer(), pupil, queue);
+    const auto queue = std::make_shared<MemoryQueue>();
+    queue->add(makeEntry(3));
+    Uploader uploader(passwordServer(), pupil, server::sharing(queue));
     askForPasswordWhenNeeded(uploader, pupil);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
 
@@ -286,7 +292,7 @@ void LoginDialogTest::cancelKeepsTheEntriesQueued()
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::LoginNeeded}));
 
     // A new entry tries again, but the pupil is not asked a second time in this run.
-    queue.add(makeEntry(4));
+    queue->add(makeEntry(4));
     status.clear();
     uploader.uploadNow();
     QTRY_VERIFY(!status.isEmpty());
@@ -294,7 +300,7 @@ void LoginDialogTest::cancelKeepsTheEntriesQueued()
     QTest::qWait(100);
     QVERIFY(!shownDialog());
     QCOMPARE(serverRowsOf(pupil), 0);
-    QCOMPARE(queue.waitingCount(), 2);
+    QCOMPARE(queue->waitingCount(), 2);
 }
 
 QTEST_MAIN(LoginDialogTest)
