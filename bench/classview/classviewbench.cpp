@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A teacher opens a class: 30 pupils with 1,000 entries each, read from the school server,
-// summed up and drawn; and the class's query on a school of 1,000 pupils with 200 entries each,
-// with the server's plan printed to show it goes through the index.
+// A teacher opens a class: 30 pupils with 1,000 entries each, summed up on the school server, read
+// and drawn; and the class's query on a school of 1,000 pupils with 200 entries each, with the
+// server's plan printed to show it goes through the index.
 #include "benchserver.h"
 #include "classlist.h"
-#include "classsource.h"
+#include "classquery.h"
 #include "classviewwindow.h"
 #include "programfont.h"
 
@@ -37,7 +37,7 @@ constexpr int bigClassEntries = 1000;
 constexpr int runs = 15;
 // What a teacher notices as a pause when a class opens, and what leaves the server room for a
 // whole staff room opening classes at the start of a lesson.
-constexpr double openTarget = 200.0;
+constexpr double openTarget = 50.0;
 constexpr double queryTarget = 50.0;
 
 const QString database = QStringLiteral("classview_bench");
@@ -45,6 +45,12 @@ const QString teacher = QStringLiteral("bench_lehrer");
 // The school's classes of 30 ("K00" ... "K33"), and the class whose pupils practised much more.
 const QString schoolClass = QStringLiteral("K05");
 const QString bigClass = QStringLiteral("Z1");
+
+// The moment of the newest entries: the four weeks before it hold some of every pupil's.
+QDateTime readAt()
+{
+    return QDateTime(QDate(2026, 3, 30), QTime(10, 0), QTimeZone("Europe/Berlin"));
+}
 
 // The school through the administrator's import; the entries straight into the table as the
 // owner, which is quicker for 230,000 rows than through each pupil's login and reads the same.
@@ -82,7 +88,7 @@ double median(const std::vector<double>& values)
 }
 
 // The class's statements on one open connection as the teacher, and the server's plan of the
-// entries' statement.
+// figures' statement.
 bool measureQuery(const ServerSettings& settings, double& milliseconds, int& rows)
 {
     bool done = false;
@@ -96,19 +102,22 @@ bool measureQuery(const ServerSettings& settings, double& milliseconds, int& row
             for (int run = 0; run < runs; ++run) {
                 QElapsedTimer timer;
                 timer.start();
-                const ClassReading reading = readClass(connection, schoolClass);
+                const ClassReading reading = readClass(connection, schoolClass, readAt());
                 times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
                 rows = 0;
-                for (const PupilEntries& pupil : reading.pupils)
-                    rows += static_cast<int>(pupil.entries.size());
+                for (const PupilFigures& pupil : reading.pupils)
+                    rows += pupil.entryCount;
             }
             milliseconds = median(times);
-            // EXPLAIN takes no bound value; the class's name is a plain word.
+            // EXPLAIN takes no bound value; the class's name is a plain word, the moment a number.
             QSqlQuery explain(connection);
-            QString statement = classEntriesStatement();
-            statement.replace(QLatin1Char('?'), QLatin1Char('\'') + schoolClass + QLatin1Char('\''));
+            QString statement = classFiguresStatement();
+            const QStringList values{QLatin1Char('\'') + bigClass + QLatin1Char('\''),
+                                     QString::number(recentSince(readAt()).toMSecsSinceEpoch())};
+            for (const QString& value : values)
+                statement.replace(statement.indexOf(QLatin1Char('?')), 1, value);
             if (explain.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF, SUMMARY ON) ") + statement)) {
-                std::puts("   plan of the class's entries, as the teacher reads them:");
+                std::puts("   plan of the class's figures, as the teacher reads them:");
                 while (explain.next())
                     std::printf("     %s\n", qPrintable(explain.value(0).toString()));
                 done = true;
@@ -131,6 +140,7 @@ bool measureOpen(const SettingsReading& settings, double& milliseconds, int& sho
         QElapsedTimer timer;
         timer.start();
         ClassViewWindow window(settings, teacher);
+        window.source().setClock(readAt);
         window.show();
         QSignalSpy shown(&window, &ClassViewWindow::readingShown);
         window.source().read(bigClass);
@@ -147,14 +157,14 @@ bool measureOpen(const SettingsReading& settings, double& milliseconds, int& sho
     return true;
 }
 
-// Of that, the read alone: connecting, the three statements and turning the rows into entries.
+// Of that, the read alone: connecting, the two statements and turning the rows into figures.
 double measureRead(const ServerSettings& settings)
 {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const ClassReading reading = connectAndReadClass(settings, teacher, {}, bigClass);
+        const ClassReading reading = connectAndReadClass(settings, teacher, {}, bigClass, readAt());
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     return median(times);

@@ -29,6 +29,8 @@ HistoryEntry entryAt(const QDateTime& savedAt, double percentage, std::array<qin
     entry.result.right = right;
     entry.result.wrong = wrong;
     entry.result.percentage = percentage;
+    // Graded with answers; a grading without any is made by emptyGradingAt.
+    entry.result.total = 10;
     return entry;
 }
 

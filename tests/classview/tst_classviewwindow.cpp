@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "classsource.h"
+#include "classquery.h"
 #include "classviewschool.h"
 #include "classviewwindow.h"
 #include "gradedistributionview.h"
@@ -107,6 +107,12 @@ QString pdfText(const QString& path)
     if (!process.waitForFinished(30000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The entries of an opened pupil come from the server after the dialog has opened.
+bool entriesShown(const PupilHistoryDialog& dialog)
+{
+    return QTest::qWaitFor([&dialog] { return !dialog.waitingForEntries(); }, 15000);
 }
 
 const QStringList albersClass{QStringLiteral("Anna Arndt"), QStringLiteral("Ben Böhm"), QStringLiteral("Cem Çelik"),
@@ -236,6 +242,7 @@ void ClassViewWindowTest::pupilOpensWithEnter()
     auto* dialog = window->findChild<PupilHistoryDialog*>();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(entriesShown(*dialog));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Verlauf von Anna Arndt"));
     QCOMPARE(dialog->chartView()->percentages(), (std::vector<double>{40, 50, 60, 70, 75, 80, 90}));
     const QAbstractItemModel* entries = dialog->entryTable()->model();
@@ -268,16 +275,18 @@ void ClassViewWindowTest::pupilChartAsTheHistoryDrawsIt()
     const auto window = openAs(login(QStringLiteral("albers")));
     PupilHistoryDialog* dialog = window->openPupil(0);
     QVERIFY(dialog);
+    QVERIFY(entriesShown(*dialog));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     std::vector<quimbel::history::HistoryEntry> entries;
     const QAbstractItemModel* model = dialog->entryTable()->model();
     {
         // ...as the server gives them, so both windows show the same entries.
-        const ClassReading reading = connectAndReadClass(school::testSettings(server::socketFolder(), database).settings,
-                                                         login(QStringLiteral("albers")), {}, QStringLiteral("7a"));
-        QCOMPARE(reading.pupils.front().displayName, QStringLiteral("Anna Arndt"));
-        entries = reading.pupils.front().entries;
+        const PupilReading reading = connectAndReadPupil(school::testSettings(server::socketFolder(), database).settings,
+                                                         login(QStringLiteral("albers")), {}, login(QStringLiteral("anna")),
+                                                         QStringLiteral("Anna Arndt"));
+        QCOMPARE(reading.problem, ReadProblem::None);
+        entries = reading.pupil.entries;
         QCOMPARE(static_cast<int>(entries.size()), model->rowCount());
     }
     quimbel::history::HistoryStore store(folder.path());
@@ -306,6 +315,7 @@ void ClassViewWindowTest::pupilWhoNeverPractised()
     const auto window = openAs(login(QStringLiteral("albers")));
     PupilHistoryDialog* dialog = window->openPupil(2);
     QVERIFY(dialog);
+    QVERIFY(entriesShown(*dialog));
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("emptyLabel"))->text(),
              QStringLiteral("Cem Çelik hat noch nie geübt."));
@@ -321,16 +331,17 @@ void ClassViewWindowTest::teacherSeesOnlyOwnClasses()
 
     // Asking for another class by name gets the teacher's own: the server shows nothing else.
     const ClassReading asked = connectAndReadClass(school::testSettings(server::socketFolder(), database).settings,
-                                                   login(QStringLiteral("albers")), {}, QStringLiteral("7b"));
+                                                   login(QStringLiteral("albers")), {}, QStringLiteral("7b"),
+                                                   school::exampleNow());
     QCOMPARE(asked.problem, ReadProblem::None);
     QCOMPARE(asked.className, QStringLiteral("7a"));
-    for (const PupilEntries& pupil : asked.pupils)
+    for (const PupilFigures& pupil : asked.pupils)
         QVERIFY(pupil.login != login(QStringLiteral("emil")));
     // Even the program's own statements, asked for 7b, find no row of it.
     {
         QSqlDatabase connection = server::openConnection(QStringLiteral("albers"), login(QStringLiteral("albers")), database);
         QVERIFY(connection.isOpen());
-        const ClassReading direct = readClass(connection, QStringLiteral("7b"));
+        const ClassReading direct = readClass(connection, QStringLiteral("7b"), school::exampleNow());
         QCOMPARE(direct.classes, QStringList{QStringLiteral("7a")});
         connection.close();
     }
