@@ -8,6 +8,7 @@
 #include "programfont.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -15,13 +16,18 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <signal.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace quimbel::classview;
 namespace school = quimbel::classview::test;
@@ -45,15 +51,6 @@ bool serverScript(const QString& action)
     return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
 
-// The postmaster's process id, the first line of its pid file.
-pid_t postmaster()
-{
-    QFile pidFile(folder + QStringLiteral("/data/postmaster.pid"));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return 0;
-    return static_cast<pid_t>(pidFile.readLine().trimmed().toInt());
-}
-
 bool startAndSeed()
 {
     if (!serverScript(QStringLiteral("start")))
@@ -65,6 +62,19 @@ bool startAndSeed()
     withPasswords.entries.clear();
     withPasswords.extraStatements << QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(albers, albersPassword);
     return school::seedSchool(folder, passwordDatabase, withPasswords);
+}
+
+// The class view's read threads still running in this process, by the name the system knows them by.
+int readThreads()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Klassen"))
+            ++count;
+    }
+    return count;
 }
 
 QLabel* label(const ClassViewWindow& window, const QString& name)
@@ -92,9 +102,16 @@ private slots:
     void passwordAskedOnce();
     void serverStoppedWhileOpen();
     void silentServerFreezesNothing();
+    void cleanup();
 
 private:
     std::unique_ptr<ClassViewWindow> window(const QString& databaseName, const QString& login);
+    // Holds the class's entries locked while `startRead` starts a read, until the read waits for
+    // them; stops the backend serving that read (SIGSTOP), then lets go of the lock: the read has
+    // connected and then hears nothing more. cleanup() wakes every backend stopped so.
+    bool stallRead(const std::function<void()>& startRead);
+
+    std::vector<qint64> stoppedBackends_;
 };
 
 void ClassViewServerTest::initTestCase()
@@ -106,9 +123,50 @@ void ClassViewServerTest::initTestCase()
 
 void ClassViewServerTest::cleanupTestCase()
 {
-    if (const pid_t pid = postmaster())
-        kill(pid, SIGCONT);
     QVERIFY(serverScript(QStringLiteral("stop")));
+}
+
+void ClassViewServerTest::cleanup()
+{
+    for (const qint64 backend : stoppedBackends_)
+        kill(static_cast<pid_t>(backend), SIGCONT);
+    stoppedBackends_.clear();
+}
+
+bool ClassViewServerTest::stallRead(const std::function<void()>& startRead)
+{
+    bool stalled = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stall"));
+        admin.setHostName(folder);
+        admin.setDatabaseName(database);
+        admin.setUserName(QStringLiteral("postgres"));
+        QSqlQuery query(admin);
+        if (admin.open() && admin.transaction()
+            && query.exec(QStringLiteral("LOCK TABLE quimbel.entries IN ACCESS EXCLUSIVE MODE"))) {
+            startRead();
+            QDeadlineTimer waiting(10000);
+            while (!stalled && !waiting.hasExpired()) {
+                QCoreApplication::processEvents();
+                // Within a transaction the server shows the activity as it first saw it.
+                query.exec(QStringLiteral("SELECT pg_catalog.pg_stat_clear_snapshot()"));
+                query.exec(QStringLiteral("SELECT pid FROM pg_catalog.pg_stat_activity WHERE usename = '%1' AND "
+                                          "datname = '%2' AND wait_event_type = 'Lock'")
+                               .arg(albers, database));
+                if (query.next()) {
+                    const qint64 backend = query.value(0).toLongLong();
+                    stalled = kill(static_cast<pid_t>(backend), SIGSTOP) == 0;
+                    if (stalled)
+                        stoppedBackends_.push_back(backend);
+                }
+            }
+            admin.rollback();
+        }
+        query.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("stall"));
+    return stalled;
 }
 
 std::unique_ptr<ClassViewWindow> ClassViewServerTest::window(const QString& databaseName, const QString& login)
@@ -197,15 +255,14 @@ void ClassViewServerTest::serverStoppedWhileOpen()
 void ClassViewServerTest::silentServerFreezesNothing()
 {
     auto view = window(database, albers);
+    view->source().setDeadline(std::chrono::milliseconds(4000));
     QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
     view->refresh();
     QVERIFY(shown.wait(15000));
+    QCOMPARE(rows(*view), 5);
 
-    // A server that takes connections but never answers, like one whose machine hangs.
-    const pid_t pid = postmaster();
-    QVERIFY(pid > 0);
-    QCOMPARE(kill(pid, SIGSTOP), 0);
-    QTest::keyClick(view.get(), Qt::Key_F5);
+    // A server that took the connection and then stops answering, like one whose machine hangs.
+    QVERIFY(stallRead([&view] { QTest::keyClick(view.get(), Qt::Key_F5); }));
     QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(),
              QStringLiteral("Stand: 30.03.2026 10:00 – wird aktualisiert …"));
     // The window goes on handling events while the read waits.
@@ -214,20 +271,38 @@ void ClassViewServerTest::silentServerFreezesNothing()
     connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
     ticker.start(50);
     QTest::qWait(1000);
-    // Twenty ticks on a quiet machine; a window blocked on the network (connect timeout 5 s) none.
+    // Twenty ticks on a quiet machine; a window blocked on the network none.
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     QCOMPARE(shown.count(), 1);
-    QCOMPARE(rows(*view), 5);
 
-    // Closing does not wait for the server either: the read is left to end on its own.
+    // The deadline ends the read; what was read before stays on the screen.
+    QVERIFY(shown.wait(15000));
+    QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
+             QStringLiteral("Der Schulserver ist nicht erreichbar. Angezeigt wird weiter der Stand vom 30.03.2026 10:00."));
+    QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:00"));
+    QCOMPARE(rows(*view), 5);
+    // Its thread ends too, though the backend still sleeps: its socket was shut.
+    QTRY_COMPARE_WITH_TIMEOUT(readThreads(), 0, 5000);
+
+    // The next F5 is not swallowed: a new connection, served by a new backend, reads the class.
+    view->source().setClock([] { return school::exampleNow().addSecs(10 * 60); });
+    QTest::keyClick(view.get(), Qt::Key_F5);
+    QVERIFY(shown.wait(15000));
+    QVERIFY(!label(*view, QStringLiteral("messageLabel"))->isVisible());
+    QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:10"));
+
+    // Woken up, the backend finds its connection gone and ends: nothing is left on the server.
+    const pid_t first = static_cast<pid_t>(stoppedBackends_.front());
+    cleanup();
+    QTRY_VERIFY_WITH_TIMEOUT(kill(first, 0) != 0, 5000);
+
+    // Closing does not wait for the server either, and shuts the socket of a read still waiting.
+    QVERIFY(stallRead([&view] { QTest::keyClick(view.get(), Qt::Key_F5); }));
     QElapsedTimer closing;
     closing.start();
     view.reset();
-    // Waiting for the read would take the rest of the connect timeout, about four seconds.
     QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
-    QCOMPARE(kill(pid, SIGCONT), 0);
-    // The read left behind ends once the server answers, and its thread is then deleted here.
-    QTest::qWait(1500);
+    QTRY_COMPARE_WITH_TIMEOUT(readThreads(), 0, 5000);
 }
 
 QTEST_MAIN(ClassViewServerTest)
