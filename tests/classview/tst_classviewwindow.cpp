@@ -139,6 +139,7 @@ private slots:
     void problems();
     void classTakenAway();
     void keyboardAndNames();
+    void figuresAsTheEntriesGiveThem();
 
 private:
     quimbel::test::NoticeRecorder notices_;
@@ -568,6 +569,77 @@ void ClassViewWindowTest::keyboardAndNames()
     // Alt+S closes.
     QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(!window->isVisible());
+}
+
+void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
+{
+    // The server sums up what the client would sum up from the pupil's entries, to the last bit.
+    const QString f = QStringLiteral("cvf_");
+    school::School figures;
+    figures.pupilsList = QStringLiteral("Klasse;Anmeldename;Anzeigename\n8f;%1gerd;Gerd Groß\n8f;%1hanna;Hanna Horn\n"
+                                        "8f;%1ida;Ida Imhof\n8f;%1jan;Jan Jung\n8f;%1karl;Karl Kunz\n")
+                             .arg(f)
+                             .toUtf8();
+    figures.teachersList = QStringLiteral("Anmeldename;Anzeigename;Klassen\n%1fischer;Frau Fischer;8f\n").arg(f).toUtf8();
+    const auto entry = [&](const QString& pupil, const char* savedAt, std::array<int, 4> right, std::array<int, 4> wrong,
+                           double percentage, const char* grade) {
+        figures.entries.push_back({f + pupil, QString::fromLatin1(savedAt), right, wrong, percentage, QString::fromUtf8(grade)});
+    };
+    // Four weeks before 30 March 10:00 summer time is 2 March 10:00 winter time; the client reads
+    // whole milliseconds, so 0.4 ms before that moment counts as it, 0.6 ms before does not.
+    entry(QStringLiteral("gerd"), "2026-03-02 09:59:59.9994+01", {1, 0, 0, 0}, {1, 0, 0, 0}, 50, "ausreichend");
+    entry(QStringLiteral("gerd"), "2026-03-02 09:59:59.9996+01", {0, 2, 0, 0}, {0, 1, 0, 0}, 100.0 * 2 / 3, "befriedigend");
+    entry(QStringLiteral("gerd"), "2026-03-02 10:00+01", {0, 0, 3, 0}, {0, 0, 4, 0}, 100.0 * 3 / 7, "mangelhaft+");
+    for (const char* savedAt : {"2026-03-10 08:00+01", "2026-03-12 08:00+01", "2026-03-14 08:00+01", "2026-03-16 08:00+01",
+                                "2026-03-18 08:00+01", "2026-03-20 08:00+01", "2026-03-29 02:30+01", "2026-03-29 03:30+02"})
+        entry(QStringLiteral("gerd"), savedAt, {0, 0, 0, 7}, {0, 0, 0, 2}, 100.0 * 7 / 9, "gut-");
+    entry(QStringLiteral("gerd"), "2026-03-29 04:00+02", {0, 0, 0, 0}, {0, 0, 0, 0}, 0, "ungenügend");
+    // A pupil's clock ahead of the teacher's.
+    entry(QStringLiteral("gerd"), "2026-03-30 11:00+02", {2, 0, 0, 0}, {0, 0, 0, 9}, 100.0 * 2 / 11, "ungenügend");
+    // Exactly 75 %, added up as 74.99999999999999.
+    entry(QStringLiteral("hanna"), "2026-03-20 09:00+01", {6, 0, 0, 0}, {4, 0, 0, 0}, 60.0, "befriedigend-");
+    entry(QStringLiteral("hanna"), "2026-03-21 09:00+01", {17, 0, 0, 0}, {7, 0, 0, 0}, 100.0 * 17 / 24, "befriedigend");
+    entry(QStringLiteral("hanna"), "2026-03-22 09:00+01", {11, 0, 0, 0}, {4, 0, 0, 0}, 100.0 * 11 / 15, "befriedigend+");
+    entry(QStringLiteral("hanna"), "2026-03-23 09:00+01", {23, 0, 0, 0}, {1, 0, 0, 0}, 100.0 * 23 / 24, "sehr gut");
+    // Only empty boards graded.
+    entry(QStringLiteral("ida"), "2026-03-25 09:00+01", {0, 0, 0, 0}, {0, 0, 0, 0}, 0, "ungenügend");
+    // One 90 % entry and one empty grading.
+    entry(QStringLiteral("karl"), "2026-03-26 09:00+01", {9, 0, 0, 0}, {1, 0, 0, 0}, 90, "sehr gut-");
+    entry(QStringLiteral("karl"), "2026-03-27 09:00+01", {0, 0, 0, 0}, {0, 0, 0, 0}, 0, "ungenügend");
+    QVERIFY(school::seedSchool(server::socketFolder(), QStringLiteral("class_figures"), figures));
+
+    const auto settings = school::testSettings(server::socketFolder(), QStringLiteral("class_figures"));
+    const QString teacher = f + QStringLiteral("fischer");
+    const ClassReading reading = connectAndReadClass(settings.settings, teacher, {}, QStringLiteral("8f"), school::exampleNow());
+    QCOMPARE(reading.problem, ReadProblem::None);
+    QCOMPARE(reading.pupils.size(), std::size_t(5));
+    for (const PupilFigures& fromServer : reading.pupils) {
+        const PupilReading entries =
+            connectAndReadPupil(settings.settings, teacher, {}, fromServer.login, fromServer.displayName);
+        QCOMPARE(entries.problem, ReadProblem::None);
+        const PupilFigures here = figuresOf(entries.pupil, school::exampleNow());
+        QCOMPARE(fromServer.login, here.login);
+        QCOMPARE(fromServer.displayName, here.displayName);
+        QCOMPARE(fromServer.entryCount, here.entryCount);
+        QCOMPARE(fromServer.lastPractice, here.lastPractice);
+        QCOMPARE(fromServer.recentCount, here.recentCount);
+        QVERIFY2(fromServer.recentSum == here.recentSum, qPrintable(fromServer.login));
+        QVERIFY2(fromServer.trendPercentages == here.trendPercentages, qPrintable(fromServer.login));
+        QCOMPARE(fromServer.recentRight, here.recentRight);
+        QCOMPARE(fromServer.recentWrong, here.recentWrong);
+    }
+    QCOMPARE(reading.pupils[0].entryCount, 13);
+    QCOMPARE(reading.pupils[0].recentCount, 11);
+    QCOMPARE(reading.pupils[0].trendPercentages.size(), std::size_t(8));
+
+    // As the teacher sees it.
+    const auto window = openAs(teacher, settings);
+    const QList<QStringList> rows = tableTexts(*window);
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows[1].mid(AverageColumn, 2), (QStringList{QStringLiteral("75,0 %"), QStringLiteral("gut-")}));
+    QCOMPARE(rows[2].mid(EntriesColumn, 3), (QStringList{QStringLiteral("1"), QStringLiteral("–"), QStringLiteral("–")}));
+    QCOMPARE(rows[4].mid(EntriesColumn, 3),
+             (QStringList{QStringLiteral("2"), QStringLiteral("90,0 %"), QStringLiteral("sehr gut-")}));
 }
 
 QTEST_MAIN(ClassViewWindowTest)
