@@ -6,6 +6,7 @@
 #include "connectionoptions.h"
 #include "historyentry.h"
 #include "lingeringthread.h"
+#include "servererror.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -105,11 +106,27 @@ std::vector<double> percentagesOf(const QString& array)
     return percentages;
 }
 
-// Like a refused password, an unknown login is told only in words. A server that asks for
-// passwords never names it; one that trusts a lab's rule or a Kerberos ticket does.
-bool unknownLogin(const QSqlError& error, const QString& login)
+// The first line of what libpq and the server said, to show beside the class view's own words.
+QString firstLine(const QSqlError& error)
 {
-    return error.text().contains(QStringLiteral("role \"%1\" does not exist").arg(login));
+    const QString words = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return words.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// Any refusal that followed a password counts as a refused password: asking again is all the
+// teacher can do, and the same password is not sent again by itself.
+ReadProblem openProblem(schoolserver::ServerError error, bool withPassword)
+{
+    switch (error) {
+    case schoolserver::ServerError::PasswordNeeded:
+        return ReadProblem::LoginNeeded;
+    case schoolserver::ServerError::PasswordRefused:
+        return ReadProblem::LoginFailed;
+    case schoolserver::ServerError::LoginRefused:
+        return withPassword ? ReadProblem::LoginFailed : ReadProblem::LoginRefused;
+    default:
+        return ReadProblem::NotReachable;
+    }
 }
 
 // Opens a connection of its own, runs `read` on it and closes it again; a failed open or a
@@ -129,14 +146,8 @@ Reading withConnection(const schoolserver::ServerSettings& settings, const QStri
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         schoolserver::configureConnection(database, settings, login, password);
         if (!database.open()) {
-            const QSqlError error = database.lastError();
-            if (schoolserver::loginRefused(error))
-                reading.problem = password.isEmpty() ? ReadProblem::LoginNeeded : ReadProblem::LoginFailed;
-            else if (unknownLogin(error, login))
-                reading.problem = ReadProblem::UnknownLogin;
-            else
-                reading.problem = ReadProblem::NotReachable;
-            reading.detail = error.text();
+            reading.problem = openProblem(schoolserver::classifyFailedOpen(database), !password.isEmpty());
+            reading.detail = firstLine(database.lastError());
         } else {
             QSqlQuery limit(database);
             if (stop && !stop->watch(database))

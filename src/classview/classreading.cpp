@@ -8,6 +8,15 @@
 #include <QDir>
 
 namespace quimbel::classview {
+namespace {
+
+// Why the server turned a login away, in its own words and language.
+QString serverWords(const QString& detail)
+{
+    return detail.isEmpty() ? QString() : QStringLiteral(" Der Schulserver meldet: %1").arg(detail);
+}
+
+} // namespace
 
 QString readProblemText(ReadProblem problem, const QString& detail, const QString& login)
 {
@@ -27,13 +36,15 @@ QString readProblemText(ReadProblem problem, const QString& detail, const QStrin
     case ReadProblem::LoginNeeded:
         return QStringLiteral("Der Schulserver verlangt ein Passwort. „Aktualisieren“ fragt erneut danach.");
     case ReadProblem::LoginFailed:
-        return QStringLiteral("Der Schulserver hat die Anmeldung „%1“ abgelehnt: Das Passwort stimmt nicht. "
-                              "„Aktualisieren“ fragt erneut danach.")
-            .arg(login);
-    case ReadProblem::UnknownLogin:
-        return QStringLiteral("Der Schulserver kennt die Anmeldung „%1“ nicht. Die Verwaltung legt Lehrkräfte mit "
+        return QStringLiteral("Der Schulserver hat die Anmeldung „%1“ abgelehnt. „Aktualisieren“ fragt erneut nach dem "
+                              "Passwort.")
+                   .arg(login)
+            + serverWords(detail);
+    case ReadProblem::LoginRefused:
+        return QStringLiteral("Der Schulserver lässt die Anmeldung „%1“ nicht zu. Die Verwaltung legt Lehrkräfte mit "
                               "„quimbel8-schulserver“ an.")
-            .arg(login);
+                   .arg(login)
+            + serverWords(detail);
     case ReadProblem::NotTeacher:
         return QStringLiteral("Die Anmeldung „%1“ gehört keiner Lehrkraft. Die Klassenübersicht zeigt nur "
                               "Lehrkräften ihre Klassen.")

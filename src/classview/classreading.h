@@ -22,15 +22,15 @@ enum class ReadProblem {
     NoDriver,       // Qt's PostgreSQL driver is missing
     NotReachable,   // the server did not answer, or the connection broke
     LoginNeeded,    // the server wants a password and none was given
-    LoginFailed,    // the server refused the password
-    UnknownLogin,   // the server has no such login
+    LoginFailed,    // the server refused the login after a password was given
+    LoginRefused,   // the server turned the login away without asking for a password
     NotTeacher,     // the login may not read the class lists
     NoClasses,      // the teacher has no class
 };
 
 struct ClassReading {
     ReadProblem problem = ReadProblem::None;
-    QString detail;       // the settings' own line for Unusable, the server's words otherwise
+    QString detail;       // the settings' own line for Unusable, the first line of the server's words otherwise
     QStringList classes;  // the teacher's classes, by name
     QString className;    // the class read, one of `classes`
     std::vector<PupilFigures> pupils; // every pupil of the class, also those who never practised

@@ -47,6 +47,10 @@ bool serverScript(const QString& action)
 {
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The server speaks German, as a school's may: refusals are told apart whatever its words.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUIMBEL_PG_SERVER_OPTIONS"), QStringLiteral("-c lc_messages=de_DE.UTF-8"));
+    script.setProcessEnvironment(environment);
     script.start(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), action, folder});
     return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
@@ -60,7 +64,12 @@ bool startAndSeed()
         return false;
     // The same lists where the server asks for passwords; the entries are not needed there.
     withPasswords.entries.clear();
-    withPasswords.extraStatements << QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(albers, albersPassword);
+    withPasswords.extraStatements << QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(albers, albersPassword)
+                                  // A teacher who may not log in any more, and a login without a right on
+                                  // the school's database.
+                                  << QStringLiteral("CREATE ROLE %1gesperrt NOLOGIN PASSWORD 'Gesperrt-1' IN ROLE "
+                                                    "quimbel_teacher").arg(prefix)
+                                  << QStringLiteral("CREATE ROLE %1fremd LOGIN PASSWORD 'Fremd-1'").arg(prefix);
     return school::seedSchool(folder, passwordDatabase, withPasswords);
 }
 
@@ -100,6 +109,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void passwordAskedOnce();
+    void refusedAfterAPassword_data();
+    void refusedAfterAPassword();
     void serverStoppedWhileOpen();
     void silentServerFreezesNothing();
     void cleanup();
@@ -193,9 +204,11 @@ void ClassViewServerTest::passwordAskedOnce()
     QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), QStringLiteral("falsch"));
     QTest::keyClick(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), Qt::Key_Return);
     QVERIFY(shown.wait(15000));
-    QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
-             QStringLiteral("Der Schulserver hat die Anmeldung „cvs_albers“ abgelehnt: Das Passwort stimmt nicht. "
-                            "„Aktualisieren“ fragt erneut danach."));
+    QVERIFY2(label(*view, QStringLiteral("messageLabel"))
+                 ->text()
+                 .startsWith(QStringLiteral("Der Schulserver hat die Anmeldung „cvs_albers“ abgelehnt. „Aktualisieren“ "
+                                            "fragt erneut nach dem Passwort. Der Schulserver meldet: ")),
+             qPrintable(label(*view, QStringLiteral("messageLabel"))->text()));
     QTest::qWait(200);
     QTRY_VERIFY(!loginDialog(*view));
     QCOMPARE(rows(*view), 0);
@@ -219,6 +232,44 @@ void ClassViewServerTest::passwordAskedOnce()
     QVERIFY(shown.wait(15000));
     QVERIFY(!loginDialog(*view));
     QCOMPARE(rows(*view), 5);
+}
+
+void ClassViewServerTest::refusedAfterAPassword_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addRow("a wrong password") << albers << QStringLiteral("falsch");
+    QTest::addRow("a login that may not log in") << prefix + QStringLiteral("gesperrt") << QStringLiteral("Gesperrt-1");
+    QTest::addRow("no right on the database") << prefix + QStringLiteral("fremd") << QStringLiteral("Fremd-1");
+    QTest::addRow("no such login") << prefix + QStringLiteral("niemand") << QStringLiteral("Irgendwas-1");
+}
+
+void ClassViewServerTest::refusedAfterAPassword()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    const auto view = window(passwordDatabase, login);
+    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    view->refresh();
+    QVERIFY(shown.wait(15000));
+    QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
+    QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), password);
+    QTest::keyClick(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), Qt::Key_Return);
+    QVERIFY(shown.wait(15000));
+    // Told as a refusal with the German server's own first line, never as a server out of reach.
+    const QString text = label(*view, QStringLiteral("messageLabel"))->text();
+    const QString told = QStringLiteral("Der Schulserver hat die Anmeldung „%1“ abgelehnt. „Aktualisieren“ fragt erneut nach "
+                                        "dem Passwort. Der Schulserver meldet: ")
+                             .arg(login);
+    QVERIFY2(text.startsWith(told), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("»")), qPrintable(text));
+    QCOMPARE(rows(*view), 0);
+    QTRY_VERIFY(!loginDialog(*view));
+
+    // "Aktualisieren" asks again instead of sending the same password.
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
+    QVERIFY(!view->source().reading());
 }
 
 void ClassViewServerTest::serverStoppedWhileOpen()

@@ -471,21 +471,26 @@ void ClassViewWindowTest::problems_data()
     QTest::addColumn<QString>("teacher");
     QTest::addColumn<bool>("configured");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("serverNames"); // when not empty: the server's words follow, naming this
 
     QTest::addRow("a teacher without a class")
         << login(QStringLiteral("clausen")) << true
         << QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Das erledigt die Verwaltung mit "
-                          "„quimbel8-schulserver“.");
+                          "„quimbel8-schulserver“.")
+        << QString();
     QTest::addRow("a pupil") << login(QStringLiteral("anna")) << true
                              << QStringLiteral("Die Anmeldung „cv_anna“ gehört keiner Lehrkraft. Die Klassenübersicht "
-                                               "zeigt nur Lehrkräften ihre Klassen.");
+                                               "zeigt nur Lehrkräften ihre Klassen.")
+                             << QString();
     QTest::addRow("a login the server does not know")
         << login(QStringLiteral("niemand")) << true
-        << QStringLiteral("Der Schulserver kennt die Anmeldung „cv_niemand“ nicht. Die Verwaltung legt Lehrkräfte mit "
-                          "„quimbel8-schulserver“ an.");
+        << QStringLiteral("Der Schulserver lässt die Anmeldung „cv_niemand“ nicht zu. Die Verwaltung legt Lehrkräfte mit "
+                          "„quimbel8-schulserver“ an.")
+        << QStringLiteral("cv_niemand");
     QTest::addRow("no school server") << login(QStringLiteral("albers")) << false
                                       << QStringLiteral("Es ist kein Schulserver eingerichtet. Die Verwaltung trägt ihn in "
-                                                        "„/etc/xdg/quimbel/quimbel8.conf“ ein.");
+                                                        "„/etc/xdg/quimbel/quimbel8.conf“ ein.")
+                                      << QString();
 }
 
 void ClassViewWindowTest::problems()
@@ -493,11 +498,20 @@ void ClassViewWindowTest::problems()
     QFETCH(QString, teacher);
     QFETCH(bool, configured);
     QFETCH(QString, message);
+    QFETCH(QString, serverNames);
     const auto window = openAs(teacher, configured ? school::testSettings(server::socketFolder(), database)
                                                    : quimbel::schoolserver::SettingsReading{});
     const auto* label = window->findChild<QLabel*>(QStringLiteral("messageLabel"));
     QVERIFY(label->isVisible());
-    QCOMPARE(label->text(), message);
+    if (serverNames.isEmpty()) {
+        QCOMPARE(label->text(), message);
+    } else {
+        // The server's first line, whatever its language.
+        const QString words = QStringLiteral(" Der Schulserver meldet: ");
+        QCOMPARE(label->text().left(message.size() + words.size()), message + words);
+        QVERIFY2(label->text().mid(message.size()).contains(serverNames), qPrintable(label->text()));
+        QVERIFY(!label->text().contains(QLatin1Char('\n')));
+    }
     QCOMPARE(pupilTable(*window)->model()->rowCount(), 0);
     QCOMPARE(labelText(*window, QStringLiteral("freshnessLabel")), QStringLiteral("Stand: noch nichts gelesen"));
     for (const QString& button : {QStringLiteral("printButton"), QStringLiteral("csvButton"), QStringLiteral("detailButton")})
