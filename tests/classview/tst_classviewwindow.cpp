@@ -654,6 +654,14 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
     QCOMPARE(rows[2].mid(EntriesColumn, 3), (QStringList{QStringLiteral("1"), QStringLiteral("–"), QStringLiteral("–")}));
     QCOMPARE(rows[4].mid(EntriesColumn, 3),
              (QStringList{QStringLiteral("2"), QStringLiteral("90,0 %"), QStringLiteral("sehr gut-")}));
+
+    // Karl's history lists both entries; the chart has no point for the empty grading.
+    PupilHistoryDialog* dialog = window->openPupil(4);
+    QVERIFY(dialog);
+    QVERIFY(entriesShown(*dialog));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Verlauf von Karl Kunz"));
+    QCOMPARE(dialog->entryTable()->model()->rowCount(), 2);
+    QCOMPARE(dialog->chartView()->percentages(), std::vector<double>{90});
 }
 
 QTEST_MAIN(ClassViewWindowTest)
