@@ -96,7 +96,7 @@ QStringList serverRows(const QString& databaseName = database)
 // The same rows as the pupil's own history has them, sorted alike.
 QStringList historyRows(const QString& pupil)
 {
-    quimbel::history::finishRecording();
+    quimbel::test::historyRecorder()->finish();
     quimbel::history::HistoryStore store(quimbel::history::HistoryStore::defaultFolder());
     const quimbel::history::LoadedHistory loaded = store.load();
     QStringList rows;
