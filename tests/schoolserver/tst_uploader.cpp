@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
 #include <QScopeGuard>
 
@@ -150,6 +151,21 @@ int uploaderConnections(const QString& pupil)
     return count;
 }
 
+// A queue that notes the threads it is made and ended in.
+class ThreadNotingQueue : public MemoryQueue {
+public:
+    ThreadNotingQueue(std::atomic<QThread*>& made, std::atomic<QThread*>& ended) : ended_(ended)
+    {
+        made = QThread::currentThread();
+    }
+    ~ThreadNotingQueue() override { ended_ = QThread::currentThread(); }
+    ThreadNotingQueue(const ThreadNotingQueue&) = delete;
+    ThreadNotingQueue& operator=(const ThreadNotingQueue&) = delete;
+
+private:
+    std::atomic<QThread*>& ended_;
+};
+
 // The history's own outbox, made in the uploader's thread as the trainer makes it.
 Uploader::QueueFactory historyOutboxIn(const QString& folder)
 {
@@ -243,6 +259,7 @@ private slots:
 
     void uploadsEachEntryOnce();
     void lostCommitIsNotSentTwice();
+    void theOutboxLivesInTheUploadersThread();
     void refusedEntriesAreParked();
     void reconnectsAfterTheConnectionIsKilled();
     void waitsWhileTheServerIsAway();
@@ -354,6 +371,33 @@ void UploaderTest::lostCommitIsNotSentTwice()
     // The forgotten delete leaves the entries waiting; the same round sends them again.
     QVERIFY(allUploaded(status));
     QCOMPARE(serverRows(), expected);
+}
+
+void UploaderTest::theOutboxLivesInTheUploadersThread()
+{
+    // An SQLite connection belongs to the thread that opened it: the outbox is made, used and
+    // ended in the uploader's thread, never in the window's.
+    std::atomic<QThread*> made = nullptr;
+    std::atomic<QThread*> ended = nullptr;
+    const QueuedEntry entry = makeEntry(1);
+    {
+        Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"),
+                          [&made, &ended, entry]() -> std::unique_ptr<UploadQueue> {
+                              auto queue = std::make_unique<ThreadNotingQueue>(made, ended);
+                              queue->add(entry);
+                              return queue;
+                          },
+                          quickRetry);
+        QSignalSpy status(&uploader, &Uploader::statusChanged);
+        uploader.start();
+        QVERIFY(allUploaded(status));
+        QVERIFY(made != nullptr);
+        QVERIFY(made != QThread::currentThread());
+        QCOMPARE(ended.load(), nullptr);
+    }
+    QTRY_VERIFY(ended != nullptr);
+    QCOMPARE(ended.load(), made.load());
+    QCOMPARE(serverRows(), QStringList{expectedRow(entry, QStringLiteral("upload_anna"))});
 }
 
 void UploaderTest::refusedEntriesAreParked()
