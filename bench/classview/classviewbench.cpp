@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A teacher opens a class: 30 pupils with 1,000 entries each, read from the school server,
-// summed up and drawn; and the class's query on a school of 1,000 pupils with 200 entries each,
-// with the server's plan printed to show it goes through the index.
+// A teacher opens a class: 30 pupils with 1,000 entries each, summed up on the school server, read
+// and drawn; and the class's query on a school of 1,000 pupils with 200 entries each, with the
+// server's plan printed to show it goes through the index.
 #include "benchserver.h"
 #include "classlist.h"
-#include "classsource.h"
+#include "classquery.h"
 #include "classviewwindow.h"
 #include "programfont.h"
 
@@ -37,7 +37,7 @@ constexpr int bigClassEntries = 1000;
 constexpr int runs = 15;
 // What a teacher notices as a pause when a class opens, and what leaves the server room for a
 // whole staff room opening classes at the start of a lesson.
-constexpr double openTarget = 200.0;
+constexpr double openTarget = 50.0;
 constexpr double queryTarget = 50.0;
 
 const QString database = QStringLiteral("classview_bench");
@@ -45,6 +45,29 @@ const QString teacher = QStringLiteral("bench_lehrer");
 // The school's classes of 30 ("K00" ... "K33"), and the class whose pupils practised much more.
 const QString schoolClass = QStringLiteral("K05");
 const QString bigClass = QStringLiteral("Z1");
+
+// The moment of the newest entries: the four weeks before it hold some of every pupil's.
+QDateTime readAt()
+{
+    return QDateTime(QDate(2026, 3, 30), QTime(10, 0), QTimeZone("Europe/Berlin"));
+}
+
+// As autovacuum leaves a table that only grows: its pages marked all-visible, so a pupil's entries
+// are counted from the index alone. The checkpoint first writes out the commits, which the
+// server's asynchronous commit has not yet done.
+bool vacuum(const QString& folder)
+{
+    bool done = false;
+    {
+        QSqlDatabase connection = openAsSuperuser(folder, database, QStringLiteral("vacuum"));
+        QSqlQuery query(connection);
+        done = connection.isOpen() && execute(query, QStringLiteral("CHECKPOINT"))
+            && execute(query, QStringLiteral("VACUUM quimbel.entries"));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vacuum"));
+    return done;
+}
 
 // The school through the administrator's import; the entries straight into the table as the
 // owner, which is quicker for 230,000 rows than through each pupil's login and reads the same.
@@ -73,7 +96,8 @@ bool seedSchool(const QString& folder)
             return execute(query, entries.arg(schoolEntries).arg(QStringLiteral("<> '%1'").arg(bigClass)))
                 && execute(query, entries.arg(bigClassEntries).arg(QStringLiteral("= '%1'").arg(bigClass)))
                 && execute(query, QStringLiteral("ANALYZE"));
-        });
+        })
+        && vacuum(folder);
 }
 
 double median(const std::vector<double>& values)
@@ -82,8 +106,8 @@ double median(const std::vector<double>& values)
 }
 
 // The class's statements on one open connection as the teacher, and the server's plan of the
-// entries' statement.
-bool measureQuery(const ServerSettings& settings, double& milliseconds, int& rows)
+// figures' statement.
+bool measureQuery(const ServerSettings& settings, double& milliseconds, int& rows, double& bigClassMilliseconds)
 {
     bool done = false;
     {
@@ -93,22 +117,30 @@ bool measureQuery(const ServerSettings& settings, double& milliseconds, int& row
         connection.setUserName(teacher);
         if (connection.open()) {
             std::vector<double> times;
+            std::vector<double> bigClassTimes;
             for (int run = 0; run < runs; ++run) {
                 QElapsedTimer timer;
                 timer.start();
-                const ClassReading reading = readClass(connection, schoolClass);
+                const ClassReading reading = readClass(connection, schoolClass, readAt());
                 times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
                 rows = 0;
-                for (const PupilEntries& pupil : reading.pupils)
-                    rows += static_cast<int>(pupil.entries.size());
+                for (const PupilFigures& pupil : reading.pupils)
+                    rows += pupil.entryCount;
+                timer.start();
+                readClass(connection, bigClass, readAt());
+                bigClassTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             }
             milliseconds = median(times);
-            // EXPLAIN takes no bound value; the class's name is a plain word.
+            bigClassMilliseconds = median(bigClassTimes);
+            // EXPLAIN takes no bound value; the class's name is a plain word, the moment a number.
             QSqlQuery explain(connection);
-            QString statement = classEntriesStatement();
-            statement.replace(QLatin1Char('?'), QLatin1Char('\'') + schoolClass + QLatin1Char('\''));
+            QString statement = classFiguresStatement();
+            const QStringList values{QLatin1Char('\'') + schoolClass + QLatin1Char('\''),
+                                     QString::number(recentSince(readAt()).toMSecsSinceEpoch())};
+            for (const QString& value : values)
+                statement.replace(statement.indexOf(QLatin1Char('?')), 1, value);
             if (explain.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF, SUMMARY ON) ") + statement)) {
-                std::puts("   plan of the class's entries, as the teacher reads them:");
+                std::puts("   plan of the class's figures, as the teacher reads them:");
                 while (explain.next())
                     std::printf("     %s\n", qPrintable(explain.value(0).toString()));
                 done = true;
@@ -131,6 +163,7 @@ bool measureOpen(const SettingsReading& settings, double& milliseconds, int& sho
         QElapsedTimer timer;
         timer.start();
         ClassViewWindow window(settings, teacher);
+        window.source().setClock(readAt);
         window.show();
         QSignalSpy shown(&window, &ClassViewWindow::readingShown);
         window.source().read(bigClass);
@@ -147,14 +180,14 @@ bool measureOpen(const SettingsReading& settings, double& milliseconds, int& sho
     return true;
 }
 
-// Of that, the read alone: connecting, the three statements and turning the rows into entries.
+// Of that, the read alone: connecting, the two statements and turning the rows into figures.
 double measureRead(const ServerSettings& settings)
 {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const ClassReading reading = connectAndReadClass(settings, teacher, {}, bigClass);
+        const ClassReading reading = connectAndReadClass(settings, teacher, {}, bigClass, readAt());
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     return median(times);
@@ -183,7 +216,8 @@ int main(int argc, char* argv[])
 
     double query = 0.0;
     int rows = 0;
-    const bool queried = measureQuery(settings.settings, query, rows);
+    double bigClassQuery = 0.0;
+    const bool queried = measureQuery(settings.settings, query, rows, bigClassQuery);
     const bool queryPassed = queried && rows == classSize * schoolEntries && query <= queryTarget;
     std::printf("%s  the class's query (%d rows): median %.1f ms of %d (target <= %.0f ms)\n",
                 queryPassed ? "PASS" : "FAIL", rows, query, runs, queryTarget);
@@ -194,6 +228,8 @@ int main(int argc, char* argv[])
     const bool openPassed = opened && shownRows == classSize && open <= openTarget;
     std::printf("%s  a class of %d x %d entries read, summed up and drawn: median %.1f ms of %d (target <= %.0f ms)\n",
                 openPassed ? "PASS" : "FAIL", classSize, bigClassEntries, open, runs, openTarget);
-    std::printf("      of which the read from the server: median %.1f ms\n", measureRead(settings.settings));
+    std::printf("      of which the read from the server: median %.1f ms, the statements alone on an open connection "
+                "%.1f ms\n",
+                measureRead(settings.settings), bigClassQuery);
     return queryPassed && openPassed ? 0 : 1;
 }

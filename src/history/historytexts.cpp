@@ -132,6 +132,12 @@ std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries)
             wrong[kind] += std::max<qint32>(entry.result.wrong[kind], 0);
         }
     }
+    return weakestKind(right, wrong);
+}
+
+std::optional<WeakestKind> weakestKind(const std::array<qint64, scoreboard::exerciseKindCount>& right,
+                                       const std::array<qint64, scoreboard::exerciseKindCount>& wrong)
+{
     std::optional<WeakestKind> weakest;
     for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind) {
         if (wrong[kind] == 0)
@@ -145,7 +151,11 @@ std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries)
 
 QString weakestKindSentence(std::span<const HistoryEntry> entries)
 {
-    const std::optional<WeakestKind> weakest = weakestKind(entries);
+    return weakestKindSentence(weakestKind(entries));
+}
+
+QString weakestKindSentence(const std::optional<WeakestKind>& weakest)
+{
     if (!weakest)
         return QStringLiteral("Bisher gab es keine falschen Antworten.");
     return QStringLiteral("Die meisten Fehler gab es bei „%1“: %2 der Antworten waren falsch.")
