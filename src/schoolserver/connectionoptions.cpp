@@ -4,7 +4,6 @@
 #include "connectionoptions.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -69,14 +68,6 @@ void configureConnection(QSqlDatabase& database, const ServerSettings& settings,
     database.setUserName(login);
     database.setPassword(password);
     database.setConnectOptions(connectionOptions(settings));
-}
-
-bool loginRefused(const QSqlError& error)
-{
-    // libpq gives no code for a failed login, only its words, in English or in the user's language.
-    const QString text = error.text();
-    return text.contains(QLatin1String("password"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("Passwort"), Qt::CaseInsensitive);
 }
 
 bool limitStatements(QSqlDatabase& database, const StatementLimits& limits)

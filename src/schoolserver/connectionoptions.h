@@ -10,7 +10,6 @@
 #include <chrono>
 
 class QSqlDatabase;
-class QSqlError;
 
 // How the trainer reaches the school server: every wait bounded, so a server that vanishes from
 // the network costs a few seconds in the uploader's thread and never a frozen window.
@@ -23,10 +22,6 @@ QString connectionOptions(const ServerSettings& settings);
 // decide (Kerberos, certificate, a lab's trust rule) before a password is ever asked for.
 void configureConnection(QSqlDatabase& database, const ServerSettings& settings, const QString& login,
                          const QString& password = {});
-
-// Whether a failed open was the server refusing the login for want of the right password.
-// Reads the message's words; classifyFailedOpen() in servererror.h replaces it.
-bool loginRefused(const QSqlError& error);
 
 // How long the server lets one statement run and wait for a lock, and how long the program waits
 // for any answer before it shuts the connection's socket (a server that froze answers nothing, and
