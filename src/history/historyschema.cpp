@@ -109,9 +109,7 @@ HistoryStore::Step HistoryStore::createSchema(QSqlQuery& query)
 HistoryStore::Step HistoryStore::writeSalvage(QSqlQuery& query)
 {
     QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
-    const QStringList placeholders(entryColumnNames().size() + 1, QStringLiteral("?"));
-    if (!query.prepare(QStringLiteral("INSERT INTO history_entry (uuid, %1) VALUES (%2)")
-                           .arg(entryColumns(), placeholders.join(QStringLiteral(", ")))))
+    if (!query.prepare(entryInsertion()))
         return fail(sqliteCode(query.lastError()));
     QSqlQuery queue(database);
     if (!queue.prepare(QStringLiteral(
@@ -122,17 +120,7 @@ HistoryStore::Step HistoryStore::writeSalvage(QSqlQuery& query)
         // An id read twice from a damaged file is the entry's once.
         const QUuid id = salvaged.id.isNull() || taken.contains(salvaged.id) ? QUuid::createUuid() : salvaged.id;
         taken.insert(id);
-        const HistoryEntry& entry = salvaged.entry;
-        int column = 0;
-        query.bindValue(column++, uuidText(id));
-        query.bindValue(column++, entry.savedAt.toUTC().toString(Qt::ISODateWithMs));
-        for (int kind = 0; kind < kinds; ++kind) {
-            query.bindValue(column++, entry.result.right[kind]);
-            query.bindValue(column++, entry.result.wrong[kind]);
-        }
-        query.bindValue(column++, entry.result.total);
-        query.bindValue(column++, entry.result.percentage);
-        query.bindValue(column++, entry.result.grade);
+        bindEntry(query, id, salvaged.entry);
         if (!query.exec())
             return fail(sqliteCode(query.lastError()));
         if (!salvaged.inOutbox)

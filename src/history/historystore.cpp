@@ -323,25 +323,14 @@ HistoryStore::Step HistoryStore::insert(std::span<const HistoryEntry> entries)
         // Checked again under the write lock, for a file renamed by hand or by an older trainer.
         if (!stillNamed())
             return Step::Moved;
-        const QStringList placeholders(entryColumnNames().size() + 1, QStringLiteral("?"));
-        if (!query.prepare(QStringLiteral("INSERT INTO history_entry (uuid, %1) VALUES (%2)")
-                               .arg(entryColumns(), placeholders.join(QStringLiteral(", ")))))
+        if (!query.prepare(entryInsertion()))
             return fail(sqliteCode(query.lastError()));
         // The entry waits for the school server from the start, in the same transaction.
         QSqlQuery queue(QSqlDatabase::database(connectionName_, false));
         if (!queue.prepare(QStringLiteral("INSERT INTO history_outbox (entry_id) VALUES (last_insert_rowid())")))
             return fail(sqliteCode(queue.lastError()));
         for (const HistoryEntry& entry : entries) {
-            int column = 0;
-            query.bindValue(column++, uuidText(QUuid::createUuid()));
-            query.bindValue(column++, entry.savedAt.toUTC().toString(Qt::ISODateWithMs));
-            for (int kind = 0; kind < kinds; ++kind) {
-                query.bindValue(column++, entry.result.right[kind]);
-                query.bindValue(column++, entry.result.wrong[kind]);
-            }
-            query.bindValue(column++, entry.result.total);
-            query.bindValue(column++, entry.result.percentage);
-            query.bindValue(column++, entry.result.grade);
+            bindEntry(query, QUuid::createUuid(), entry);
             if (!query.exec())
                 return fail(sqliteCode(query.lastError()));
             if (!queue.exec())

@@ -115,4 +115,25 @@ QString uuidText(const QUuid& id)
     return id.toString(QUuid::WithoutBraces);
 }
 
+QString entryInsertion()
+{
+    const QStringList placeholders(entryColumnNames().size() + 1, QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO history_entry (uuid, %1) VALUES (%2)")
+        .arg(entryColumns(), placeholders.join(QStringLiteral(", ")));
+}
+
+void bindEntry(QSqlQuery& query, const QUuid& id, const HistoryEntry& entry)
+{
+    int column = 0;
+    query.bindValue(column++, uuidText(id));
+    query.bindValue(column++, entry.savedAt.toUTC().toString(Qt::ISODateWithMs));
+    for (int kind = 0; kind < kinds; ++kind) {
+        query.bindValue(column++, entry.result.right[kind]);
+        query.bindValue(column++, entry.result.wrong[kind]);
+    }
+    query.bindValue(column++, entry.result.total);
+    query.bindValue(column++, entry.result.percentage);
+    query.bindValue(column++, entry.result.grade);
+}
+
 } // namespace quimbel::history::tables

@@ -46,4 +46,8 @@ HistoryEntry entryFrom(const QSqlQuery& query, int column);
 
 QString uuidText(const QUuid& id);
 
+// The statement that stores one entry with its id, and its values bound as entryColumns() names them.
+QString entryInsertion();
+void bindEntry(QSqlQuery& query, const QUuid& id, const HistoryEntry& entry);
+
 } // namespace quimbel::history::tables
