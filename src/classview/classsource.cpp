@@ -27,16 +27,19 @@ constexpr auto stopWait = std::chrono::milliseconds(250);
 constexpr int statementTimeoutMilliseconds = 15000;
 
 const QString classesStatement =
-    QStringLiteral("SELECT class_name FROM quimbel.teacher_classes ORDER BY class_name");
+    QStringLiteral("SELECT class_name FROM quimbel.my_classes()");
 const QString pupilsStatement =
-    QStringLiteral("SELECT login, display_name FROM quimbel.pupils WHERE class_name = ? ORDER BY display_name, login");
+    QStringLiteral("SELECT login, display_name FROM quimbel.class_pupils(?)");
 // No ORDER BY: the server would sort the whole class's entries, which takes longer than finding
 // them; each pupil's entries are put in order here. The moment as milliseconds since the epoch,
 // kept in UTC: the driver's text of a timestamptz, or
-// a moment in local time, costs a look at the system's time zone for every entry.
+// a moment in local time, costs a look at the system's time zone for every entry. Held within
+// years 1 to 9999, so an infinite date from before the server's bounds cannot fail the read.
 const QString entriesStatement = QStringLiteral(
-    "SELECT pupil, (extract(epoch FROM saved_at) * 1000)::bigint, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, wrong_4, "
-    "total, percentage, grade FROM quimbel.class_entries WHERE class_name = ?");
+    "SELECT pupil, (extract(epoch FROM greatest(least(saved_at, timestamptz '9999-12-31 23:59:59+00'), "
+    "timestamptz '0001-01-01 00:00:00+00')) * 1000)::bigint, "
+    "right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, wrong_4, "
+    "total, percentage, grade FROM quimbel.class_entries(?)");
 
 ClassReading failedRead(const QSqlError& error)
 {

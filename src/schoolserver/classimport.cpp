@@ -17,6 +17,9 @@ namespace {
 
 const QString pupilGroup = QStringLiteral("quimbel_pupil");
 const QString teacherGroup = QStringLiteral("quimbel_teacher");
+// Connections one login may hold at once: a trainer uploads over one, a pupil may practise on
+// two computers at once, and each may still hold one the server has not yet seen lost.
+constexpr int connectionLimit = 4;
 
 struct Login {
     QString fileName;
@@ -129,13 +132,14 @@ private:
         QString password;
         bool built = false;
         if (options_.passwordFile.isEmpty()) {
-            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN IN ROLE %I', ?::text, ?::text)"),
-                            {login.name, login.group});
+            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN CONNECTION LIMIT %s IN ROLE %I', "
+                                           "?::text, ?::integer, ?::text)"),
+                            {login.name, connectionLimit, login.group});
         } else {
             password = randomPassword();
-            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I', "
-                                           "?::text, ?::text, ?::text)"),
-                            {login.name, password, login.group});
+            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN CONNECTION LIMIT %s PASSWORD %L IN ROLE %I', "
+                                           "?::text, ?::integer, ?::text, ?::text)"),
+                            {login.name, connectionLimit, password, login.group});
         }
         if (!built)
             return false;

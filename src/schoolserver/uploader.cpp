@@ -40,7 +40,7 @@ constexpr auto stopWait = std::chrono::milliseconds(250);
 const QString insertStatement = QStringLiteral(
     "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, "
     "wrong_1, wrong_2, wrong_3, wrong_4, total, percentage, grade) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO NOTHING");
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
 
 // Rows the server refuses for what they hold (a check, an unknown pupil, row security): sending
 // them again cannot help.

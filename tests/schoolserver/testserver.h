@@ -25,4 +25,8 @@ bool recreateDatabase(const QString& database);
 // Runs statements as the superuser on `database`; false with a warning when one fails.
 bool runAsSuperuser(const QString& database, const QStringList& statements);
 
+// Brings `database` to schema `version` as the command of that version did: the built-in steps up
+// to it, each noted in the version table, in one transaction. For tests of a later step.
+bool migrateToVersion(const QString& database, int version);
+
 } // namespace quimbel::schoolserver::test

@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 
 using namespace quimbel::schoolserver;
@@ -327,10 +328,10 @@ void UploaderTest::refusedEntriesAreParked()
 {
     MemoryQueue queue;
     const QueuedEntry good = makeEntry(1);
-    const QueuedEntry tooMuch = makeEntry(2, 150.0, QStringLiteral("sehr gut"));
+    const QueuedEntry notFinite = makeEntry(2, std::numeric_limits<double>::infinity(), QStringLiteral("sehr gut"));
     const QueuedEntry foreignGrade = makeEntry(3, 50.0, QStringLiteral("sehr gut+"));
     const QueuedEntry alsoGood = makeEntry(4);
-    for (const QueuedEntry& entry : {good, tooMuch, foreignGrade, alsoGood})
+    for (const QueuedEntry& entry : {good, notFinite, foreignGrade, alsoGood})
         queue.add(entry);
 
     Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), queue, quickRetry);
@@ -343,7 +344,7 @@ void UploaderTest::refusedEntriesAreParked()
     QCOMPARE(serverRows(), expected);
     const auto parked = queue.parked();
     QCOMPARE(parked.size(), std::size_t(2));
-    QVERIFY(parked.at(tooMuch.id).contains(QLatin1String("check")));
+    QVERIFY(parked.at(notFinite.id).contains(QLatin1String("check")));
     QVERIFY(parked.at(foreignGrade.id).contains(QLatin1String("check")));
 
     // Parked entries are not sent again.
