@@ -668,6 +668,9 @@ void ServerSchemaTest::loginsHaveAConnectionLimit()
     QCOMPARE(superuserCount(QStringLiteral("SELECT rolconnlimit FROM pg_catalog.pg_roles WHERE rolname = 'schema_albers'")),
              connectionLimit);
 
+    // A backend goes on for a moment after its connection closed, and still counts.
+    const QString sessions = QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE usename = 'schema_anna'");
+    QTRY_COMPARE_WITH_TIMEOUT(superuserCount(sessions), 0, 10000);
     QStringList names;
     for (int index = 0; index <= connectionLimit; ++index)
         names << QStringLiteral("limit%1").arg(index);
@@ -693,6 +696,7 @@ void ServerSchemaTest::loginsHaveAConnectionLimit()
         QSqlDatabase::removeDatabase(name);
     QVERIFY(!lastOpened);
     QVERIFY2(lastError.contains(QLatin1String("too many connections")), qPrintable(lastError));
+    QTRY_COMPARE_WITH_TIMEOUT(superuserCount(sessions), 0, 10000);
 }
 
 void ServerSchemaTest::otherSessionsStayHidden()
