@@ -413,6 +413,13 @@ void ServerSchemaTest::attacks_data()
         << anna << QStringList{QStringLiteral("SET ROLE schema_ben")} << true << 0;
     QTest::addRow("pupil as the group reads all entries")
         << anna << QStringList{QStringLiteral("SET ROLE quimbel_pupil"), countEntries} << true << 0;
+    // An idle transaction holding a table's lock would make a migration and every upload wait.
+    QTest::addRow("pupil locks the entries")
+        << anna << QStringList{QStringLiteral("LOCK TABLE quimbel.entries IN ACCESS EXCLUSIVE MODE")} << true << 0;
+    QTest::addRow("pupil locks the class lists")
+        << anna << QStringList{QStringLiteral("LOCK TABLE quimbel.pupils IN ACCESS SHARE MODE")} << true << 0;
+    QTest::addRow("pupil locks the schema version")
+        << anna << QStringList{QStringLiteral("SELECT version FROM quimbel.schema_version FOR UPDATE")} << true << 0;
     QTest::addRow("pupil takes the daily count")
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.daily_entries")} << true << 0;
     QTest::addRow("pupil resets the daily count")
@@ -460,6 +467,8 @@ void ServerSchemaTest::attacks_data()
         << false << 0;
     QTest::addRow("teacher reads the raw statistics")
         << albers << QStringList{QStringLiteral("SELECT count(*) FROM pg_catalog.pg_statistic")} << true << 0;
+    QTest::addRow("teacher locks the class lists")
+        << albers << QStringList{QStringLiteral("LOCK TABLE quimbel.teacher_classes IN ACCESS SHARE MODE")} << true << 0;
     QTest::addRow("teacher calls the policies' function")
         << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.taught_pupils()")} << true << 0;
     QTest::addRow("teacher as the group reads another class")
