@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <vector>
@@ -151,6 +152,7 @@ private slots:
     void loginsHaveAConnectionLimit();
     void otherSessionsStayHidden();
     void explainShowsNoOtherRows();
+    void figuresLeaveOutWhatIsDatedAfterTheReading();
     void groupsCannotLogIn();
 
     void schemaTwoKeepsEveryEntry();
@@ -292,8 +294,8 @@ void ServerSchemaTest::safeguardsAreInPlace()
         "WHERE n.nspname = 'quimbel' AND pg_catalog.has_function_privilege(g.rolname, p.oid, 'EXECUTE')")));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(),
-             QStringLiteral("class_entries quimbel_teacher, class_pupils quimbel_teacher, my_classes quimbel_teacher, "
-                            "pupil_entries quimbel_teacher"));
+             QStringLiteral("class_entries quimbel_teacher, class_figures quimbel_teacher, class_pupils quimbel_teacher, "
+                            "my_classes quimbel_teacher, pupil_entries quimbel_teacher"));
 
     // Views run with the reader's rights.
     QVERIFY(query.exec(QStringLiteral(
@@ -393,6 +395,9 @@ void ServerSchemaTest::attacks_data()
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7a')")} << true << 0;
     QTest::addRow("pupil reads own history through the teachers' function")
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_anna')")} << true << 0;
+    QTest::addRow("pupil reads a class's figures through the teachers' function")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_figures('7a', 0, 9000000000000)")}
+        << true << 0;
     QTest::addRow("pupil lists classes through the teachers' function")
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.my_classes()")} << true << 0;
     QTest::addRow("pupil calls the teachers' function")
@@ -442,6 +447,12 @@ void ServerSchemaTest::attacks_data()
         << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_anna')")} << false << 1;
     QTest::addRow("teacher reads another class's entries")
         << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7b')")} << false << 0;
+    QTest::addRow("teacher reads own class's figures")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_figures('7a', 0, 9000000000000)")}
+        << false << 2;
+    QTest::addRow("teacher reads another class's figures")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_figures('7b', 0, 9000000000000)")}
+        << false << 0;
     QTest::addRow("teacher reads another class's pupils")
         << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_pupils('7b')")} << false << 0;
     QTest::addRow("teacher reads another class's pupil's history")
@@ -748,6 +759,7 @@ void ServerSchemaTest::explainShowsNoOtherRows()
         {QStringLiteral("SELECT * FROM quimbel.class_entries('7b')"), QStringLiteral("rows=0 loops=1")},
         {QStringLiteral("SELECT * FROM quimbel.class_pupils('7b')"), QStringLiteral("rows=0 loops=1")},
         {QStringLiteral("SELECT * FROM quimbel.pupil_entries('schema_cem')"), QStringLiteral("rows=0 loops=1")},
+        {QStringLiteral("SELECT * FROM quimbel.class_figures('7b', 0, 9000000000000)"), QStringLiteral("rows=0 loops=1")},
         {QStringLiteral("SELECT * FROM quimbel.class_entries('7a')"),
          QStringLiteral("rows=%1 loops=1").arg(superuserCount(QStringLiteral(
              "SELECT count(*) FROM quimbel.entries e JOIN quimbel.pupils p ON p.login = e.pupil WHERE p.class_name = '7a'")))},
@@ -763,6 +775,36 @@ void ServerSchemaTest::explainShowsNoOtherRows()
                      && !text.contains(QLatin1String("Seq Scan")),
                  qPrintable(text));
     }
+}
+
+void ServerSchemaTest::figuresLeaveOutWhatIsDatedAfterTheReading()
+{
+    // Dora practises with a clock two hours ahead; Frau Albers reads at the server's present.
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DROP ROLE IF EXISTS schema_dora"),
+                                              QStringLiteral("CREATE ROLE schema_dora LOGIN IN ROLE quimbel_pupil"),
+                                              QStringLiteral("INSERT INTO quimbel.pupils VALUES ('schema_dora', '7a', 'Dora Dietz')")}));
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("ahead"), QStringLiteral("schema_dora"), database);
+        QSqlQuery query(connection);
+        QVERIFY2(query.exec(QStringLiteral(
+                     "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+                     "wrong_3, wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), now() + interval '2 hours', "
+                     "1, 0, 0, 0, 1, 0, 0, 0, 1, 50, 'ausreichend')")),
+                 qPrintable(query.lastError().text()));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ahead"));
+    const QString figures = QStringLiteral(
+        "SELECT entry_count * 100 + recent_count FROM quimbel.class_figures('7a', "
+        "(extract(epoch FROM now() - interval '28 days') * 1000)::bigint, "
+        "(extract(epoch FROM now() + interval '%1') * 1000)::bigint) WHERE login = 'schema_dora'");
+    const Attempt now = attempt(QStringLiteral("schema_albers"), {figures.arg(QStringLiteral("0 hours"))});
+    QVERIFY2(!now.refused, qPrintable(now.error));
+    QCOMPARE(now.value, 100); // one entry, not recent yet
+    const Attempt later = attempt(QStringLiteral("schema_albers"), {figures.arg(QStringLiteral("3 hours"))});
+    QCOMPARE(later.value, 101);
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DELETE FROM quimbel.entries WHERE pupil = 'schema_dora'"),
+                                              QStringLiteral("DELETE FROM quimbel.pupils WHERE login = 'schema_dora'")}));
 }
 
 void ServerSchemaTest::schemaTwoKeepsEveryEntry()
@@ -830,6 +872,19 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
         QCOMPARE(reading.pupils.at(1).entries.size(), std::size_t(1)); // Ben Böhm
         QCOMPARE(reading.pupils.at(1).entries.at(0).result.total, 40000);
         QVERIFY(reading.pupils.at(0).entries.at(1).savedAt.isValid());
+        // The figures of the class table as well: the infinite date is Anna's last, never recent.
+        QSqlQuery query(teacher);
+        QVERIFY2(query.exec(QStringLiteral(
+                     "SELECT entry_count, recent_count, last_saved_ms FROM quimbel.class_figures('7a', "
+                     "(extract(epoch FROM now() - interval '28 days') * 1000)::bigint, "
+                     "(extract(epoch FROM now()) * 1000)::bigint) WHERE login = 'schema_anna'")),
+                 qPrintable(query.lastError().text()));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 2);
+        QCOMPARE(query.value(1).toInt(), 1);
+        QCOMPARE(query.value(2).toLongLong(),
+                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()).toMSecsSinceEpoch());
+        query.finish();
         teacher.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("teacher"));

@@ -194,9 +194,66 @@ CREATE FUNCTION quimbel.pupil_entries(wanted_pupil text)
         ORDER BY e.saved_at, e.id
     $body$;
 
+-- The class table's figures of every pupil of a class, summed up where the entries are, each
+-- pupil's through the index on (pupil, saved_at). The four weeks run from `since_ms` to the moment
+-- of reading, `until_ms` (both milliseconds since the epoch, as the class view reads moments): an
+-- entry dated after the reading is not recent, whatever a pupil's clock said. An entry counts from
+-- the millisecond its time rounds to. A grading without any answer (no points and no wrong answer,
+-- counted in 32 bits as the scoreboard counts) is an entry, but gives nothing to the sums or the
+-- trend. The last moment is held within years 1 to 9999, so no stored date can fail the read.
+CREATE FUNCTION quimbel.class_figures(wanted_class text, since_ms bigint, until_ms bigint)
+    RETURNS TABLE (login text, display_name text, entry_count bigint, last_saved_ms bigint,
+                   recent_count bigint, recent_sum double precision,
+                   right_1 bigint, right_2 bigint, right_3 bigint, right_4 bigint,
+                   wrong_1 bigint, wrong_2 bigint, wrong_3 bigint, wrong_4 bigint,
+                   percentages double precision[])
+    LANGUAGE sql STABLE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $body$
+        WITH bounds AS (
+            SELECT timestamptz 'epoch' + since_ms * interval '1 millisecond' - interval '500 microseconds' AS since,
+                   timestamptz 'epoch' + until_ms * interval '1 millisecond' + interval '500 microseconds' AS until
+        )
+        SELECT p.login, p.display_name, a.entry_count,
+               (extract(epoch FROM greatest(least(a.last_saved, timestamptz '9999-12-31 23:59:59+00'),
+                                            timestamptz '0001-01-01 00:00:00+00')) * 1000)::bigint,
+               r.recent_count, r.recent_sum, r.right_1, r.right_2, r.right_3, r.right_4,
+               r.wrong_1, r.wrong_2, r.wrong_3, r.wrong_4, t.percentages
+        FROM bounds AS b
+        JOIN quimbel.teacher_classes AS c ON c.teacher = SESSION_USER AND c.class_name = wanted_class
+        JOIN quimbel.pupils AS p ON p.class_name = c.class_name
+        CROSS JOIN LATERAL (
+            SELECT count(*) AS entry_count, max(e.saved_at) AS last_saved
+            FROM quimbel.entries AS e
+            WHERE e.pupil = p.login
+        ) AS a
+        CROSS JOIN LATERAL (
+            SELECT count(*) AS recent_count, coalesce(sum(e.percentage ORDER BY e.saved_at, e.id), 0) AS recent_sum,
+                   coalesce(sum(e.right_1), 0) AS right_1, coalesce(sum(e.right_2), 0) AS right_2,
+                   coalesce(sum(e.right_3), 0) AS right_3, coalesce(sum(e.right_4), 0) AS right_4,
+                   coalesce(sum(e.wrong_1), 0) AS wrong_1, coalesce(sum(e.wrong_2), 0) AS wrong_2,
+                   coalesce(sum(e.wrong_3), 0) AS wrong_3, coalesce(sum(e.wrong_4), 0) AS wrong_4
+            FROM quimbel.entries AS e
+            WHERE e.pupil = p.login AND e.saved_at >= b.since AND e.saved_at < b.until
+              AND (e.total::bigint + e.wrong_1 + e.wrong_2 + e.wrong_3 + e.wrong_4) % 4294967296 <> 0
+        ) AS r
+        CROSS JOIN LATERAL (
+            SELECT array_agg(l.percentage ORDER BY l.saved_at, l.id) AS percentages
+            FROM (
+                SELECT e.percentage, e.saved_at, e.id
+                FROM quimbel.entries AS e
+                WHERE e.pupil = p.login
+                  AND (e.total::bigint + e.wrong_1 + e.wrong_2 + e.wrong_3 + e.wrong_4) % 4294967296 <> 0
+                ORDER BY e.saved_at DESC, e.id DESC
+                LIMIT 8
+            ) AS l
+        ) AS t
+        ORDER BY p.display_name, p.login
+    $body$;
+
 REVOKE EXECUTE ON FUNCTION quimbel.my_classes(), quimbel.class_pupils(text), quimbel.class_entries(text),
-    quimbel.pupil_entries(text) FROM PUBLIC;
+    quimbel.pupil_entries(text), quimbel.class_figures(text, bigint, bigint) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION quimbel.my_classes(), quimbel.class_pupils(text), quimbel.class_entries(text),
-    quimbel.pupil_entries(text) TO quimbel_teacher;
+    quimbel.pupil_entries(text), quimbel.class_figures(text, bigint, bigint) TO quimbel_teacher;
 
 RESET ROLE;
