@@ -181,6 +181,12 @@ void ServerSchemaTest::initTestCase()
         connection.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+    // A login of the pupils' group that the class lists do not know. Made once: changing roles
+    // while other test programs change theirs can meet "tuple concurrently updated".
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DROP ROLE IF EXISTS schema_unlisted"),
+                                              QStringLiteral("CREATE ROLE schema_unlisted LOGIN IN ROLE quimbel_pupil"),
+                                              QStringLiteral("DROP ROLE IF EXISTS schema_dora"),
+                                              QStringLiteral("CREATE ROLE schema_dora LOGIN IN ROLE quimbel_pupil")}));
     // Statistics as the server gathers them by itself, for the probes that look for them.
     QVERIFY(server::runAsSuperuser(database, {QStringLiteral("ANALYZE")}));
 }
@@ -572,8 +578,6 @@ void ServerSchemaTest::serverChecksEntries()
     QFETCH(QString, values);
     QFETCH(bool, refused);
 
-    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DROP ROLE IF EXISTS schema_unlisted"),
-                                              QStringLiteral("CREATE ROLE schema_unlisted LOGIN IN ROLE quimbel_pupil")}));
     const Attempt result = attempt(role, {QStringLiteral(
         "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, "
         "wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), %1, %2)").arg(savedAt, values)});
@@ -780,9 +784,7 @@ void ServerSchemaTest::explainShowsNoOtherRows()
 void ServerSchemaTest::figuresLeaveOutWhatIsDatedAfterTheReading()
 {
     // Dora practises with a clock two hours ahead; Frau Albers reads at the server's present.
-    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DROP ROLE IF EXISTS schema_dora"),
-                                              QStringLiteral("CREATE ROLE schema_dora LOGIN IN ROLE quimbel_pupil"),
-                                              QStringLiteral("INSERT INTO quimbel.pupils VALUES ('schema_dora', '7a', 'Dora Dietz')")}));
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("INSERT INTO quimbel.pupils VALUES ('schema_dora', '7a', 'Dora Dietz')")}));
     {
         QSqlDatabase connection = server::openConnection(QStringLiteral("ahead"), QStringLiteral("schema_dora"), database);
         QSqlQuery query(connection);
