@@ -1,18 +1,19 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A teacher opens a class: 30 pupils with 1,000 entries each, read from the school server,
-// summed up and drawn; and the class's query on a school of 1,000 pupils with 200 entries each,
-// with the server's plan printed to show it goes through the index.
+// A teacher opens a class: 30 pupils with 1,000 entries each, summed up on the school server, read
+// and drawn; and the class's query on a school of 1,000 pupils with 200 entries each, with the
+// server's plan printed to show it goes through the index.
 #include "benchserver.h"
 #include "classlist.h"
-#include "classsource.h"
+#include "classquery.h"
 #include "classviewwindow.h"
 #include "programfont.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -37,7 +38,7 @@ constexpr int bigClassEntries = 1000;
 constexpr int runs = 15;
 // What a teacher notices as a pause when a class opens, and what leaves the server room for a
 // whole staff room opening classes at the start of a lesson.
-constexpr double openTarget = 200.0;
+constexpr double openTarget = 50.0;
 constexpr double queryTarget = 50.0;
 
 const QString database = QStringLiteral("classview_bench");
@@ -45,6 +46,12 @@ const QString teacher = QStringLiteral("bench_lehrer");
 // The school's classes of 30 ("K00" ... "K33"), and the class whose pupils practised much more.
 const QString schoolClass = QStringLiteral("K05");
 const QString bigClass = QStringLiteral("Z1");
+
+// The moment of the newest entries: the four weeks before it hold some of every pupil's.
+QDateTime readAt()
+{
+    return QDateTime(QDate(2026, 3, 30), QTime(10, 0), QTimeZone("Europe/Berlin"));
+}
 
 // The school through the administrator's import; the entries straight into the table as the
 // owner, which is quicker for 230,000 rows than through each pupil's login and reads the same.
@@ -81,8 +88,7 @@ double median(const std::vector<double>& values)
     return percentile(values, 0.5);
 }
 
-// The class's statements on one open connection as the teacher, and the server's plan of the
-// entries' statement.
+// The class's statements on one open connection as the teacher.
 bool measureQuery(const ServerSettings& settings, double& milliseconds, int& rows)
 {
     bool done = false;
@@ -96,30 +102,72 @@ bool measureQuery(const ServerSettings& settings, double& milliseconds, int& row
             for (int run = 0; run < runs; ++run) {
                 QElapsedTimer timer;
                 timer.start();
-                const ClassReading reading = readClass(connection, schoolClass);
+                const ClassReading reading = readClass(connection, schoolClass, readAt());
                 times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
                 rows = 0;
-                for (const PupilEntries& pupil : reading.pupils)
-                    rows += static_cast<int>(pupil.entries.size());
+                for (const PupilFigures& pupil : reading.pupils)
+                    rows += pupil.entryCount;
             }
             milliseconds = median(times);
-            // EXPLAIN takes no bound value; the class's name is a plain word.
-            QSqlQuery explain(connection);
-            QString statement = classEntriesStatement();
-            statement.replace(QLatin1Char('?'), QLatin1Char('\'') + schoolClass + QLatin1Char('\''));
-            if (explain.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF, SUMMARY ON) ") + statement)) {
-                std::puts("   plan of the class's entries, as the teacher reads them:");
-                while (explain.next())
-                    std::printf("     %s\n", qPrintable(explain.value(0).toString()));
-                done = true;
-            } else {
-                std::fprintf(stderr, "EXPLAIN: %s\n", qPrintable(explain.lastError().text()));
-            }
+            done = true;
             connection.close();
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
     return done;
+}
+
+// The figures' statement with its bound values written in: the class's name is a plain word, the
+// moments are numbers.
+QString figuresWithValues()
+{
+    QString statement = classFiguresStatement();
+    const QStringList values{QLatin1Char('\'') + bigClass + QLatin1Char('\''),
+                             QString::number(recentSince(readAt()).toMSecsSinceEpoch()),
+                             QString::number(readAt().toMSecsSinceEpoch())};
+    for (const QString& value : values)
+        statement.replace(statement.indexOf(QLatin1Char('?')), 1, value);
+    return statement;
+}
+
+// The plan inside the teachers' function, which EXPLAIN as the teacher does not show (that is the
+// point of it): auto_explain in a superuser's session that has become the teacher, read back from
+// the server's log.
+bool printFunctionPlan(const QString& folder)
+{
+    QFile log(folder + QStringLiteral("/server.log"));
+    if (!log.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "server log: %s\n", qPrintable(log.errorString()));
+        return false;
+    }
+    log.seek(log.size());
+    bool done = false;
+    {
+        QSqlDatabase connection = openAsSuperuser(folder, database, QStringLiteral("plan"));
+        QSqlQuery query(connection);
+        done = execute(query, QStringLiteral("LOAD 'auto_explain'"))
+            && execute(query, QStringLiteral("SET auto_explain.log_min_duration = 0"))
+            && execute(query, QStringLiteral("SET auto_explain.log_nested_statements = on"))
+            && execute(query, QStringLiteral("SET auto_explain.log_analyze = on"))
+            && execute(query, QStringLiteral("SET auto_explain.log_timing = off"))
+            && execute(query, QStringLiteral("SET SESSION AUTHORIZATION %1").arg(teacher))
+            && execute(query, figuresWithValues());
+        query.finish();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plan"));
+    if (!done)
+        return false;
+    // The server writes its log a moment later.
+    QTest::qWait(200);
+    std::puts("   plan inside the function, as the server runs it for the teacher:");
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QByteArray plan = line.trimmed();
+        if (plan.contains("Scan") || plan.contains("Loop") || plan.contains("Index Cond") || plan.contains("duration:"))
+            std::printf("     %s\n", plan.constData());
+    }
+    return true;
 }
 
 // A new window for the class, from the read until it has painted the table, the trends and the
@@ -131,6 +179,7 @@ bool measureOpen(const SettingsReading& settings, double& milliseconds, int& sho
         QElapsedTimer timer;
         timer.start();
         ClassViewWindow window(settings, teacher);
+        window.source().setClock(readAt);
         window.show();
         QSignalSpy shown(&window, &ClassViewWindow::readingShown);
         window.source().read(bigClass);
@@ -147,14 +196,14 @@ bool measureOpen(const SettingsReading& settings, double& milliseconds, int& sho
     return true;
 }
 
-// Of that, the read alone: connecting, the three statements and turning the rows into entries.
+// Of that, the read alone: connecting, the two statements and turning the rows into figures.
 double measureRead(const ServerSettings& settings)
 {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const ClassReading reading = connectAndReadClass(settings, teacher, {}, bigClass);
+        const ClassReading reading = connectAndReadClass(settings, teacher, {}, bigClass, readAt());
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     return median(times);
@@ -183,7 +232,7 @@ int main(int argc, char* argv[])
 
     double query = 0.0;
     int rows = 0;
-    const bool queried = measureQuery(settings.settings, query, rows);
+    const bool queried = measureQuery(settings.settings, query, rows) && printFunctionPlan(server.folder());
     const bool queryPassed = queried && rows == classSize * schoolEntries && query <= queryTarget;
     std::printf("%s  the class's query (%d rows): median %.1f ms of %d (target <= %.0f ms)\n",
                 queryPassed ? "PASS" : "FAIL", rows, query, runs, queryTarget);

@@ -83,7 +83,7 @@ int main(int argc, char* argv[])
     }
 
     // Each trainer's outbox, in memory, as the uploader's tests keep it.
-    std::vector<std::unique_ptr<MemoryQueue>> queues;
+    std::vector<std::shared_ptr<MemoryQueue>> queues;
     std::vector<std::unique_ptr<Uploader>> uploaders;
     std::vector<double> finished(trainerCount, -1.0);
     int done = 0;
@@ -93,7 +93,7 @@ int main(int argc, char* argv[])
     settings.database = database;
     settings.sslMode = QStringLiteral("prefer");
     for (int trainer = 0; trainer < trainerCount; ++trainer) {
-        queues.push_back(std::make_unique<MemoryQueue>());
+        queues.push_back(std::make_shared<MemoryQueue>());
         for (int number = 0; number < entriesPerTrainer; ++number) {
             QueuedEntry queued{QUuid::createUuid(), {}};
             queued.entry.savedAt = QDateTime(QDate(2026, 3, 9), QTime(9, 40, number), QTimeZone("Europe/Berlin"));
@@ -104,7 +104,7 @@ int main(int argc, char* argv[])
             queued.entry.result.grade = QStringLiteral("gut-");
             queues.back()->add(queued);
         }
-        uploaders.push_back(std::make_unique<Uploader>(settings, pupilName(trainer), *queues.back(),
+        uploaders.push_back(std::make_unique<Uploader>(settings, pupilName(trainer), quimbel::schoolserver::test::sharing(queues.back()),
                                                        RetryPolicy{std::chrono::milliseconds(500), std::chrono::seconds(5)}));
         QObject::connect(uploaders.back().get(), &Uploader::statusChanged, &app,
                          [&, trainer](const UploadStatus& status) {

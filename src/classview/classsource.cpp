@@ -3,249 +3,84 @@
 
 #include "classsource.h"
 
-#include "connectionoptions.h"
-#include "historyentry.h"
+#include "classquery.h"
+#include "lingeringthread.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
-#include <QUuid>
+#include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
-#include <chrono>
 
 namespace quimbel::classview {
 namespace {
 
-// How long the end of the program waits for a read; a connect attempt can outlast it and is left
-// to end on its own, bounded by the connect timeout.
-constexpr auto stopWait = std::chrono::milliseconds(250);
-// A statement the server does not finish in this time is given up, so a read always ends.
-constexpr int statementTimeoutMilliseconds = 15000;
-
-const QString classesStatement =
-    QStringLiteral("SELECT class_name FROM quimbel.my_classes()");
-const QString pupilsStatement =
-    QStringLiteral("SELECT login, display_name FROM quimbel.class_pupils(?)");
-// No ORDER BY: the server would sort the whole class's entries, which takes longer than finding
-// them; each pupil's entries are put in order here. The moment as milliseconds since the epoch,
-// kept in UTC: the driver's text of a timestamptz, or
-// a moment in local time, costs a look at the system's time zone for every entry. Held within
-// years 1 to 9999, so an infinite date from before the server's bounds cannot fail the read.
-const QString entriesStatement = QStringLiteral(
-    "SELECT pupil, (extract(epoch FROM greatest(least(saved_at, timestamptz '9999-12-31 23:59:59+00'), "
-    "timestamptz '0001-01-01 00:00:00+00')) * 1000)::bigint, "
-    "right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, wrong_4, "
-    "total, percentage, grade FROM quimbel.class_entries(?)");
-
-ClassReading failedRead(const QSqlError& error)
-{
-    ClassReading reading;
-    // 42501: the login has no teacher's rights on the class lists.
-    reading.problem = error.nativeErrorCode() == QLatin1String("42501") ? ReadProblem::NotTeacher
-                                                                         : ReadProblem::NotReachable;
-    reading.detail = error.text();
-    return reading;
-}
-
-// Like a refused password, an unknown login is told only in words. A server that asks for
-// passwords never names it; one that trusts a lab's rule or a Kerberos ticket does.
-bool unknownLogin(const QSqlError& error, const QString& login)
-{
-    return error.text().contains(QStringLiteral("role \"%1\" does not exist").arg(login));
-}
+using Job = std::function<QVariant(schoolserver::NetworkStop*)>;
 
 } // namespace
-
-QString readProblemText(const ClassReading& reading, const QString& login)
-{
-    switch (reading.problem) {
-    case ReadProblem::None:
-        return {};
-    case ReadProblem::NotConfigured:
-        return QStringLiteral("Es ist kein Schulserver eingerichtet. Die Verwaltung trägt ihn in „%1“ ein.")
-            .arg(QDir::toNativeSeparators(schoolserver::serverSettingsPath()));
-    case ReadProblem::Unusable:
-        return reading.detail;
-    case ReadProblem::NoDriver:
-        return QStringLiteral("Quimbel 8 ist unvollständig installiert, der PostgreSQL-Treiber von Qt fehlt. Bitte "
-                              "Quimbel 8 neu installieren.");
-    case ReadProblem::NotReachable:
-        return QStringLiteral("Der Schulserver ist nicht erreichbar.");
-    case ReadProblem::LoginNeeded:
-        return QStringLiteral("Der Schulserver verlangt ein Passwort. „Aktualisieren“ fragt erneut danach.");
-    case ReadProblem::LoginFailed:
-        return QStringLiteral("Der Schulserver hat die Anmeldung „%1“ abgelehnt: Das Passwort stimmt nicht. "
-                              "„Aktualisieren“ fragt erneut danach.")
-            .arg(login);
-    case ReadProblem::UnknownLogin:
-        return QStringLiteral("Der Schulserver kennt die Anmeldung „%1“ nicht. Die Verwaltung legt Lehrkräfte mit "
-                              "„quimbel8-schulserver“ an.")
-            .arg(login);
-    case ReadProblem::NotTeacher:
-        return QStringLiteral("Die Anmeldung „%1“ gehört keiner Lehrkraft. Die Klassenübersicht zeigt nur "
-                              "Lehrkräften ihre Klassen.")
-            .arg(login);
-    case ReadProblem::NoClasses:
-        return QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Das erledigt die "
-                              "Verwaltung mit „quimbel8-schulserver“.");
-    }
-    return {};
-}
-
-QString classEntriesStatement()
-{
-    return entriesStatement;
-}
-
-ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass)
-{
-    // Not forward-only: Qt then fetches each row of the result separately from libpq, which for a
-    // class's thousands of entries takes three times as long as taking the result whole.
-    QSqlQuery query(database);
-    if (!query.exec(classesStatement))
-        return failedRead(query.lastError());
-    ClassReading reading;
-    while (query.next())
-        reading.classes << query.value(0).toString();
-    if (reading.classes.isEmpty()) {
-        reading.problem = ReadProblem::NoClasses;
-        return reading;
-    }
-    reading.className = reading.classes.contains(wantedClass) ? wantedClass : reading.classes.first();
-
-    if (!query.prepare(pupilsStatement))
-        return failedRead(query.lastError());
-    query.addBindValue(reading.className);
-    if (!query.exec())
-        return failedRead(query.lastError());
-    QHash<QString, std::size_t> pupilIndex;
-    while (query.next()) {
-        pupilIndex.insert(query.value(0).toString(), reading.pupils.size());
-        reading.pupils.push_back({query.value(0).toString(), query.value(1).toString(), {}});
-    }
-
-    if (!query.prepare(entriesStatement))
-        return failedRead(query.lastError());
-    query.addBindValue(reading.className);
-    if (!query.exec())
-        return failedRead(query.lastError());
-    PupilEntries* pupil = nullptr;
-    QString pupilLogin;
-    while (query.next()) {
-        const QString login = query.value(0).toString();
-        if (!pupil || login != pupilLogin) {
-            const auto found = pupilIndex.constFind(login);
-            // A pupil who changed class between the two statements is left for the next read.
-            pupil = found == pupilIndex.cend() ? nullptr : &reading.pupils[*found];
-            pupilLogin = login;
-        }
-        if (!pupil)
-            continue;
-        history::HistoryEntry entry;
-        entry.savedAt = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
-        int column = 2;
-        for (qint32& right : entry.result.right)
-            right = query.value(column++).toInt();
-        for (qint32& wrong : entry.result.wrong)
-            wrong = query.value(column++).toInt();
-        entry.result.total = query.value(column++).toInt();
-        entry.result.percentage = query.value(column++).toDouble();
-        entry.result.grade = query.value(column++).toString();
-        pupil->entries.push_back(std::move(entry));
-    }
-    if (query.lastError().isValid())
-        return failedRead(query.lastError());
-    for (PupilEntries& each : reading.pupils) {
-        std::stable_sort(each.entries.begin(), each.entries.end(),
-                         [](const history::HistoryEntry& left, const history::HistoryEntry& right) {
-                             return left.savedAt.toMSecsSinceEpoch() < right.savedAt.toMSecsSinceEpoch();
-                         });
-    }
-    return reading;
-}
-
-ClassReading connectAndReadClass(const schoolserver::ServerSettings& settings, const QString& login,
-                                 const QString& password, const QString& wantedClass)
-{
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-        ClassReading missing;
-        missing.problem = ReadProblem::NoDriver;
-        return missing;
-    }
-    const QString name = QStringLiteral("quimbel-classview-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    ClassReading reading;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        schoolserver::configureConnection(database, settings, login, password);
-        if (!database.open()) {
-            const QSqlError error = database.lastError();
-            if (schoolserver::loginRefused(error))
-                reading.problem = password.isEmpty() ? ReadProblem::LoginNeeded : ReadProblem::LoginFailed;
-            else if (unknownLogin(error, login))
-                reading.problem = ReadProblem::UnknownLogin;
-            else
-                reading.problem = ReadProblem::NotReachable;
-            reading.detail = error.text();
-        } else {
-            QSqlQuery limit(database);
-            if (!limit.exec(QStringLiteral("SET statement_timeout = %1").arg(statementTimeoutMilliseconds)))
-                reading = failedRead(limit.lastError());
-            else
-                reading = readClass(database, wantedClass);
-            limit.finish();
-            database.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return reading;
-}
 
 class ClassReadWorker : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
-
-public slots:
-    void read(const schoolserver::ServerSettings& settings, const QString& login, const QString& password,
-              const QString& className)
+    ClassReadWorker(Job job, std::shared_ptr<schoolserver::NetworkStop> stop)
+        : job_(std::move(job)), stop_(std::move(stop))
     {
-        emit done(connectAndReadClass(settings, login, password, className));
     }
 
+    void run() { emit done(job_(stop_.get())); }
+
 signals:
-    void done(const quimbel::classview::ClassReading& reading);
+    void done(const QVariant& reading);
+
+private:
+    Job job_;
+    std::shared_ptr<schoolserver::NetworkStop> stop_;
+};
+
+// One read in a thread of its own, with its deadline. Deleting it shuts the read's socket and
+// leaves the thread to end on its own when it does not end at once.
+class ClassRead : public QObject {
+    Q_OBJECT
+public:
+    ClassRead(Job job, std::chrono::milliseconds deadline)
+        : thread_(QStringLiteral("Klassenübersicht")), worker_(new ClassReadWorker(std::move(job), thread_.networkStop()))
+    {
+        thread_.adopt(worker_);
+        connect(worker_, &ClassReadWorker::done, this, &ClassRead::finished);
+        thread_.start();
+        QMetaObject::invokeMethod(worker_, &ClassReadWorker::run, Qt::QueuedConnection);
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, [this] {
+            disconnect(worker_, nullptr, this, nullptr);
+            thread_.networkStop()->stop();
+            emit overdue();
+        });
+        deadline_.start(deadline);
+    }
+
+    ~ClassRead() override { disconnect(worker_, nullptr, this, nullptr); }
+
+signals:
+    void finished(const QVariant& reading);
+    void overdue();
+
+private:
+    schoolserver::LingeringThread thread_;
+    ClassReadWorker* worker_;
+    QTimer deadline_;
 };
 
 ClassSource::ClassSource(const schoolserver::SettingsReading& settings, const QString& login, QObject* parent)
-    : QObject(parent), settings_(settings), login_(login), clock_([] { return QDateTime::currentDateTime(); }),
-      thread_(new QThread), worker_(new ClassReadWorker)
+    : QObject(parent), settings_(settings), login_(login), clock_([] { return QDateTime::currentDateTime(); })
 {
     qRegisterMetaType<ClassReading>();
-    worker_->moveToThread(thread_);
-    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    connect(worker_, &ClassReadWorker::done, this, &ClassSource::finished);
-    thread_->setObjectName(QStringLiteral("Klassenübersicht"));
-    thread_->start();
+    qRegisterMetaType<PupilReading>();
 }
 
-ClassSource::~ClassSource()
-{
-    disconnect(worker_, nullptr, this, nullptr);
-    // Quitting never waits for the network: a thread still reading ends by itself, bounded by
-    // the connection's timeouts, and deletes its worker and then itself.
-    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
-    thread_->quit();
-    if (thread_->wait(QDeadlineTimer(stopWait)))
-        delete thread_;
-}
+ClassSource::~ClassSource() = default;
 
 void ClassSource::read(const QString& className)
 {
-    if (reading_) {
+    if (classRead_) {
         pending_ = true;
         pendingClass_ = className;
         return;
@@ -255,33 +90,82 @@ void ClassSource::read(const QString& className)
 
 void ClassSource::start(const QString& className)
 {
+    const QDateTime readAt = clock_();
     // Problems of the settings are told without touching the network.
     if (settings_.status != schoolserver::SettingsStatus::Usable) {
         ClassReading reading;
         reading.problem = settings_.status == schoolserver::SettingsStatus::NotConfigured ? ReadProblem::NotConfigured
                                                                                            : ReadProblem::Unusable;
         reading.detail = settings_.problem;
-        reading.readAt = clock_();
+        reading.readAt = readAt;
         // Queued, so the caller sees the same order as with a read from the server.
         QMetaObject::invokeMethod(this, [this, reading] { emit classRead(reading); }, Qt::QueuedConnection);
         return;
     }
-    reading_ = true;
-    QMetaObject::invokeMethod(worker_,
-                              [worker = worker_, settings = settings_.settings, login = login_, password = password_,
-                               className] { worker->read(settings, login, password, className); },
-                              Qt::QueuedConnection);
+    classRead_ = std::make_unique<ClassRead>(
+        [settings = settings_.settings, login = login_, password = password_, className,
+         readAt](schoolserver::NetworkStop* stop) {
+            return QVariant::fromValue(connectAndReadClass(settings, login, password, className, readAt, stop));
+        },
+        deadline_);
+    connect(classRead_.get(), &ClassRead::finished, this,
+            [this](const QVariant& reading) { classDone(reading.value<ClassReading>()); });
+    connect(classRead_.get(), &ClassRead::overdue, this, [this, readAt] {
+        ClassReading reading;
+        reading.problem = ReadProblem::NotReachable;
+        reading.readAt = readAt;
+        classDone(reading);
+    });
 }
 
-void ClassSource::finished(ClassReading reading)
+void ClassSource::classDone(ClassReading reading)
 {
-    reading_ = false;
-    reading.readAt = clock_();
+    // Deleted later: this runs in one of the read's own signals.
+    classRead_.release()->deleteLater();
     emit classRead(reading);
     if (pending_) {
         pending_ = false;
         start(pendingClass_);
     }
+}
+
+void ClassSource::readPupil(const QString& pupilLogin, const QString& displayName)
+{
+    if (settings_.status != schoolserver::SettingsStatus::Usable) {
+        PupilReading reading;
+        reading.problem = settings_.status == schoolserver::SettingsStatus::NotConfigured ? ReadProblem::NotConfigured
+                                                                                           : ReadProblem::Unusable;
+        reading.detail = settings_.problem;
+        reading.pupil = {pupilLogin, displayName, {}};
+        QMetaObject::invokeMethod(this, [this, reading] { emit pupilRead(reading); }, Qt::QueuedConnection);
+        return;
+    }
+    auto read = std::make_unique<ClassRead>(
+        [settings = settings_.settings, login = login_, password = password_, pupilLogin,
+         displayName](schoolserver::NetworkStop* stop) {
+            return QVariant::fromValue(connectAndReadPupil(settings, login, password, pupilLogin, displayName, stop));
+        },
+        deadline_);
+    ClassRead* running = read.get();
+    const auto done = [this, running](PupilReading reading) {
+        const auto found = std::find_if(pupilReads_.begin(), pupilReads_.end(),
+                                        [running](const auto& each) { return each.get() == running; });
+        if (found != pupilReads_.end()) {
+            found->release()->deleteLater();
+            pupilReads_.erase(found);
+        }
+        emit pupilRead(reading);
+    };
+    connect(running, &ClassRead::finished, this,
+            [done](const QVariant& reading) { done(reading.value<PupilReading>()); });
+    connect(running, &ClassRead::overdue, this, [done, pupilLogin, displayName] {
+        PupilReading reading;
+        reading.problem = ReadProblem::NotReachable;
+        reading.pupil.login = pupilLogin;
+        reading.pupil.displayName = displayName;
+        done(reading);
+    });
+    pupilReads_.push_back(std::move(read));
 }
 
 } // namespace quimbel::classview

@@ -3,101 +3,65 @@
 
 #pragma once
 
-#include "classsummary.h"
+#include "classreading.h"
 #include "serversettings.h"
 
-#include <QDateTime>
 #include <QObject>
-#include <QStringList>
 
+#include <chrono>
 #include <functional>
-#include <vector>
+#include <memory>
 
-class QSqlDatabase;
-class QThread;
-
-// Reads a teacher's classes and one class's entries from the school server. The server's row
-// security decides what the teacher sees: the program asks for everything and gets their classes.
+// Reads from the school server in threads of their own, so the window never waits on the network.
 namespace quimbel::classview {
 
-enum class ReadProblem {
-    None,
-    NotConfigured,  // no school server in the system-wide settings
-    Unusable,       // the settings are there but wrong
-    NoDriver,       // Qt's PostgreSQL driver is missing
-    NotReachable,   // the server did not answer, or the connection broke
-    LoginNeeded,    // the server wants a password and none was given
-    LoginFailed,    // the server refused the password
-    UnknownLogin,   // the server has no such login
-    NotTeacher,     // the login may not read the class lists
-    NoClasses,      // the teacher has no class
-};
+class ClassRead;
 
-struct ClassReading {
-    ReadProblem problem = ReadProblem::None;
-    QString detail;       // the settings' own line for Unusable, the server's words otherwise
-    QStringList classes;  // the teacher's classes, by name
-    QString className;    // the class read, one of `classes`
-    std::vector<PupilEntries> pupils; // every pupil of the class, also those who never practised
-    QDateTime readAt;
-};
-
-// What the teacher is told, in one or two German sentences; empty without a problem.
-QString readProblemText(const ClassReading& reading, const QString& login);
-
-// The statement that reads a class's entries, one bound value: the class's name.
-QString classEntriesStatement();
-
-// On an open connection as the teacher: the teacher's classes, and `wantedClass` (or, when the
-// teacher has no such class, their first) with its pupils and entries.
-ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass);
-
-// Connects as `login` (no password when it is empty), reads as readClass does, and disconnects.
-// Every wait is bounded by the connection's options; runs in any thread.
-ClassReading connectAndReadClass(const schoolserver::ServerSettings& settings, const QString& login,
-                                 const QString& password, const QString& wantedClass);
-
-class ClassReadWorker;
-
-// Reads in a thread of its own, so the window never waits on the network. One read at a time; a
-// read asked for meanwhile follows when the running one is done.
+// One class read at a time; a read asked for meanwhile follows when the running one is done. A
+// read that has not ended by its deadline is cut off: its socket is shut, it ends as "not
+// reachable", and its thread is left to finish on its own.
 class ClassSource : public QObject {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
 
+    // Bounds the connect timeout and the statement timeout with room to spare.
+    static constexpr std::chrono::milliseconds defaultDeadline{30000};
+
     ClassSource(const schoolserver::SettingsReading& settings, const QString& login, QObject* parent = nullptr);
-    // Returns within a moment; a connect attempt still running ends by itself.
+    // Returns within a moment: the sockets of reads still running are shut.
     ~ClassSource() override;
 
     const QString& login() const { return login_; }
-    // The moment a reading is stamped with; the tests fix it.
+    // The moment a reading is computed against; the tests fix it.
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    void setDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
 
     void read(const QString& className);
+    // One pupil's entries, for their history; told by pupilRead.
+    void readPupil(const QString& pupilLogin, const QString& displayName);
     // Kept in memory for this run only.
     void setPassword(const QString& password) { password_ = password; }
     bool hasPassword() const { return !password_.isEmpty(); }
-    bool reading() const { return reading_; }
+    bool reading() const { return classRead_ != nullptr; }
 
 signals:
     void classRead(const quimbel::classview::ClassReading& reading);
+    void pupilRead(const quimbel::classview::PupilReading& reading);
 
 private:
     void start(const QString& className);
-    void finished(ClassReading reading);
+    void classDone(ClassReading reading);
 
     schoolserver::SettingsReading settings_;
     QString login_;
     QString password_;
     Clock clock_;
-    QThread* thread_;
-    ClassReadWorker* worker_;
-    bool reading_ = false;
+    std::chrono::milliseconds deadline_ = defaultDeadline;
+    std::unique_ptr<ClassRead> classRead_;
+    std::vector<std::unique_ptr<ClassRead>> pupilReads_;
     bool pending_ = false;
     QString pendingClass_;
 };
 
 } // namespace quimbel::classview
-
-Q_DECLARE_METATYPE(quimbel::classview::ClassReading)

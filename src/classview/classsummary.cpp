@@ -52,43 +52,81 @@ Trend trendOf(std::span<const double> percentages)
     return Trend::Steady;
 }
 
-std::vector<HistoryEntry> recentEntries(std::span<const HistoryEntry> entries, const QDateTime& now)
+QDateTime recentSince(const QDateTime& now)
 {
     // Four weeks back on the local calendar; compared in UTC, since a comparison in local time asks
     // the system's time zone again for every entry.
-    const QDateTime since = now.addDays(-recentDays).toUTC();
+    return now.addDays(-recentDays).toUTC();
+}
+
+std::vector<HistoryEntry> recentEntries(std::span<const HistoryEntry> entries, const QDateTime& now)
+{
+    const QDateTime since = recentSince(now);
+    const QDateTime until = now.toUTC();
     std::vector<HistoryEntry> recent;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(recent),
-                 [&](const HistoryEntry& entry) { return entry.savedAt >= since; });
+                 [&](const HistoryEntry& entry) { return entry.savedAt >= since && entry.savedAt <= until; });
     return recent;
 }
 
-PupilSummary summarizePupil(const PupilEntries& pupil, const QDateTime& now)
+double shownPercentage(double percentage)
+{
+    // The same rounding as the text the table shows, so "75,0 %" is graded as 75.
+    return QString::number(percentage, 'f', 1).toDouble();
+}
+
+PupilFigures figuresOf(const PupilEntries& pupil, const QDateTime& now)
+{
+    PupilFigures figures;
+    figures.login = pupil.login;
+    figures.displayName = pupil.displayName;
+    figures.entryCount = static_cast<int>(pupil.entries.size());
+    if (pupil.entries.empty())
+        return figures;
+    figures.lastPractice = pupil.entries.back().savedAt;
+
+    std::vector<double> graded;
+    for (const HistoryEntry& entry : pupil.entries) {
+        if (!history::isEmptyGrading(entry.result))
+            graded.push_back(entry.result.percentage);
+    }
+    const std::size_t trendStart = graded.size() - std::min<std::size_t>(graded.size(), trendEntryCount);
+    figures.trendPercentages.assign(graded.begin() + static_cast<std::ptrdiff_t>(trendStart), graded.end());
+
+    for (const HistoryEntry& entry : recentEntries(pupil.entries, now)) {
+        if (history::isEmptyGrading(entry.result))
+            continue;
+        ++figures.recentCount;
+        figures.recentSum += entry.result.percentage;
+        for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind) {
+            figures.recentRight[kind] += std::max<qint32>(entry.result.right[kind], 0);
+            figures.recentWrong[kind] += std::max<qint32>(entry.result.wrong[kind], 0);
+        }
+    }
+    return figures;
+}
+
+PupilSummary summarizePupil(const PupilFigures& pupil)
 {
     PupilSummary summary;
     summary.login = pupil.login;
     summary.displayName = pupil.displayName;
-    summary.entryCount = static_cast<int>(pupil.entries.size());
-    if (pupil.entries.empty())
-        return summary;
-    summary.lastPractice = pupil.entries.back().savedAt;
-
-    const std::size_t trendStart = pupil.entries.size() - std::min<std::size_t>(pupil.entries.size(), trendEntryCount);
-    for (std::size_t index = trendStart; index < pupil.entries.size(); ++index)
-        summary.trendPercentages.push_back(pupil.entries[index].result.percentage);
+    summary.entryCount = pupil.entryCount;
+    summary.lastPractice = pupil.lastPractice;
+    summary.trendPercentages = pupil.trendPercentages;
     summary.trend = trendOf(summary.trendPercentages);
-
-    const std::vector<HistoryEntry> recent = recentEntries(pupil.entries, now);
-    if (!recent.empty()) {
-        double sum = 0.0;
-        for (const HistoryEntry& entry : recent)
-            sum += entry.result.percentage;
-        summary.recentAverage = sum / static_cast<double>(recent.size());
-        summary.recentGrade = scoreboard::gradeText(*summary.recentAverage);
+    if (pupil.recentCount > 0) {
+        summary.recentAverage = pupil.recentSum / static_cast<double>(pupil.recentCount);
+        summary.recentGrade = scoreboard::gradeText(shownPercentage(*summary.recentAverage));
     }
-    if (const auto weakest = history::weakestKind(recent))
+    if (const auto weakest = history::weakestKind(pupil.recentRight, pupil.recentWrong))
         summary.weakestKind = weakest->kind;
     return summary;
+}
+
+PupilSummary summarizePupil(const PupilEntries& pupil, const QDateTime& now)
+{
+    return summarizePupil(figuresOf(pupil, now));
 }
 
 int gradeBand(const QString& grade)
@@ -100,28 +138,41 @@ int gradeBand(const QString& grade)
     return -1;
 }
 
-ClassSummary summarizeClass(const QString& className, std::span<const PupilEntries> pupils, const QDateTime& readAt)
+ClassSummary summarizeClass(const QString& className, std::span<const PupilFigures> pupils, const QDateTime& readAt)
 {
     ClassSummary summary;
     summary.className = className;
     summary.readAt = readAt;
     summary.gradeCounts.assign(static_cast<std::size_t>(history::gradeBandCount()), 0);
-    std::vector<HistoryEntry> classRecent;
-    for (const PupilEntries& pupil : pupils) {
-        PupilSummary pupilSummary = summarizePupil(pupil, readAt);
+    std::array<qint64, scoreboard::exerciseKindCount> right{};
+    std::array<qint64, scoreboard::exerciseKindCount> wrong{};
+    bool anyRecent = false;
+    for (const PupilFigures& pupil : pupils) {
+        PupilSummary pupilSummary = summarizePupil(pupil);
         const int band = gradeBand(pupilSummary.recentGrade);
         if (band >= 0)
             ++summary.gradeCounts[static_cast<std::size_t>(band)];
         else
             ++summary.withoutRecentEntries;
-        const std::vector<HistoryEntry> recent = recentEntries(pupil.entries, readAt);
-        classRecent.insert(classRecent.end(), recent.begin(), recent.end());
+        anyRecent = anyRecent || pupil.recentCount > 0;
+        for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind) {
+            right[kind] += pupil.recentRight[kind];
+            wrong[kind] += pupil.recentWrong[kind];
+        }
         summary.pupils.push_back(std::move(pupilSummary));
     }
-    summary.weakestKindSentence = classRecent.empty()
-        ? QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt.")
-        : history::weakestKindSentence(classRecent);
+    summary.weakestKindSentence = anyRecent
+        ? history::weakestKindSentence(history::weakestKind(right, wrong))
+        : QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt.");
     return summary;
+}
+
+ClassSummary summarizeClass(const QString& className, std::span<const PupilEntries> pupils, const QDateTime& readAt)
+{
+    std::vector<PupilFigures> figures;
+    for (const PupilEntries& pupil : pupils)
+        figures.push_back(figuresOf(pupil, readAt));
+    return summarizeClass(className, figures, readAt);
 }
 
 QString neverPractisedText()

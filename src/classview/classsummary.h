@@ -4,6 +4,7 @@
 #pragma once
 
 #include "historyentry.h"
+#include "scorecells.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,22 +44,46 @@ struct PupilEntries {
     std::vector<history::HistoryEntry> entries;
 };
 
+// What the class table needs of a pupil's entries, summed up where they are: by the school
+// server's class statement, or by figuresOf from the entries themselves. Empty gradings count as
+// entries and as the last practice, but give no percentage to the average, the trend or the
+// weakest kind.
+struct PupilFigures {
+    QString login;
+    QString displayName;
+    int entryCount = 0;
+    std::optional<QDateTime> lastPractice;
+    int recentCount = 0;     // graded entries of the last four weeks
+    double recentSum = 0.0;  // their percentages, added up oldest first
+    std::vector<double> trendPercentages; // the last graded entries' percentages, oldest first
+    std::array<qint64, scoreboard::exerciseKindCount> recentRight{}; // answers of the last four weeks
+    std::array<qint64, scoreboard::exerciseKindCount> recentWrong{};
+};
+
 struct PupilSummary {
     QString login;
     QString displayName;
     std::optional<QDateTime> lastPractice; // none for a pupil who never practised
     int entryCount = 0;
-    std::optional<double> recentAverage; // none without an entry in the last four weeks
-    QString recentGrade;                 // the grade of recentAverage, by the scoreboard's scale
+    std::optional<double> recentAverage; // none without a graded entry in the last four weeks
+    QString recentGrade;                 // the grade of recentAverage as shown, by the scoreboard's scale
     Trend trend = Trend::None;
     std::vector<double> trendPercentages; // the last entries' percentages, oldest first
     std::optional<int> weakestKind;       // of the last four weeks; none without a wrong answer
 };
 
-// Entries saved in the last four weeks before `now`, in their order; one from a pupil's clock that
-// runs ahead counts as recent too.
+// The moment four weeks before `now` on the local calendar, from which an entry is recent.
+QDateTime recentSince(const QDateTime& now);
+
+// Entries saved in the last four weeks up to `now`, in their order; one dated after `now` (a pupil's
+// clock that ran ahead) is not recent, so it cannot stay recent for ever.
 std::vector<history::HistoryEntry> recentEntries(std::span<const history::HistoryEntry> entries, const QDateTime& now);
 
+// A percentage as the teacher reads it, to one decimal: what is graded, sorted and counted.
+double shownPercentage(double percentage);
+
+PupilFigures figuresOf(const PupilEntries& pupil, const QDateTime& now);
+PupilSummary summarizePupil(const PupilFigures& pupil);
 PupilSummary summarizePupil(const PupilEntries& pupil, const QDateTime& now);
 
 // The band of a grade text, as the history's chart counts them; -1 for a text that is no grade.
@@ -74,6 +99,7 @@ struct ClassSummary {
     QString weakestKindSentence;  // over all entries of the last four weeks
 };
 
+ClassSummary summarizeClass(const QString& className, std::span<const PupilFigures> pupils, const QDateTime& readAt);
 ClassSummary summarizeClass(const QString& className, std::span<const PupilEntries> pupils, const QDateTime& readAt);
 
 // "nie geübt" instead of a date.

@@ -73,7 +73,7 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
         case AverageColumn:
         case GradeColumn:
             // The grade follows the average; a pupil without one comes before the lowest grade.
-            return pupil.recentAverage.value_or(-1.0);
+            return pupil.recentAverage ? shownPercentage(*pupil.recentAverage) : -1.0;
         case TrendColumn:
             return static_cast<int>(pupil.trend == Trend::Falling ? 1
                                     : pupil.trend == Trend::Steady ? 2

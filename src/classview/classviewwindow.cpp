@@ -155,6 +155,7 @@ ClassViewWindow::ClassViewWindow(const quimbel::schoolserver::SettingsReading& s
     connect(csvButton_, &QPushButton::clicked, this, quimbel::guarded([this] { csvClicked(); }));
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(&source_, &ClassSource::classRead, this, [this](const ClassReading& reading) { showReading(reading); });
+    connect(&source_, &ClassSource::pupilRead, this, [this](const PupilReading& reading) { showPupil(reading); });
 
     for (QPushButton* button : {detailButton_, printButton_, csvButton_})
         button->setEnabled(false);
@@ -214,7 +215,6 @@ void ClassViewWindow::showClass(const ClassReading& reading)
     classChooser_->setCurrentText(reading.className);
 
     shown_ = summarizeClass(reading.className, reading.pupils, reading.readAt);
-    shownPupils_ = reading.pupils;
     model_.setPupils(shown_->pupils);
     pupilTable_->resizeColumnsToContents();
     distributionView_->setCounts(shown_->gradeCounts, shown_->withoutRecentEntries);
@@ -240,7 +240,6 @@ void ClassViewWindow::showProblem(const ClassReading& reading)
     // A teacher whose classes were all taken away sees none of them any more.
     if (reading.problem == ReadProblem::NoClasses || reading.problem == ReadProblem::NotTeacher) {
         shown_.reset();
-        shownPupils_.clear();
         model_.setPupils({});
         classChooser_->clear();
         distributionView_->setCounts({}, 0);
@@ -277,13 +276,26 @@ std::vector<PupilSummary> ClassViewWindow::pupilsAsShown() const
 PupilHistoryDialog* ClassViewWindow::openPupil(int row)
 {
     const QModelIndex source = proxy_.mapToSource(proxy_.index(row, 0));
-    if (!source.isValid() || static_cast<std::size_t>(source.row()) >= shownPupils_.size())
+    if (!source.isValid() || static_cast<std::size_t>(source.row()) >= model_.pupils().size())
         return nullptr;
-    // The model's rows follow the reading's pupils one to one.
-    auto* dialog = new PupilHistoryDialog(shownPupils_[static_cast<std::size_t>(source.row())], this);
+    const PupilSummary& pupil = model_.pupils()[static_cast<std::size_t>(source.row())];
+    auto* dialog = new PupilHistoryDialog(pupil.login, pupil.displayName, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+    source_.readPupil(pupil.login, pupil.displayName);
     return dialog;
+}
+
+void ClassViewWindow::showPupil(const PupilReading& reading)
+{
+    for (PupilHistoryDialog* dialog : findChildren<PupilHistoryDialog*>()) {
+        if (dialog->pupilLogin() != reading.pupil.login)
+            continue;
+        if (reading.problem == ReadProblem::None)
+            dialog->showEntries(reading.pupil);
+        else
+            dialog->showProblem(readProblemText(reading.problem, reading.detail, source_.login()));
+    }
 }
 
 void ClassViewWindow::openCurrentPupil()

@@ -39,7 +39,8 @@ public:
     // Shows what a read brought: the class, or the problem above the data shown before.
     void showReading(const quimbel::classview::ClassReading& reading);
 
-    // The pupil in the table's row `row` as it is sorted now; null when there is none.
+    // The pupil in the table's row `row` as it is sorted now, their entries read from the server;
+    // null when there is none.
     PupilHistoryDialog* openPupil(int row);
     quimbel::classview::ClassReport classReport() const;
     void printReport(QPrinter* printer) const;
@@ -60,12 +61,12 @@ private:
     void printClicked();
     void csvClicked();
     void openCurrentPupil();
+    void showPupil(const quimbel::classview::PupilReading& reading);
 
     quimbel::classview::ClassSource source_;
     quimbel::classview::ClassTableModel model_;
     QSortFilterProxyModel proxy_;
     std::optional<quimbel::classview::ClassSummary> shown_;
-    std::vector<quimbel::classview::PupilEntries> shownPupils_;
     quimbel::classview::ReadProblem lastProblem_ = quimbel::classview::ReadProblem::None;
     bool askedForPassword_ = false;
     QPointer<QDialog> loginDialog_;

@@ -16,11 +16,12 @@
 
 using namespace quimbel::history;
 
-PupilHistoryDialog::PupilHistoryDialog(const quimbel::classview::PupilEntries& pupil, QWidget* parent)
-    : QDialog(parent), chartView_(new HistoryChartView(this)), summaryLabel_(new QLabel(this)),
+PupilHistoryDialog::PupilHistoryDialog(const QString& pupilLogin, const QString& displayName, QWidget* parent)
+    : QDialog(parent), pupilLogin_(pupilLogin), displayName_(displayName), messageLabel_(new QLabel(this)),
+      chartView_(new HistoryChartView(this)), summaryLabel_(new QLabel(this)),
       entryTable_(new QTableView(this))
 {
-    setWindowTitle(QStringLiteral("Verlauf von %1").arg(pupil.displayName));
+    setWindowTitle(QStringLiteral("Verlauf von %1").arg(displayName));
     resize(780, 600);
 
     chartView_->setObjectName(QStringLiteral("chartView"));
@@ -35,9 +36,9 @@ PupilHistoryDialog::PupilHistoryDialog(const quimbel::classview::PupilEntries& p
     entryTable_->setModel(&model_);
     fitHistoryTableColumns(*entryTable_);
 
-    auto* empty = new QLabel(QStringLiteral("%1 hat noch nie geübt.").arg(pupil.displayName), this);
-    empty->setObjectName(QStringLiteral("emptyLabel"));
-    empty->setAlignment(Qt::AlignCenter);
+    messageLabel_->setObjectName(QStringLiteral("emptyLabel"));
+    messageLabel_->setAlignment(Qt::AlignCenter);
+    messageLabel_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* close = buttons->addButton(QStringLiteral("&Schließen"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("closeButton"));
@@ -46,25 +47,48 @@ PupilHistoryDialog::PupilHistoryDialog(const quimbel::classview::PupilEntries& p
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(empty);
+    layout->addWidget(messageLabel_);
     layout->addWidget(chartView_);
     layout->addWidget(summaryLabel_);
     layout->addWidget(entryTable_);
     layout->addWidget(buttons);
 
+    messageLabel_->setText(QStringLiteral("Der Verlauf wird vom Schulserver gelesen …"));
+    chartView_->hide();
+    summaryLabel_->hide();
+    entryTable_->hide();
+    entryTable_->setFocus();
+}
+
+void PupilHistoryDialog::showEntries(const quimbel::classview::PupilEntries& pupil)
+{
+    // An empty grading is listed in the table but gives the chart no point.
     std::vector<double> percentages;
     percentages.reserve(pupil.entries.size());
-    for (const HistoryEntry& entry : pupil.entries)
-        percentages.push_back(entry.result.percentage);
+    for (const HistoryEntry& entry : pupil.entries) {
+        if (!isEmptyGrading(entry.result))
+            percentages.push_back(entry.result.percentage);
+    }
     const bool none = pupil.entries.empty();
+    messageLabel_->setText(QStringLiteral("%1 hat noch nie geübt.").arg(displayName_));
     summaryLabel_->setText(none ? QString() : weakestKindSentence(pupil.entries));
     chartView_->setPercentages(std::move(percentages));
     model_.setEntries(pupil.entries);
-    empty->setVisible(none);
+    messageLabel_->setVisible(none);
     chartView_->setVisible(!none);
     summaryLabel_->setVisible(!none);
     entryTable_->setVisible(!none);
     if (!none)
         entryTable_->scrollToBottom();
     entryTable_->setFocus();
+    waiting_ = false;
+    emit readingShown();
+}
+
+void PupilHistoryDialog::showProblem(const QString& text)
+{
+    messageLabel_->setText(text);
+    messageLabel_->show();
+    waiting_ = false;
+    emit readingShown();
 }

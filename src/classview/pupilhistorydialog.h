@@ -13,18 +13,32 @@ class QLabel;
 class QTableView;
 
 // One pupil's entries as the pupil's own "Verlauf" window draws them: the chart over the grade
-// bands, the kind with most mistakes and the table, to look at only.
+// bands, the kind with most mistakes and the table, to look at only. Opened at once; the entries
+// follow when the server has given them.
 class PupilHistoryDialog : public QDialog {
     Q_OBJECT
 public:
-    PupilHistoryDialog(const quimbel::classview::PupilEntries& pupil, QWidget* parent = nullptr);
+    PupilHistoryDialog(const QString& pupilLogin, const QString& displayName, QWidget* parent = nullptr);
+
+    const QString& pupilLogin() const { return pupilLogin_; }
+    void showEntries(const quimbel::classview::PupilEntries& pupil);
+    void showProblem(const QString& text);
+    bool waitingForEntries() const { return waiting_; }
 
     HistoryChartView* chartView() const { return chartView_; }
     QTableView* entryTable() const { return entryTable_; }
     QLabel* summaryLabel() const { return summaryLabel_; }
 
+signals:
+    // After the entries or the problem have been shown.
+    void readingShown();
+
 private:
+    QString pupilLogin_;
+    QString displayName_;
+    bool waiting_ = true;
     quimbel::history::HistoryTableModel model_;
+    QLabel* messageLabel_;
     HistoryChartView* chartView_;
     QLabel* summaryLabel_;
     QTableView* entryTable_;

@@ -81,7 +81,7 @@ KindScore kindScore(const scoreboard::SavedResult& result, int kind)
     if (kind == totalKind) {
         score.right = result.total;
         score.wrong = scoreboard::answerCount(0, result.wrong);
-        if (scoreboard::answerCount(result.total, result.wrong) != 0) {
+        if (!isEmptyGrading(result)) {
             score.percentage = result.percentage;
             score.grade = result.grade;
         }
@@ -108,6 +108,12 @@ std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries)
             wrong[kind] += std::max<qint32>(entry.result.wrong[kind], 0);
         }
     }
+    return weakestKind(right, wrong);
+}
+
+std::optional<WeakestKind> weakestKind(const std::array<qint64, scoreboard::exerciseKindCount>& right,
+                                       const std::array<qint64, scoreboard::exerciseKindCount>& wrong)
+{
     std::optional<WeakestKind> weakest;
     for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind) {
         if (wrong[kind] == 0)
@@ -121,7 +127,11 @@ std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries)
 
 QString weakestKindSentence(std::span<const HistoryEntry> entries)
 {
-    const std::optional<WeakestKind> weakest = weakestKind(entries);
+    return weakestKindSentence(weakestKind(entries));
+}
+
+QString weakestKindSentence(const std::optional<WeakestKind>& weakest)
+{
     if (!weakest)
         return QStringLiteral("Bisher gab es keine falschen Antworten.");
     return QStringLiteral("Die meisten Fehler gab es bei „%1“: %2 der Antworten waren falsch.")

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <span>
 
@@ -43,9 +44,13 @@ struct WeakestKind {
     double share = 0.0;
 };
 std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries);
+// The same rule over counts already summed up per kind.
+std::optional<WeakestKind> weakestKind(const std::array<qint64, scoreboard::exerciseKindCount>& right,
+                                       const std::array<qint64, scoreboard::exerciseKindCount>& wrong);
 
 // Names the exercise kind with the highest share of wrong answers over all entries.
 QString weakestKindSentence(std::span<const HistoryEntry> entries);
+QString weakestKindSentence(const std::optional<WeakestKind>& weakest);
 
 QString percentageText(double percentage); // "66,7 %"
 QString dateText(const QDateTime& moment); // local time, "16.12.2026 05:10"

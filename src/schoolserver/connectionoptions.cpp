@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <pwd.h>
@@ -69,6 +70,13 @@ bool loginRefused(const QSqlError& error)
     const QString text = error.text();
     return text.contains(QLatin1String("password"), Qt::CaseInsensitive)
         || text.contains(QLatin1String("Passwort"), Qt::CaseInsensitive);
+}
+
+bool limitStatements(QSqlDatabase& database, const StatementLimits& limits)
+{
+    QSqlQuery query(database);
+    return query.exec(QStringLiteral("SET statement_timeout = %1").arg(limits.statement.count()))
+        && query.exec(QStringLiteral("SET lock_timeout = %1").arg(limits.lock.count()));
 }
 
 QString systemLoginName()

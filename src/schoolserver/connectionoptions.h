@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 class QSqlDatabase;
 class QSqlError;
 
@@ -23,7 +25,20 @@ void configureConnection(QSqlDatabase& database, const ServerSettings& settings,
                          const QString& password = {});
 
 // Whether a failed open was the server refusing the login for want of the right password.
+// Reads the message's words; classifyFailedOpen() in servererror.h replaces it.
 bool loginRefused(const QSqlError& error);
+
+// How long the server lets one statement run and wait for a lock, and how long the program waits
+// for any answer before it shuts the connection's socket (a server that froze answers nothing, and
+// its own timeouts then never fire).
+struct StatementLimits {
+    std::chrono::milliseconds statement{30000};
+    std::chrono::milliseconds lock{10000};
+    std::chrono::milliseconds reply{45000};
+};
+
+// Sets the server's limits on an open connection; false when the server did not take them.
+bool limitStatements(QSqlDatabase& database, const StatementLimits& limits);
 
 // The login name of the person at this computer, from the system's user database: the name the
 // school server knows them by. Empty if the system has no entry for the running user.

@@ -3,26 +3,16 @@
 
 #include "uploader.h"
 
-#include "connectionoptions.h"
+#include "lingeringthread.h"
+#include "servererror.h"
 
-#include <QDeadlineTimer>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTimer>
 
-#include <libpq-fe.h>
-
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -32,102 +22,20 @@ namespace {
 
 constexpr int batchSize = 50;
 
-// How long the uploader's end waits for its thread. A statement is ended at once by shutting its
-// socket; only a connect attempt, bounded by connect_timeout, can outlast this and is left to
-// end on its own.
-constexpr auto stopWait = std::chrono::milliseconds(250);
-
 const QString insertStatement = QStringLiteral(
     "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, "
     "wrong_1, wrong_2, wrong_3, wrong_4, total, percentage, grade) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
-
-// Rows the server refuses for what they hold (a check, an unknown pupil, row security): sending
-// them again cannot help.
-bool refusedForGood(const QSqlError& error)
-{
-    const QString state = error.nativeErrorCode();
-    return state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23"))
-        || state == QLatin1String("42501");
-}
-
-// The socket of a libpq connection. libpq comes with Qt's PostgreSQL plugin, loaded with the first
-// connection; linked into the trainer, it would load at every start, with its TLS, Kerberos and
-// LDAP libraries, though most computers have no school server.
-int connectionSocket(PGconn* connection)
-{
-    using SocketFunction = int (*)(const PGconn*);
-    static const SocketFunction socketOf = [] {
-        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-        return library ? reinterpret_cast<SocketFunction>(dlsym(library, "PQsocket")) : nullptr;
-    }();
-    return connection && socketOf ? socketOf(connection) : -1;
-}
-
-} // namespace
-
-// What the uploader and its worker share; it lives as long as the longer-lived of the two.
-struct StopSwitch {
-    QMutex mutex;
-    bool stopped = false;
-    // A duplicate of the open connection's socket: shutting it down ends any wait on the server
-    // at once, and being ours, its number is never reused while it is kept here.
-    int socket = -1;
-};
-
-namespace {
-
-// The caller's queue for as long as the uploader lives: once it has ended, the queue may be gone,
-// and a worker still returning from the network finds an empty, unchangeable outbox instead.
-class StoppableQueue : public UploadQueue {
-public:
-    StoppableQueue(UploadQueue& queue, std::shared_ptr<StopSwitch> stop) : queue_(queue), stop_(std::move(stop)) {}
-
-    std::optional<std::vector<QueuedEntry>> waiting(int limit) override
-    {
-        QMutexLocker lock(&stop_->mutex);
-        if (stop_->stopped)
-            return std::vector<QueuedEntry>{};
-        return queue_.waiting(limit);
-    }
-
-    bool markUploaded(const std::vector<QUuid>& ids) override
-    {
-        QMutexLocker lock(&stop_->mutex);
-        return !stop_->stopped && queue_.markUploaded(ids);
-    }
-
-    bool park(const QUuid& id, const QString& reason) override
-    {
-        QMutexLocker lock(&stop_->mutex);
-        return !stop_->stopped && queue_.park(id, reason);
-    }
-
-    int waitingCount() override
-    {
-        QMutexLocker lock(&stop_->mutex);
-        return stop_->stopped ? 0 : queue_.waitingCount();
-    }
-
-    int parkedCount() override
-    {
-        QMutexLocker lock(&stop_->mutex);
-        return stop_->stopped ? 0 : queue_.parkedCount();
-    }
-
-private:
-    UploadQueue& queue_;
-    std::shared_ptr<StopSwitch> stop_;
-};
 
 } // namespace
 
 class UploadWorker : public QObject {
     Q_OBJECT
 public:
-    UploadWorker(const ServerSettings& settings, const QString& login, UploadQueue& queue, const RetryPolicy& policy,
-                 std::shared_ptr<StopSwitch> stop)
-        : settings_(settings), login_(login), stop_(stop), queue_(queue, std::move(stop)), policy_(policy),
+    UploadWorker(const ServerSettings& settings, const QString& login, Uploader::QueueFactory makeQueue,
+                 const RetryPolicy& policy, const StatementLimits& limits, std::shared_ptr<NetworkStop> stop)
+        : settings_(settings), login_(login), makeQueue_(std::move(makeQueue)), stop_(std::move(stop)), policy_(policy),
+          limits_(limits),
           connectionName_(QStringLiteral("quimbel-upload-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)),
           retryTimer_(new QTimer(this))
     {
@@ -136,13 +44,21 @@ public:
     }
 
     // In the worker's thread as it ends (or in the owner's, if it never started): the connection
-    // belongs to the thread that opened it.
-    ~UploadWorker() override { closeConnection(); }
+    // and the outbox belong to the thread that opened them.
+    ~UploadWorker() override
+    {
+        closeConnection();
+        queue_.reset();
+    }
 
 public slots:
     void upload()
     {
         retryTimer_->stop();
+        if (stop_->stopped())
+            return;
+        if (!queue_)
+            queue_ = makeQueue_();
         if (!waitingForPassword_) {
             switch (uploadWaiting()) {
             case Round::Done:
@@ -160,11 +76,17 @@ public slots:
                 break;
             }
         }
-        emit statusChanged({queue_.waitingCount(), queue_.parkedCount(), problem_});
+        if (!stop_->stopped())
+            emit statusChanged({queue_->waitingCount(), queue_->parkedCount(), problem_});
     }
 
     void setPassword(const QString& password)
     {
+        // A password the server refused in this run is not sent again, typed twice or not.
+        if (refusedPasswords_.contains(password)) {
+            emit statusChanged({queue_ ? queue_->waitingCount() : 0, queue_ ? queue_->parkedCount() : 0, problem_});
+            return;
+        }
         password_ = password;
         waitingForPassword_ = false;
         failures_ = 0;
@@ -180,45 +102,55 @@ private:
 
     Round uploadWaiting()
     {
-        if (queue_.waitingCount() == 0)
-            return Round::Done;
-        if (!insert_ && !open())
-            return waitingForPassword_ ? Round::WaitForPassword : Round::Retry;
         for (;;) {
-            // A history another program holds is not an empty outbox: try again later.
-            const std::optional<std::vector<QueuedEntry>> batch = queue_.waiting(batchSize);
-            if (!batch) {
-                problem_ = UploadProblem::HistoryUnreadable;
+            if (stop_->stopped())
                 return Round::Retry;
-            }
+            // The batch first: a history another program holds is not an empty outbox, and no
+            // reason to keep a server process waiting.
+            const std::optional<std::vector<QueuedEntry>> batch = queue_->waiting(batchSize);
+            if (!batch)
+                return local(UploadProblem::HistoryUnreadable);
             if (batch->empty())
                 return Round::Done;
-            if (!connection().transaction())
-                return lost();
-            std::vector<QUuid> sent;
-            for (const QueuedEntry& queued : *batch) {
-                if (!send(queued)) {
-                    const QSqlError error = insert_->lastError();
-                    connection().rollback();
-                    if (!connection().isOpen() || !refusedForGood(error))
-                        return lost();
-                    // One bad entry must not hold back the others: park it and send the batch again.
-                    if (!queue_.park(queued.id, error.databaseText()))
-                        return Round::Retry;
-                    sent.clear();
-                    break;
-                }
-                sent.push_back(queued.id);
+            if (!insert_) {
+                if (const std::optional<Round> failed = open())
+                    return *failed;
             }
-            if (sent.empty())
-                continue;
-            // Without the commit's answer nobody knows whether it arrived: the entries stay and
-            // are sent again, which the server takes as a no-op if they did.
-            if (!connection().commit())
-                return lost();
-            if (!queue_.markUploaded(sent))
-                return Round::Retry;
+            stop_->armDeadline(limits_.reply);
+            const std::optional<Round> sent = sendBatch(*batch);
+            stop_->disarm();
+            if (sent)
+                return *sent;
         }
+    }
+
+    // Nothing when the batch went in (or one entry was parked and the batch is to go again).
+    std::optional<Round> sendBatch(const std::vector<QueuedEntry>& batch)
+    {
+        if (!connection().transaction())
+            return lost(classifyStatementError(connection().lastError()));
+        std::vector<QUuid> sent;
+        for (const QueuedEntry& queued : batch) {
+            if (!send(queued)) {
+                const QSqlError error = insert_->lastError();
+                connection().rollback();
+                const ServerError kind = classifyStatementError(error);
+                if (kind != ServerError::RefusedForGood)
+                    return lost(kind);
+                // One bad entry must not hold back the others: park it and send the batch again.
+                if (!queue_->park(queued.id, error.databaseText()))
+                    return local(UploadProblem::HistoryUnreadable);
+                return std::nullopt;
+            }
+            sent.push_back(queued.id);
+        }
+        // Without the commit's answer nobody knows whether it arrived: the entries stay and
+        // are sent again, which the server takes as a no-op if they did.
+        if (!connection().commit())
+            return lost(classifyStatementError(connection().lastError()));
+        if (!queue_->markUploaded(sent))
+            return local(UploadProblem::HistoryUnreadable);
+        return std::nullopt;
     }
 
     // A handle for one statement only: a copy held across lost() would keep the closed
@@ -241,70 +173,88 @@ private:
         return insert_->exec();
     }
 
-    bool open()
+    // Nothing when the connection is open and its statement prepared.
+    std::optional<Round> open()
     {
         if (!QSqlDatabase::contains(connectionName_))
             QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
         QSqlDatabase database = connection();
         configureConnection(database, settings_, login_, password_);
         if (!database.open()) {
-            if (loginRefused(database.lastError())) {
-                problem_ = password_.isEmpty() ? UploadProblem::LoginNeeded : UploadProblem::LoginFailed;
-                waitingForPassword_ = true;
-                if (!askedForPassword_) {
-                    askedForPassword_ = true;
-                    emit passwordNeeded();
-                }
-            } else {
-                problem_ = UploadProblem::NotReachable;
-            }
-            return false;
+            // The owner has gone: nobody waits for the answer, and asking again would only delay the end.
+            const ServerError kind = stop_->stopped() ? ServerError::NotReachable : classifyFailedOpen(database);
+            database = QSqlDatabase();
+            closeConnection();
+            return refused(kind);
         }
-        bool ready = keepSocket(database);
+        bool ready = stop_->watch(database);
         if (ready) {
-            // Statements are prepared afresh on every new connection.
-            insert_.emplace(database);
-            ready = insert_->prepare(insertStatement);
-            if (!ready)
-                problem_ = UploadProblem::NotReachable;
+            stop_->armDeadline(limits_.reply);
+            ready = limitStatements(database, limits_);
+            if (ready) {
+                // Statements are prepared afresh on every new connection.
+                insert_.emplace(database);
+                ready = insert_->prepare(insertStatement);
+            }
+            stop_->disarm();
         }
         // No handle may outlive this when a failed start removes the connection.
         database = QSqlDatabase();
-        if (!ready)
-            closeConnection();
-        return ready;
-    }
-
-    Round lost()
-    {
-        // Qt does not reconnect by itself: close, and open anew at the next try.
+        if (ready)
+            return std::nullopt;
         closeConnection();
         problem_ = UploadProblem::NotReachable;
         return Round::Retry;
     }
 
-    // False when the uploader has ended meanwhile: nobody waits for this connection any more.
-    bool keepSocket(const QSqlDatabase& database)
+    Round refused(ServerError kind)
     {
-        const QVariant handle = database.driver()->handle();
-        // Qt's documentation names libpq's typedef; Qt 6 reports the struct behind it.
-        const bool isPg = qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
-        PGconn* const pg = isPg ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
-        QMutexLocker lock(&stop_->mutex);
-        if (stop_->stopped)
-            return false;
-        if (const int socket = connectionSocket(pg); socket >= 0)
-            stop_->socket = fcntl(socket, F_DUPFD_CLOEXEC, 0);
-        return true;
+        switch (kind) {
+        case ServerError::PasswordNeeded:
+        case ServerError::PasswordRefused:
+            if (kind == ServerError::PasswordRefused) {
+                // Never again in this run: a directory counts each try towards its lockout.
+                refusedPasswords_.push_back(std::exchange(password_, QString()));
+                problem_ = UploadProblem::LoginFailed;
+            } else {
+                problem_ = UploadProblem::LoginNeeded;
+            }
+            waitingForPassword_ = true;
+            if (!askedForPassword_) {
+                askedForPassword_ = true;
+                emit passwordNeeded();
+            }
+            return Round::WaitForPassword;
+        case ServerError::LoginRefused:
+            // No password is at stake: the administrator may yet give the login its rights.
+            problem_ = UploadProblem::LoginFailed;
+            return Round::Retry;
+        default:
+            problem_ = UploadProblem::NotReachable;
+            return Round::Retry;
+        }
+    }
+
+    Round lost(ServerError)
+    {
+        // Qt does not reconnect by itself: close, and open anew at the next try. A timeout of the
+        // server's, a broken connection or our own deadline: all wait for the next try alike.
+        closeConnection();
+        problem_ = UploadProblem::NotReachable;
+        return Round::Retry;
+    }
+
+    // The cause is here, not on the server: no connection waits for it to pass.
+    Round local(UploadProblem problem)
+    {
+        closeConnection();
+        problem_ = problem;
+        return Round::Retry;
     }
 
     void closeConnection()
     {
-        {
-            QMutexLocker lock(&stop_->mutex);
-            if (stop_->socket >= 0)
-                ::close(std::exchange(stop_->socket, -1));
-        }
+        stop_->unwatch();
         insert_.reset();
         if (QSqlDatabase::contains(connectionName_)) {
             QSqlDatabase::database(connectionName_, false).close();
@@ -315,9 +265,12 @@ private:
     ServerSettings settings_;
     QString login_;
     QString password_;
-    std::shared_ptr<StopSwitch> stop_;
-    StoppableQueue queue_;
+    QStringList refusedPasswords_;
+    Uploader::QueueFactory makeQueue_;
+    std::unique_ptr<UploadQueue> queue_;
+    std::shared_ptr<NetworkStop> stop_;
     RetryPolicy policy_;
+    StatementLimits limits_;
     QString connectionName_;
     QTimer* retryTimer_;
     std::optional<QSqlQuery> insert_;
@@ -327,40 +280,20 @@ private:
     bool askedForPassword_ = false;
 };
 
-Uploader::Uploader(const ServerSettings& settings, const QString& login, UploadQueue& queue, const RetryPolicy& policy,
-                   QObject* parent)
-    : QObject(parent), stop_(std::make_shared<StopSwitch>()), thread_(new QThread),
-      worker_(new UploadWorker(settings, login, queue, policy, stop_))
+Uploader::Uploader(const ServerSettings& settings, const QString& login, QueueFactory makeQueue,
+                   const RetryPolicy& policy, const StatementLimits& limits, QObject* parent)
+    : QObject(parent), thread_(std::make_unique<LingeringThread>(QStringLiteral("Schulserver")))
 {
     qRegisterMetaType<UploadStatus>();
-    worker_->moveToThread(thread_);
-    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    worker_ = new UploadWorker(settings, login, std::move(makeQueue), policy, limits, thread_->networkStop());
+    thread_->adopt(worker_);
     connect(worker_, &UploadWorker::statusChanged, this, &Uploader::statusChanged);
     connect(worker_, &UploadWorker::passwordNeeded, this, &Uploader::passwordNeeded);
-    thread_->setObjectName(QStringLiteral("Schulserver"));
 }
 
-Uploader::~Uploader()
-{
-    {
-        QMutexLocker lock(&stop_->mutex);
-        stop_->stopped = true;
-        // A statement waiting for a server that stopped answering returns at once.
-        if (stop_->socket >= 0)
-            ::shutdown(stop_->socket, SHUT_RDWR);
-    }
-    if (!thread_->isRunning()) {
-        delete worker_;
-        delete thread_;
-        return;
-    }
-    // Quitting never waits for the network: a thread still connecting ends by itself, bounded by
-    // the connect timeout, and deletes its worker and then itself.
-    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
-    thread_->quit();
-    if (thread_->wait(QDeadlineTimer(stopWait)))
-        delete thread_;
-}
+// A statement waiting for a server that stopped answering returns at once; a connect attempt
+// ends by itself, bounded by the connect timeout, and its thread then deletes the worker.
+Uploader::~Uploader() = default;
 
 void Uploader::start()
 {

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "connectionoptions.h"
 #include "retrydelay.h"
 #include "serversettings.h"
 #include "uploadqueue.h"
@@ -10,25 +11,26 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
-
-class QThread;
 
 // Sends the outbox to the school server from a thread of its own, so no window ever waits on the
 // network. Each entry goes in with INSERT ... ON CONFLICT (id) DO NOTHING and leaves the outbox
 // only after the server's commit: a resent entry is kept once, a lost commit is sent again.
 namespace quimbel::schoolserver {
 
+class LingeringThread;
 class UploadWorker;
-struct StopSwitch;
 
 class Uploader : public QObject {
     Q_OBJECT
 public:
-    // `queue` must outlive the uploader; it is used from the uploader's thread only, and never
-    // after the uploader has ended.
-    Uploader(const ServerSettings& settings, const QString& login, UploadQueue& queue,
-             const RetryPolicy& policy = {}, QObject* parent = nullptr);
+    // Makes the outbox; called in the uploader's thread, which owns and ends the queue there (an
+    // SQLite connection belongs to the thread that opened it).
+    using QueueFactory = std::function<std::unique_ptr<UploadQueue>()>;
+
+    Uploader(const ServerSettings& settings, const QString& login, QueueFactory makeQueue,
+             const RetryPolicy& policy = {}, const StatementLimits& limits = {}, QObject* parent = nullptr);
     // Returns within a moment, whatever the server does.
     ~Uploader() override;
 
@@ -46,9 +48,8 @@ signals:
     void passwordNeeded();
 
 private:
-    std::shared_ptr<StopSwitch> stop_;
-    // Owned until the end; a thread still connecting then deletes itself.
-    QThread* thread_;
+    std::unique_ptr<LingeringThread> thread_;
+    // Lives in thread_, which deletes it.
     UploadWorker* worker_;
 };
 

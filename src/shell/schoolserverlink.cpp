@@ -55,8 +55,10 @@ void SchoolServerLink::start()
 {
     if (uploader_ || !settings_)
         return;
-    outbox_ = std::make_unique<HistoryOutbox>(historyFolder_);
-    uploader_ = std::make_unique<Uploader>(*settings_, login_, *outbox_);
+    // The outbox is made, used and closed in the uploader's thread.
+    uploader_ = std::make_unique<Uploader>(*settings_, login_, [folder = historyFolder_]() -> std::unique_ptr<UploadQueue> {
+        return std::make_unique<HistoryOutbox>(folder);
+    });
     connect(uploader_.get(), &Uploader::statusChanged, this,
             [this](const UploadStatus& status) { setLine(uploadStatusLine(status)); });
     askForPasswordWhenNeeded(*uploader_, login_, mainWindow_);

@@ -16,7 +16,6 @@
 class QWidget;
 
 namespace quimbel::schoolserver {
-class HistoryOutbox;
 class Uploader;
 } // namespace quimbel::schoolserver
 
@@ -56,8 +55,6 @@ private:
     QString login_;
     std::optional<schoolserver::ServerSettings> settings_;
     QPointer<QWidget> mainWindow_;
-    // The outbox outlives the uploader, which uses it until it ends.
-    std::unique_ptr<schoolserver::HistoryOutbox> outbox_;
     std::unique_ptr<schoolserver::Uploader> uploader_;
 };
 

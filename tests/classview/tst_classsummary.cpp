@@ -29,6 +29,17 @@ HistoryEntry entryAt(const QDateTime& savedAt, double percentage, std::array<qin
     entry.result.right = right;
     entry.result.wrong = wrong;
     entry.result.percentage = percentage;
+    // Graded with answers; a grading without any is made by emptyGradingAt.
+    entry.result.total = 10;
+    return entry;
+}
+
+// "Note berechnen" on an empty board: graded 0 % "ungenügend" by the scoreboard, without any answer.
+HistoryEntry emptyGradingAt(const QDateTime& savedAt)
+{
+    HistoryEntry entry;
+    entry.savedAt = savedAt;
+    entry.result.grade = QStringLiteral("ungenügend");
     return entry;
 }
 
@@ -50,6 +61,8 @@ private slots:
     void pupilWhoNeverPractised();
     void weakestKindOfThePupil();
     void classFigures();
+    void emptyGradingsLeftOut();
+    void averageGradedAsShown();
     void gradeBands();
     void distributionInWords();
     void distributionBars();
@@ -115,7 +128,11 @@ void ClassSummaryTest::fourWeeks_data()
     QTest::addRow("exactly four weeks") << QDateTime(QDate(2026, 3, 2), QTime(10, 0), berlin) << true;
     QTest::addRow("a minute earlier") << QDateTime(QDate(2026, 3, 2), QTime(9, 59), berlin) << false;
     QTest::addRow("the night of the change of clocks") << QDateTime(QDate(2026, 3, 29), QTime(3, 30), berlin) << true;
-    QTest::addRow("a clock ahead of the reader's") << QDateTime(QDate(2026, 3, 30), QTime(11, 0), berlin) << true;
+    QTest::addRow("at the moment of reading") << QDateTime(QDate(2026, 3, 30), QTime(10, 0), berlin) << true;
+    // A pupil's clock ahead of the reader's: not recent until the reader's time reaches it, or a
+    // date far ahead would stay recent for ever.
+    QTest::addRow("a clock ahead of the reader's") << QDateTime(QDate(2026, 3, 30), QTime(11, 0), berlin) << false;
+    QTest::addRow("a date far ahead") << QDateTime(QDate(9999, 12, 31), QTime(23, 59), berlin) << false;
 }
 
 void ClassSummaryTest::fourWeeks()
@@ -174,6 +191,67 @@ void ClassSummaryTest::classFigures()
     const ClassSummary idle = summarizeClass(QStringLiteral("8d"), std::span(pupils).subspan(3), now());
     QCOMPARE(idle.weakestKindSentence, QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt."));
     QCOMPARE(idle.withoutRecentEntries, 2);
+}
+
+void ClassSummaryTest::emptyGradingsLeftOut()
+{
+    // One 90 % entry and one grading without any answer: the average is the 90 %, not 45 %.
+    PupilEntries pupil{QStringLiteral("p"), QStringLiteral("P"), {}};
+    pupil.entries.push_back(entryAt(now().addDays(-10), 80, {8, 0, 0, 0}, {2, 0, 0, 0}));
+    pupil.entries.push_back(emptyGradingAt(now().addDays(-9)));
+    pupil.entries.push_back(entryAt(now().addDays(-8), 85, {0, 17, 0, 0}, {0, 3, 0, 0}));
+    pupil.entries.push_back(emptyGradingAt(now().addDays(-3)));
+    pupil.entries.push_back(entryAt(now().addDays(-2), 90, {9, 0, 0, 0}, {1, 0, 0, 0}));
+    pupil.entries.push_back(emptyGradingAt(now().addDays(-1)));
+    const PupilSummary summary = summarizePupil(pupil, now());
+    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("85,0 %"));
+    QCOMPARE(summary.recentGrade, QStringLiteral("gut+"));
+    QCOMPARE(summary.trendPercentages, (std::vector<double>{80, 85, 90}));
+    QCOMPARE(summary.trend, Trend::Rising);
+    // Still entries of the pupil's, as the pupil's own table lists them; the last one is the last practice.
+    QCOMPARE(summary.entryCount, 6);
+    QCOMPARE(*summary.lastPractice, now().addDays(-1));
+
+    PupilEntries two{QStringLiteral("q"), QStringLiteral("Q"),
+                     {entryAt(now().addDays(-2), 90, {9, 0, 0, 0}, {1, 0, 0, 0}), emptyGradingAt(now().addDays(-1))}};
+    const PupilSummary twoSummary = summarizePupil(two, now());
+    QCOMPARE(pupilRowTexts(twoSummary).value(AverageColumn), QStringLiteral("90,0 %"));
+    QCOMPARE(twoSummary.recentGrade, QStringLiteral("sehr gut-"));
+
+    // A pupil who only pressed "Note berechnen" on empty boards counts as not practised.
+    const std::vector<PupilEntries> pupils{
+        two, {QStringLiteral("r"), QStringLiteral("R"), {emptyGradingAt(now().addDays(-1))}}};
+    const ClassSummary classSummary = summarizeClass(QStringLiteral("8c"), pupils, now());
+    std::vector<int> expected(15, 0);
+    expected[13] = 1; // "sehr gut-"
+    QCOMPARE(classSummary.gradeCounts, expected);
+    QCOMPARE(classSummary.withoutRecentEntries, 1);
+    QCOMPARE(pupilRowTexts(classSummary.pupils[1]).value(AverageColumn), QStringLiteral("–"));
+    const ClassSummary idle = summarizeClass(QStringLiteral("8d"), std::span(pupils).subspan(1), now());
+    QCOMPARE(idle.weakestKindSentence, QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt."));
+}
+
+void ClassSummaryTest::averageGradedAsShown()
+{
+    // 60 %, 17 of 24, 11 of 15 and 23 of 24: exactly 75 %, computed as 74.99999999999999.
+    PupilEntries pupil{QStringLiteral("p"), QStringLiteral("P"), {}};
+    const std::array<double, 4> percentages{60.0, 100.0 * 17 / 24, 100.0 * 11 / 15, 100.0 * 23 / 24};
+    for (std::size_t index = 0; index < percentages.size(); ++index)
+        pupil.entries.push_back(entryAt(now().addDays(-4 + static_cast<int>(index)), percentages[index], {1, 0, 0, 0}));
+    const PupilSummary summary = summarizePupil(pupil, now());
+    QVERIFY(*summary.recentAverage < 75.0);
+    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("75,0 %"));
+    QCOMPARE(summary.recentGrade, QStringLiteral("gut-"));
+    QCOMPARE(pupilRowTexts(summary).value(GradeColumn), QStringLiteral("gut-"));
+
+    // Counted in the grade's band, and sorted level with a pupil whose average is 75 % exactly.
+    const std::vector<PupilEntries> pupils{pupil, {QStringLiteral("q"), QStringLiteral("Q"), {entryAt(now().addDays(-1), 75.0)}}};
+    const ClassSummary classSummary = summarizeClass(QStringLiteral("8c"), pupils, now());
+    QCOMPARE(classSummary.gradeCounts[static_cast<std::size_t>(gradeBand(QStringLiteral("gut-")))], 2);
+    ClassTableModel model;
+    model.setPupils(classSummary.pupils);
+    QCOMPARE(model.index(0, AverageColumn).data(ClassTableModel::SortRole),
+             model.index(1, AverageColumn).data(ClassTableModel::SortRole));
 }
 
 void ClassSummaryTest::gradeBands()

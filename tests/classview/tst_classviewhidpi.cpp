@@ -36,7 +36,7 @@ void ClassViewHighDpiTest::drawingsUseEveryDevicePixel()
         entry.result.percentage = 40.0 + 6.0 * day;
         pupil.entries.push_back(entry);
     }
-    reading.pupils.push_back(pupil);
+    reading.pupils.push_back(figuresOf(pupil, reading.readAt));
 
     ClassViewWindow window(quimbel::schoolserver::SettingsReading{}, QStringLiteral("albers"));
     window.show();

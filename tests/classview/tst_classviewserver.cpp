@@ -8,6 +8,7 @@
 #include "programfont.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -15,13 +16,18 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <signal.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace quimbel::classview;
 namespace school = quimbel::classview::test;
@@ -41,17 +47,12 @@ bool serverScript(const QString& action)
 {
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The server speaks German, as a school's may: refusals are told apart whatever its words.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUIMBEL_PG_SERVER_OPTIONS"), QStringLiteral("-c lc_messages=de_DE.UTF-8"));
+    script.setProcessEnvironment(environment);
     script.start(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), action, folder});
     return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-}
-
-// The postmaster's process id, the first line of its pid file.
-pid_t postmaster()
-{
-    QFile pidFile(folder + QStringLiteral("/data/postmaster.pid"));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return 0;
-    return static_cast<pid_t>(pidFile.readLine().trimmed().toInt());
 }
 
 bool startAndSeed()
@@ -63,8 +64,26 @@ bool startAndSeed()
         return false;
     // The same lists where the server asks for passwords; the entries are not needed there.
     withPasswords.entries.clear();
-    withPasswords.extraStatements << QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(albers, albersPassword);
+    withPasswords.extraStatements << QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(albers, albersPassword)
+                                  // A teacher who may not log in any more, and a login without a right on
+                                  // the school's database.
+                                  << QStringLiteral("CREATE ROLE %1gesperrt NOLOGIN PASSWORD 'Gesperrt-1' IN ROLE "
+                                                    "quimbel_teacher").arg(prefix)
+                                  << QStringLiteral("CREATE ROLE %1fremd LOGIN PASSWORD 'Fremd-1'").arg(prefix);
     return school::seedSchool(folder, passwordDatabase, withPasswords);
+}
+
+// The class view's read threads still running in this process, by the name the system knows them by.
+int readThreads()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Klassen"))
+            ++count;
+    }
+    return count;
 }
 
 QLabel* label(const ClassViewWindow& window, const QString& name)
@@ -90,11 +109,20 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void passwordAskedOnce();
+    void refusedAfterAPassword_data();
+    void refusedAfterAPassword();
     void serverStoppedWhileOpen();
     void silentServerFreezesNothing();
+    void cleanup();
 
 private:
     std::unique_ptr<ClassViewWindow> window(const QString& databaseName, const QString& login);
+    // Holds the class's entries locked while `startRead` starts a read, until the read waits for
+    // them; stops the backend serving that read (SIGSTOP), then lets go of the lock: the read has
+    // connected and then hears nothing more. cleanup() wakes every backend stopped so.
+    bool stallRead(const std::function<void()>& startRead);
+
+    std::vector<qint64> stoppedBackends_;
 };
 
 void ClassViewServerTest::initTestCase()
@@ -106,9 +134,50 @@ void ClassViewServerTest::initTestCase()
 
 void ClassViewServerTest::cleanupTestCase()
 {
-    if (const pid_t pid = postmaster())
-        kill(pid, SIGCONT);
     QVERIFY(serverScript(QStringLiteral("stop")));
+}
+
+void ClassViewServerTest::cleanup()
+{
+    for (const qint64 backend : stoppedBackends_)
+        kill(static_cast<pid_t>(backend), SIGCONT);
+    stoppedBackends_.clear();
+}
+
+bool ClassViewServerTest::stallRead(const std::function<void()>& startRead)
+{
+    bool stalled = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stall"));
+        admin.setHostName(folder);
+        admin.setDatabaseName(database);
+        admin.setUserName(QStringLiteral("postgres"));
+        QSqlQuery query(admin);
+        if (admin.open() && admin.transaction()
+            && query.exec(QStringLiteral("LOCK TABLE quimbel.entries IN ACCESS EXCLUSIVE MODE"))) {
+            startRead();
+            QDeadlineTimer waiting(10000);
+            while (!stalled && !waiting.hasExpired()) {
+                QCoreApplication::processEvents();
+                // Within a transaction the server shows the activity as it first saw it.
+                query.exec(QStringLiteral("SELECT pg_catalog.pg_stat_clear_snapshot()"));
+                query.exec(QStringLiteral("SELECT pid FROM pg_catalog.pg_stat_activity WHERE usename = '%1' AND "
+                                          "datname = '%2' AND wait_event_type = 'Lock'")
+                               .arg(albers, database));
+                if (query.next()) {
+                    const qint64 backend = query.value(0).toLongLong();
+                    stalled = kill(static_cast<pid_t>(backend), SIGSTOP) == 0;
+                    if (stalled)
+                        stoppedBackends_.push_back(backend);
+                }
+            }
+            admin.rollback();
+        }
+        query.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("stall"));
+    return stalled;
 }
 
 std::unique_ptr<ClassViewWindow> ClassViewServerTest::window(const QString& databaseName, const QString& login)
@@ -135,9 +204,11 @@ void ClassViewServerTest::passwordAskedOnce()
     QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), QStringLiteral("falsch"));
     QTest::keyClick(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), Qt::Key_Return);
     QVERIFY(shown.wait(15000));
-    QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
-             QStringLiteral("Der Schulserver hat die Anmeldung „cvs_albers“ abgelehnt: Das Passwort stimmt nicht. "
-                            "„Aktualisieren“ fragt erneut danach."));
+    QVERIFY2(label(*view, QStringLiteral("messageLabel"))
+                 ->text()
+                 .startsWith(QStringLiteral("Der Schulserver hat die Anmeldung „cvs_albers“ abgelehnt. „Aktualisieren“ "
+                                            "fragt erneut nach dem Passwort. Der Schulserver meldet: ")),
+             qPrintable(label(*view, QStringLiteral("messageLabel"))->text()));
     QTest::qWait(200);
     QTRY_VERIFY(!loginDialog(*view));
     QCOMPARE(rows(*view), 0);
@@ -161,6 +232,44 @@ void ClassViewServerTest::passwordAskedOnce()
     QVERIFY(shown.wait(15000));
     QVERIFY(!loginDialog(*view));
     QCOMPARE(rows(*view), 5);
+}
+
+void ClassViewServerTest::refusedAfterAPassword_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addRow("a wrong password") << albers << QStringLiteral("falsch");
+    QTest::addRow("a login that may not log in") << prefix + QStringLiteral("gesperrt") << QStringLiteral("Gesperrt-1");
+    QTest::addRow("no right on the database") << prefix + QStringLiteral("fremd") << QStringLiteral("Fremd-1");
+    QTest::addRow("no such login") << prefix + QStringLiteral("niemand") << QStringLiteral("Irgendwas-1");
+}
+
+void ClassViewServerTest::refusedAfterAPassword()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    const auto view = window(passwordDatabase, login);
+    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    view->refresh();
+    QVERIFY(shown.wait(15000));
+    QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
+    QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), password);
+    QTest::keyClick(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), Qt::Key_Return);
+    QVERIFY(shown.wait(15000));
+    // Told as a refusal with the German server's own first line, never as a server out of reach.
+    const QString text = label(*view, QStringLiteral("messageLabel"))->text();
+    const QString told = QStringLiteral("Der Schulserver hat die Anmeldung „%1“ abgelehnt. „Aktualisieren“ fragt erneut nach "
+                                        "dem Passwort. Der Schulserver meldet: ")
+                             .arg(login);
+    QVERIFY2(text.startsWith(told), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("»")), qPrintable(text));
+    QCOMPARE(rows(*view), 0);
+    QTRY_VERIFY(!loginDialog(*view));
+
+    // "Aktualisieren" asks again instead of sending the same password.
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
+    QVERIFY(!view->source().reading());
 }
 
 void ClassViewServerTest::serverStoppedWhileOpen()
@@ -197,15 +306,14 @@ void ClassViewServerTest::serverStoppedWhileOpen()
 void ClassViewServerTest::silentServerFreezesNothing()
 {
     auto view = window(database, albers);
+    view->source().setDeadline(std::chrono::milliseconds(4000));
     QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
     view->refresh();
     QVERIFY(shown.wait(15000));
+    QCOMPARE(rows(*view), 5);
 
-    // A server that takes connections but never answers, like one whose machine hangs.
-    const pid_t pid = postmaster();
-    QVERIFY(pid > 0);
-    QCOMPARE(kill(pid, SIGSTOP), 0);
-    QTest::keyClick(view.get(), Qt::Key_F5);
+    // A server that took the connection and then stops answering, like one whose machine hangs.
+    QVERIFY(stallRead([&view] { QTest::keyClick(view.get(), Qt::Key_F5); }));
     QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(),
              QStringLiteral("Stand: 30.03.2026 10:00 – wird aktualisiert …"));
     // The window goes on handling events while the read waits.
@@ -214,20 +322,38 @@ void ClassViewServerTest::silentServerFreezesNothing()
     connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
     ticker.start(50);
     QTest::qWait(1000);
-    // Twenty ticks on a quiet machine; a window blocked on the network (connect timeout 5 s) none.
+    // Twenty ticks on a quiet machine; a window blocked on the network none.
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     QCOMPARE(shown.count(), 1);
-    QCOMPARE(rows(*view), 5);
 
-    // Closing does not wait for the server either: the read is left to end on its own.
+    // The deadline ends the read; what was read before stays on the screen.
+    QVERIFY(shown.wait(15000));
+    QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
+             QStringLiteral("Der Schulserver ist nicht erreichbar. Angezeigt wird weiter der Stand vom 30.03.2026 10:00."));
+    QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:00"));
+    QCOMPARE(rows(*view), 5);
+    // Its thread ends too, though the backend still sleeps: its socket was shut.
+    QTRY_COMPARE_WITH_TIMEOUT(readThreads(), 0, 5000);
+
+    // The next F5 is not swallowed: a new connection, served by a new backend, reads the class.
+    view->source().setClock([] { return school::exampleNow().addSecs(10 * 60); });
+    QTest::keyClick(view.get(), Qt::Key_F5);
+    QVERIFY(shown.wait(15000));
+    QVERIFY(!label(*view, QStringLiteral("messageLabel"))->isVisible());
+    QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:10"));
+
+    // Woken up, the backend finds its connection gone and ends: nothing is left on the server.
+    const pid_t first = static_cast<pid_t>(stoppedBackends_.front());
+    cleanup();
+    QTRY_VERIFY_WITH_TIMEOUT(kill(first, 0) != 0, 5000);
+
+    // Closing does not wait for the server either, and shuts the socket of a read still waiting.
+    QVERIFY(stallRead([&view] { QTest::keyClick(view.get(), Qt::Key_F5); }));
     QElapsedTimer closing;
     closing.start();
     view.reset();
-    // Waiting for the read would take the rest of the connect timeout, about four seconds.
     QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
-    QCOMPARE(kill(pid, SIGCONT), 0);
-    // The read left behind ends once the server answers, and its thread is then deleted here.
-    QTest::qWait(1500);
+    QTRY_COMPARE_WITH_TIMEOUT(readThreads(), 0, 5000);
 }
 
 QTEST_MAIN(ClassViewServerTest)

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "classsource.h"
+#include "classquery.h"
 #include "classviewschool.h"
 #include "classviewwindow.h"
 #include "gradedistributionview.h"
@@ -109,6 +109,12 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The entries of an opened pupil come from the server after the dialog has opened.
+bool entriesShown(const PupilHistoryDialog& dialog)
+{
+    return QTest::qWaitFor([&dialog] { return !dialog.waitingForEntries(); }, 15000);
+}
+
 const QStringList albersClass{QStringLiteral("Anna Arndt"), QStringLiteral("Ben Böhm"), QStringLiteral("Cem Çelik"),
                               QStringLiteral("Dora Dietz"), QStringLiteral("Frieda Fuchs")};
 
@@ -133,6 +139,7 @@ private slots:
     void problems();
     void classTakenAway();
     void keyboardAndNames();
+    void figuresAsTheEntriesGiveThem();
 
 private:
     quimbel::test::NoticeRecorder notices_;
@@ -236,6 +243,7 @@ void ClassViewWindowTest::pupilOpensWithEnter()
     auto* dialog = window->findChild<PupilHistoryDialog*>();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(entriesShown(*dialog));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Verlauf von Anna Arndt"));
     QCOMPARE(dialog->chartView()->percentages(), (std::vector<double>{40, 50, 60, 70, 75, 80, 90}));
     const QAbstractItemModel* entries = dialog->entryTable()->model();
@@ -268,16 +276,18 @@ void ClassViewWindowTest::pupilChartAsTheHistoryDrawsIt()
     const auto window = openAs(login(QStringLiteral("albers")));
     PupilHistoryDialog* dialog = window->openPupil(0);
     QVERIFY(dialog);
+    QVERIFY(entriesShown(*dialog));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     std::vector<quimbel::history::HistoryEntry> entries;
     const QAbstractItemModel* model = dialog->entryTable()->model();
     {
         // ...as the server gives them, so both windows show the same entries.
-        const ClassReading reading = connectAndReadClass(school::testSettings(server::socketFolder(), database).settings,
-                                                         login(QStringLiteral("albers")), {}, QStringLiteral("7a"));
-        QCOMPARE(reading.pupils.front().displayName, QStringLiteral("Anna Arndt"));
-        entries = reading.pupils.front().entries;
+        const PupilReading reading = connectAndReadPupil(school::testSettings(server::socketFolder(), database).settings,
+                                                         login(QStringLiteral("albers")), {}, login(QStringLiteral("anna")),
+                                                         QStringLiteral("Anna Arndt"));
+        QCOMPARE(reading.problem, ReadProblem::None);
+        entries = reading.pupil.entries;
         QCOMPARE(static_cast<int>(entries.size()), model->rowCount());
     }
     quimbel::history::HistoryStore store(folder.path());
@@ -306,6 +316,7 @@ void ClassViewWindowTest::pupilWhoNeverPractised()
     const auto window = openAs(login(QStringLiteral("albers")));
     PupilHistoryDialog* dialog = window->openPupil(2);
     QVERIFY(dialog);
+    QVERIFY(entriesShown(*dialog));
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("emptyLabel"))->text(),
              QStringLiteral("Cem Çelik hat noch nie geübt."));
@@ -321,16 +332,17 @@ void ClassViewWindowTest::teacherSeesOnlyOwnClasses()
 
     // Asking for another class by name gets the teacher's own: the server shows nothing else.
     const ClassReading asked = connectAndReadClass(school::testSettings(server::socketFolder(), database).settings,
-                                                   login(QStringLiteral("albers")), {}, QStringLiteral("7b"));
+                                                   login(QStringLiteral("albers")), {}, QStringLiteral("7b"),
+                                                   school::exampleNow());
     QCOMPARE(asked.problem, ReadProblem::None);
     QCOMPARE(asked.className, QStringLiteral("7a"));
-    for (const PupilEntries& pupil : asked.pupils)
+    for (const PupilFigures& pupil : asked.pupils)
         QVERIFY(pupil.login != login(QStringLiteral("emil")));
     // Even the program's own statements, asked for 7b, find no row of it.
     {
         QSqlDatabase connection = server::openConnection(QStringLiteral("albers"), login(QStringLiteral("albers")), database);
         QVERIFY(connection.isOpen());
-        const ClassReading direct = readClass(connection, QStringLiteral("7b"));
+        const ClassReading direct = readClass(connection, QStringLiteral("7b"), school::exampleNow());
         QCOMPARE(direct.classes, QStringList{QStringLiteral("7a")});
         connection.close();
     }
@@ -459,21 +471,26 @@ void ClassViewWindowTest::problems_data()
     QTest::addColumn<QString>("teacher");
     QTest::addColumn<bool>("configured");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("serverNames"); // when not empty: the server's words follow, naming this
 
     QTest::addRow("a teacher without a class")
         << login(QStringLiteral("clausen")) << true
         << QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Das erledigt die Verwaltung mit "
-                          "„quimbel8-schulserver“.");
+                          "„quimbel8-schulserver“.")
+        << QString();
     QTest::addRow("a pupil") << login(QStringLiteral("anna")) << true
                              << QStringLiteral("Die Anmeldung „cv_anna“ gehört keiner Lehrkraft. Die Klassenübersicht "
-                                               "zeigt nur Lehrkräften ihre Klassen.");
+                                               "zeigt nur Lehrkräften ihre Klassen.")
+                             << QString();
     QTest::addRow("a login the server does not know")
         << login(QStringLiteral("niemand")) << true
-        << QStringLiteral("Der Schulserver kennt die Anmeldung „cv_niemand“ nicht. Die Verwaltung legt Lehrkräfte mit "
-                          "„quimbel8-schulserver“ an.");
+        << QStringLiteral("Der Schulserver lässt die Anmeldung „cv_niemand“ nicht zu. Die Verwaltung legt Lehrkräfte mit "
+                          "„quimbel8-schulserver“ an.")
+        << QStringLiteral("cv_niemand");
     QTest::addRow("no school server") << login(QStringLiteral("albers")) << false
                                       << QStringLiteral("Es ist kein Schulserver eingerichtet. Die Verwaltung trägt ihn in "
-                                                        "„/etc/xdg/quimbel/quimbel8.conf“ ein.");
+                                                        "„/etc/xdg/quimbel/quimbel8.conf“ ein.")
+                                      << QString();
 }
 
 void ClassViewWindowTest::problems()
@@ -481,11 +498,20 @@ void ClassViewWindowTest::problems()
     QFETCH(QString, teacher);
     QFETCH(bool, configured);
     QFETCH(QString, message);
+    QFETCH(QString, serverNames);
     const auto window = openAs(teacher, configured ? school::testSettings(server::socketFolder(), database)
                                                    : quimbel::schoolserver::SettingsReading{});
     const auto* label = window->findChild<QLabel*>(QStringLiteral("messageLabel"));
     QVERIFY(label->isVisible());
-    QCOMPARE(label->text(), message);
+    if (serverNames.isEmpty()) {
+        QCOMPARE(label->text(), message);
+    } else {
+        // The server's first line, whatever its language.
+        const QString words = QStringLiteral(" Der Schulserver meldet: ");
+        QCOMPARE(label->text().left(message.size() + words.size()), message + words);
+        QVERIFY2(label->text().mid(message.size()).contains(serverNames), qPrintable(label->text()));
+        QVERIFY(!label->text().contains(QLatin1Char('\n')));
+    }
     QCOMPARE(pupilTable(*window)->model()->rowCount(), 0);
     QCOMPARE(labelText(*window, QStringLiteral("freshnessLabel")), QStringLiteral("Stand: noch nichts gelesen"));
     for (const QString& button : {QStringLiteral("printButton"), QStringLiteral("csvButton"), QStringLiteral("detailButton")})
@@ -557,6 +583,77 @@ void ClassViewWindowTest::keyboardAndNames()
     // Alt+S closes.
     QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(!window->isVisible());
+}
+
+void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
+{
+    // The server sums up what the client would sum up from the pupil's entries, to the last bit.
+    const QString f = QStringLiteral("cvf_");
+    school::School figures;
+    figures.pupilsList = QStringLiteral("Klasse;Anmeldename;Anzeigename\n8f;%1gerd;Gerd Groß\n8f;%1hanna;Hanna Horn\n"
+                                        "8f;%1ida;Ida Imhof\n8f;%1jan;Jan Jung\n8f;%1karl;Karl Kunz\n")
+                             .arg(f)
+                             .toUtf8();
+    figures.teachersList = QStringLiteral("Anmeldename;Anzeigename;Klassen\n%1fischer;Frau Fischer;8f\n").arg(f).toUtf8();
+    const auto entry = [&](const QString& pupil, const char* savedAt, std::array<int, 4> right, std::array<int, 4> wrong,
+                           double percentage, const char* grade) {
+        figures.entries.push_back({f + pupil, QString::fromLatin1(savedAt), right, wrong, percentage, QString::fromUtf8(grade)});
+    };
+    // Four weeks before 30 March 10:00 summer time is 2 March 10:00 winter time; the client reads
+    // whole milliseconds, so 0.4 ms before that moment counts as it, 0.6 ms before does not.
+    entry(QStringLiteral("gerd"), "2026-03-02 09:59:59.9994+01", {1, 0, 0, 0}, {1, 0, 0, 0}, 50, "ausreichend");
+    entry(QStringLiteral("gerd"), "2026-03-02 09:59:59.9996+01", {0, 2, 0, 0}, {0, 1, 0, 0}, 100.0 * 2 / 3, "befriedigend");
+    entry(QStringLiteral("gerd"), "2026-03-02 10:00+01", {0, 0, 3, 0}, {0, 0, 4, 0}, 100.0 * 3 / 7, "mangelhaft+");
+    for (const char* savedAt : {"2026-03-10 08:00+01", "2026-03-12 08:00+01", "2026-03-14 08:00+01", "2026-03-16 08:00+01",
+                                "2026-03-18 08:00+01", "2026-03-20 08:00+01", "2026-03-29 02:30+01", "2026-03-29 03:30+02"})
+        entry(QStringLiteral("gerd"), savedAt, {0, 0, 0, 7}, {0, 0, 0, 2}, 100.0 * 7 / 9, "gut-");
+    entry(QStringLiteral("gerd"), "2026-03-29 04:00+02", {0, 0, 0, 0}, {0, 0, 0, 0}, 0, "ungenügend");
+    // A pupil's clock ahead of the teacher's: an entry, but not a recent one yet.
+    entry(QStringLiteral("gerd"), "2026-03-30 11:00+02", {2, 0, 0, 0}, {0, 0, 0, 9}, 100.0 * 2 / 11, "ungenügend");
+    // Exactly 75 %, added up as 74.99999999999999.
+    entry(QStringLiteral("hanna"), "2026-03-20 09:00+01", {6, 0, 0, 0}, {4, 0, 0, 0}, 60.0, "befriedigend-");
+    entry(QStringLiteral("hanna"), "2026-03-21 09:00+01", {17, 0, 0, 0}, {7, 0, 0, 0}, 100.0 * 17 / 24, "befriedigend");
+    entry(QStringLiteral("hanna"), "2026-03-22 09:00+01", {11, 0, 0, 0}, {4, 0, 0, 0}, 100.0 * 11 / 15, "befriedigend+");
+    entry(QStringLiteral("hanna"), "2026-03-23 09:00+01", {23, 0, 0, 0}, {1, 0, 0, 0}, 100.0 * 23 / 24, "sehr gut");
+    // Only empty boards graded.
+    entry(QStringLiteral("ida"), "2026-03-25 09:00+01", {0, 0, 0, 0}, {0, 0, 0, 0}, 0, "ungenügend");
+    // One 90 % entry and one empty grading.
+    entry(QStringLiteral("karl"), "2026-03-26 09:00+01", {9, 0, 0, 0}, {1, 0, 0, 0}, 90, "sehr gut-");
+    entry(QStringLiteral("karl"), "2026-03-27 09:00+01", {0, 0, 0, 0}, {0, 0, 0, 0}, 0, "ungenügend");
+    QVERIFY(school::seedSchool(server::socketFolder(), QStringLiteral("class_figures"), figures));
+
+    const auto settings = school::testSettings(server::socketFolder(), QStringLiteral("class_figures"));
+    const QString teacher = f + QStringLiteral("fischer");
+    const ClassReading reading = connectAndReadClass(settings.settings, teacher, {}, QStringLiteral("8f"), school::exampleNow());
+    QCOMPARE(reading.problem, ReadProblem::None);
+    QCOMPARE(reading.pupils.size(), std::size_t(5));
+    for (const PupilFigures& fromServer : reading.pupils) {
+        const PupilReading entries =
+            connectAndReadPupil(settings.settings, teacher, {}, fromServer.login, fromServer.displayName);
+        QCOMPARE(entries.problem, ReadProblem::None);
+        const PupilFigures here = figuresOf(entries.pupil, school::exampleNow());
+        QCOMPARE(fromServer.login, here.login);
+        QCOMPARE(fromServer.displayName, here.displayName);
+        QCOMPARE(fromServer.entryCount, here.entryCount);
+        QCOMPARE(fromServer.lastPractice, here.lastPractice);
+        QCOMPARE(fromServer.recentCount, here.recentCount);
+        QVERIFY2(fromServer.recentSum == here.recentSum, qPrintable(fromServer.login));
+        QVERIFY2(fromServer.trendPercentages == here.trendPercentages, qPrintable(fromServer.login));
+        QCOMPARE(fromServer.recentRight, here.recentRight);
+        QCOMPARE(fromServer.recentWrong, here.recentWrong);
+    }
+    QCOMPARE(reading.pupils[0].entryCount, 13);
+    QCOMPARE(reading.pupils[0].recentCount, 10);
+    QCOMPARE(reading.pupils[0].trendPercentages.size(), std::size_t(8));
+
+    // As the teacher sees it.
+    const auto window = openAs(teacher, settings);
+    const QList<QStringList> rows = tableTexts(*window);
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows[1].mid(AverageColumn, 2), (QStringList{QStringLiteral("75,0 %"), QStringLiteral("gut-")}));
+    QCOMPARE(rows[2].mid(EntriesColumn, 3), (QStringList{QStringLiteral("1"), QStringLiteral("–"), QStringLiteral("–")}));
+    QCOMPARE(rows[4].mid(EntriesColumn, 3),
+             (QStringList{QStringLiteral("2"), QStringLiteral("90,0 %"), QStringLiteral("sehr gut-")}));
 }
 
 QTEST_MAIN(ClassViewWindowTest)

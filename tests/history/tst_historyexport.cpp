@@ -66,6 +66,8 @@ private slots:
     void csvFileIsWrittenWhole();
     void kindScores_data();
     void kindScores();
+    void emptyGrading_data();
+    void emptyGrading();
     void weakestKind_data();
     void weakestKind();
     void problemTexts_data();
@@ -189,6 +191,29 @@ void HistoryExportTest::kindScores()
     QTEST(score.wrong, "wrong");
     QTEST(score.percentage ? percentageText(*score.percentage) : QString(), "percentage");
     QTEST(score.grade, "grade");
+}
+
+void HistoryExportTest::emptyGrading_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("wrongOnSlope");
+    QTest::addColumn<bool>("empty");
+    QTest::addRow("untouched board") << 0 << 0 << true;
+    QTest::addRow("one right") << 1 << 0 << false;
+    QTest::addRow("one wrong") << 0 << 1 << false;
+    // The sign penalty can cancel a wrong answer: the scoreboard then has nothing to divide by.
+    QTest::addRow("penalty cancels the answer") << -1 << 1 << true;
+}
+
+void HistoryExportTest::emptyGrading()
+{
+    QFETCH(int, total);
+    QFETCH(int, wrongOnSlope);
+    quimbel::scoreboard::SavedResult result;
+    result.right[0] = total;
+    result.total = total;
+    result.wrong[2] = wrongOnSlope;
+    QTEST(isEmptyGrading(result), "empty");
 }
 
 void HistoryExportTest::weakestKind_data()

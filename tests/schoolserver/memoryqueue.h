@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace quimbel::schoolserver::test {
@@ -29,7 +30,10 @@ public:
         std::function<void()> hook;
         {
             QMutexLocker lock(&mutex_);
-            hook = std::exchange(beforeNextBatch, nullptr);
+            if (batchesBeforeHook > 0)
+                --batchesBeforeHook;
+            else
+                hook = std::exchange(beforeNextBatch, nullptr);
         }
         if (hook)
             hook();
@@ -79,7 +83,10 @@ public:
         return parked_;
     }
 
+    // Runs once, in the uploader's thread, before the batch read after `batchesBeforeHook` others.
+    // The uploader reads a batch before it connects, so a hook that needs its connection waits a batch.
     std::function<void()> beforeNextBatch;
+    int batchesBeforeHook = 0;
     bool forgetNextMark = false;
 
 private:
@@ -87,5 +94,27 @@ private:
     std::vector<QueuedEntry> waiting_;
     std::map<QUuid, QString> parked_;
 };
+
+// The uploader owns the queue it is given and ends it in its thread; a test hands it this
+// forwarder instead, and keeps its own share of the queue to look into and to outlive the uploader.
+class SharedQueue : public UploadQueue {
+public:
+    explicit SharedQueue(std::shared_ptr<UploadQueue> queue) : queue_(std::move(queue)) {}
+
+    std::optional<std::vector<QueuedEntry>> waiting(int limit) override { return queue_->waiting(limit); }
+    bool markUploaded(const std::vector<QUuid>& ids) override { return queue_->markUploaded(ids); }
+    bool park(const QUuid& id, const QString& reason) override { return queue_->park(id, reason); }
+    int waitingCount() override { return queue_->waitingCount(); }
+    int parkedCount() override { return queue_->parkedCount(); }
+
+private:
+    std::shared_ptr<UploadQueue> queue_;
+};
+
+// What Uploader takes to make its queue: a forwarder to `queue`.
+inline std::function<std::unique_ptr<UploadQueue>()> sharing(std::shared_ptr<UploadQueue> queue)
+{
+    return [queue = std::move(queue)]() -> std::unique_ptr<UploadQueue> { return std::make_unique<SharedQueue>(queue); };
+}
 
 } // namespace quimbel::schoolserver::test

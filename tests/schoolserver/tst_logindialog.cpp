@@ -249,10 +249,10 @@ void LoginDialogTest::answerLogin(Uploader& uploader, const std::function<void(L
 
 void LoginDialogTest::typedPasswordLetsTheUploaderDeliver()
 {
-    MemoryQueue queue;
-    queue.add(makeEntry(1));
-    queue.add(makeEntry(2));
-    Uploader uploader(passwordServer(), pupil, queue);
+    const auto queue = std::make_shared<MemoryQueue>();
+    queue->add(makeEntry(1));
+    queue->add(makeEntry(2));
+    Uploader uploader(passwordServer(), pupil, server::sharing(queue));
     askForPasswordWhenNeeded(uploader, pupil);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
 
@@ -264,16 +264,16 @@ void LoginDialogTest::typedPasswordLetsTheUploaderDeliver()
     QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).value<UploadStatus>().waiting == 0, 20000);
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None}));
     QCOMPARE(serverRowsOf(pupil), 2);
-    QCOMPARE(queue.waitingCount(), 0);
+    QCOMPARE(queue->waitingCount(), 0);
     // The dialog is gone, and with it the only copy the program showed.
     QTRY_VERIFY(!shownDialog());
 }
 
 void LoginDialogTest::cancelKeepsTheEntriesQueued()
 {
-    MemoryQueue queue;
-    queue.add(makeEntry(3));
-    Uploader uploader(passwordServer(), pupil, queue);
+    const auto queue = std::make_shared<MemoryQueue>();
+    queue->add(makeEntry(3));
+    Uploader uploader(passwordServer(), pupil, server::sharing(queue));
     askForPasswordWhenNeeded(uploader, pupil);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
 
@@ -286,7 +286,7 @@ void LoginDialogTest::cancelKeepsTheEntriesQueued()
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::LoginNeeded}));
 
     // A new entry tries again, but the pupil is not asked a second time in this run.
-    queue.add(makeEntry(4));
+    queue->add(makeEntry(4));
     status.clear();
     uploader.uploadNow();
     QTRY_VERIFY(!status.isEmpty());
@@ -294,7 +294,7 @@ void LoginDialogTest::cancelKeepsTheEntriesQueued()
     QTest::qWait(100);
     QVERIFY(!shownDialog());
     QCOMPARE(serverRowsOf(pupil), 0);
-    QCOMPARE(queue.waitingCount(), 2);
+    QCOMPARE(queue->waitingCount(), 2);
 }
 
 QTEST_MAIN(LoginDialogTest)

@@ -85,8 +85,10 @@ public:
         ServerSettings settings;
         settings.host = cable_.path();
         settings.database = database;
-        outbox_ = std::make_unique<HistoryOutbox>(home_.path());
-        uploader_ = std::make_unique<Uploader>(settings, pupil, *outbox_, quickRetry);
+        // Made in the uploader's thread, as the trainer makes it.
+        uploader_ = std::make_unique<Uploader>(settings, pupil, [folder = home_.path()]() -> std::unique_ptr<UploadQueue> {
+            return std::make_unique<HistoryOutbox>(folder);
+        }, quickRetry);
         status_ = std::make_unique<QSignalSpy>(uploader_.get(), &Uploader::statusChanged);
     }
 
@@ -144,7 +146,6 @@ private:
     QString pupil_;
     QTemporaryDir home_;
     QTemporaryDir cable_;
-    std::unique_ptr<HistoryOutbox> outbox_;
     std::unique_ptr<Uploader> uploader_;
     std::unique_ptr<QSignalSpy> status_;
 };

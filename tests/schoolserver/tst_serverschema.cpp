@@ -3,7 +3,7 @@
 
 #include "classimport.h"
 #include "classlist.h"
-#include "classsource.h"
+#include "classquery.h"
 #include "schemamigration.h"
 #include "testserver.h"
 
@@ -851,7 +851,7 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
         QVERIFY(query.exec(everything) && query.next());
         before = query.value(0).toString();
         const MigrationOutcome outcome = migrateSchema(admin);
-        QCOMPARE(outcome.status, MigrationStatus::Done);
+        QVERIFY2(outcome.status == MigrationStatus::Done, qPrintable(outcome.message));
         QCOMPARE(outcome.fromVersion, 2);
         QCOMPARE(outcome.toVersion, newestSchemaVersion());
         QVERIFY(query.exec(everything) && query.next());
@@ -863,30 +863,30 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
     QVERIFY(!before.isEmpty());
     QCOMPARE(after, before);
 
-    // The teacher's class view reads the class as before, the infinite date included.
+    // The teacher's class view reads the class as before, the infinite date included: it is Anna's
+    // last entry and never recent.
     {
+        namespace classview = quimbel::classview;
         QSqlDatabase teacher = server::openConnection(QStringLiteral("teacher"), QStringLiteral("schema_albers"), old);
-        const quimbel::classview::ClassReading reading = quimbel::classview::readClass(teacher, QStringLiteral("7a"));
-        QCOMPARE(reading.problem, quimbel::classview::ReadProblem::None);
+        const classview::ClassReading reading = classview::readClass(teacher, QStringLiteral("7a"), QDateTime::currentDateTimeUtc());
+        QCOMPARE(reading.problem, classview::ReadProblem::None);
         QCOMPARE(reading.classes, QStringList{QStringLiteral("7a")});
         QCOMPARE(reading.pupils.size(), std::size_t(2));
-        QCOMPARE(reading.pupils.at(0).entries.size(), std::size_t(2)); // Anna Arndt
-        QCOMPARE(reading.pupils.at(1).entries.size(), std::size_t(1)); // Ben Böhm
-        QCOMPARE(reading.pupils.at(1).entries.at(0).result.total, 40000);
-        QVERIFY(reading.pupils.at(0).entries.at(1).savedAt.isValid());
-        // The figures of the class table as well: the infinite date is Anna's last, never recent.
-        QSqlQuery query(teacher);
-        QVERIFY2(query.exec(QStringLiteral(
-                     "SELECT entry_count, recent_count, last_saved_ms FROM quimbel.class_figures('7a', "
-                     "(extract(epoch FROM now() - interval '28 days') * 1000)::bigint, "
-                     "(extract(epoch FROM now()) * 1000)::bigint) WHERE login = 'schema_anna'")),
-                 qPrintable(query.lastError().text()));
-        QVERIFY(query.next());
-        QCOMPARE(query.value(0).toInt(), 2);
-        QCOMPARE(query.value(1).toInt(), 1);
-        QCOMPARE(query.value(2).toLongLong(),
-                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()).toMSecsSinceEpoch());
-        query.finish();
+        const classview::PupilFigures& anna = reading.pupils.at(0);
+        QCOMPARE(anna.displayName, QStringLiteral("Anna Arndt"));
+        QCOMPARE(anna.entryCount, 2);
+        QCOMPARE(anna.recentCount, 1);
+        QCOMPARE(anna.lastPractice.value_or(QDateTime()), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
+        QCOMPARE(reading.pupils.at(1).entryCount, 1);
+
+        const classview::PupilReading annasHistory = classview::readPupil(teacher, anna.login, anna.displayName);
+        QCOMPARE(annasHistory.problem, classview::ReadProblem::None);
+        QCOMPARE(annasHistory.pupil.entries.size(), std::size_t(2));
+        QCOMPARE(annasHistory.pupil.entries.at(1).savedAt.date().year(), 9999);
+        const classview::PupilReading bensHistory =
+            classview::readPupil(teacher, reading.pupils.at(1).login, reading.pupils.at(1).displayName);
+        QCOMPARE(bensHistory.pupil.entries.size(), std::size_t(1));
+        QCOMPARE(bensHistory.pupil.entries.at(0).result.total, 40000);
         teacher.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("teacher"));

@@ -148,6 +148,12 @@ int uploaderConnections(const QString& pupil)
     return count;
 }
 
+// The history's own outbox, made in the uploader's thread as the trainer makes it.
+Uploader::QueueFactory historyOutboxIn(const QString& folder)
+{
+    return [folder]() -> std::unique_ptr<UploadQueue> { return std::make_unique<HistoryOutbox>(folder); };
+}
+
 // Waits for the uploader's report that nothing waits any more.
 bool allUploaded(QSignalSpy& spy)
 {
@@ -264,18 +270,18 @@ void UploaderTest::init()
 
 void UploaderTest::uploadsEachEntryOnce()
 {
-    MemoryQueue queue;
+    const auto queue = std::make_shared<MemoryQueue>();
     QStringList expected;
     // More than one batch, and every grade text with its umlaut.
     for (int number = 0; number < 120; ++number) {
         const QueuedEntry entry = makeEntry(number, number % 2 ? 0.0 : 100.0, number % 2 ? QStringLiteral("ungenügend")
                                                                                          : QStringLiteral("sehr gut"));
-        queue.add(entry);
+        queue->add(entry);
         expected.append(expectedRow(entry, QStringLiteral("upload_anna")));
     }
     expected.sort();
 
-    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), queue, quickRetry);
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
     uploader.start();
     QVERIFY(allUploaded(status));
@@ -297,7 +303,7 @@ void UploaderTest::uploadsEachEntryOnce()
 
     // A later entry goes when the trainer says so.
     const QueuedEntry later = makeEntry(7);
-    queue.add(later);
+    queue->add(later);
     status.clear();
     uploader.uploadNow();
     QVERIFY(allUploaded(status));
@@ -306,17 +312,17 @@ void UploaderTest::uploadsEachEntryOnce()
 
 void UploaderTest::lostCommitIsNotSentTwice()
 {
-    MemoryQueue queue;
+    const auto queue = std::make_shared<MemoryQueue>();
     QStringList expected;
     for (int number = 0; number < 5; ++number) {
         const QueuedEntry entry = makeEntry(number);
-        queue.add(entry);
+        queue->add(entry);
         expected.append(expectedRow(entry, QStringLiteral("upload_ben")));
     }
     expected.sort();
-    queue.forgetNextMark = true;
+    queue->forgetNextMark = true;
 
-    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), queue, quickRetry);
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
     uploader.start();
     // The forgotten delete leaves the entries waiting; the same round sends them again.
@@ -326,15 +332,15 @@ void UploaderTest::lostCommitIsNotSentTwice()
 
 void UploaderTest::refusedEntriesAreParked()
 {
-    MemoryQueue queue;
+    const auto queue = std::make_shared<MemoryQueue>();
     const QueuedEntry good = makeEntry(1);
     const QueuedEntry notFinite = makeEntry(2, std::numeric_limits<double>::infinity(), QStringLiteral("sehr gut"));
     const QueuedEntry foreignGrade = makeEntry(3, 50.0, QStringLiteral("sehr gut+"));
     const QueuedEntry alsoGood = makeEntry(4);
     for (const QueuedEntry& entry : {good, notFinite, foreignGrade, alsoGood})
-        queue.add(entry);
+        queue->add(entry);
 
-    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), queue, quickRetry);
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
     uploader.start();
     QVERIFY(allUploaded(status));
@@ -342,7 +348,7 @@ void UploaderTest::refusedEntriesAreParked()
     QStringList expected{expectedRow(good, QStringLiteral("upload_anna")), expectedRow(alsoGood, QStringLiteral("upload_anna"))};
     expected.sort();
     QCOMPARE(serverRows(), expected);
-    const auto parked = queue.parked();
+    const auto parked = queue->parked();
     QCOMPARE(parked.size(), std::size_t(2));
     QVERIFY(parked.at(notFinite.id).contains(QLatin1String("check")));
     QVERIFY(parked.at(foreignGrade.id).contains(QLatin1String("check")));
@@ -356,17 +362,18 @@ void UploaderTest::refusedEntriesAreParked()
 
 void UploaderTest::reconnectsAfterTheConnectionIsKilled()
 {
-    MemoryQueue queue;
+    const auto queue = std::make_shared<MemoryQueue>();
     QStringList expected;
     for (int number = 0; number < 60; ++number) {
         const QueuedEntry entry = makeEntry(number);
-        queue.add(entry);
+        queue->add(entry);
         expected.append(expectedRow(entry, QStringLiteral("upload_anna")));
     }
     expected.sort();
-    // The uploader's own connection ends just before it sends its first batch.
+    // The uploader's own connection ends just before it sends its second batch.
+    queue->batchesBeforeHook = 1;
     bool terminated = false;
-    queue.beforeNextBatch = [&terminated] {
+    queue->beforeNextBatch = [&terminated] {
         QSqlDatabase killer = server::openConnection(QStringLiteral("killer"), server::superuser, database);
         QSqlQuery query(killer);
         terminated = query.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
@@ -376,7 +383,7 @@ void UploaderTest::reconnectsAfterTheConnectionIsKilled()
         killer.close();
     };
 
-    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), queue, quickRetry);
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
     uploader.start();
     QVERIFY(allUploaded(status));
@@ -392,11 +399,11 @@ void UploaderTest::waitsWhileTheServerIsAway()
     // A socket folder with no server in it; the server "comes back" as a link to the real socket.
     QTemporaryDir folder(QStringLiteral("/tmp/quimbel8-away-XXXXXX"));
     QVERIFY(folder.isValid());
-    MemoryQueue queue;
+    const auto queue = std::make_shared<MemoryQueue>();
     const QueuedEntry entry = makeEntry(1);
-    queue.add(entry);
+    queue->add(entry);
 
-    Uploader uploader(settingsFor(folder.path()), QStringLiteral("upload_ben"), queue, quickRetry);
+    Uploader uploader(settingsFor(folder.path()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
     uploader.start();
     QTRY_VERIFY(status.size() >= 2);
@@ -411,11 +418,11 @@ void UploaderTest::waitsWhileTheServerIsAway()
 void UploaderTest::asksForThePasswordOnce()
 {
     QVERIFY(server::runAsSuperuser(passwordDatabase, {QStringLiteral("ALTER ROLE upload_ben PASSWORD 'richtig-geheim'")}));
-    MemoryQueue queue;
+    const auto queue = std::make_shared<MemoryQueue>();
     const QueuedEntry entry = makeEntry(1);
-    queue.add(entry);
+    queue->add(entry);
 
-    Uploader uploader(settingsFor(server::socketFolder(), passwordDatabase), QStringLiteral("upload_ben"), queue, quickRetry);
+    Uploader uploader(settingsFor(server::socketFolder(), passwordDatabase), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
     QSignalSpy passwordNeeded(&uploader, &Uploader::passwordNeeded);
     uploader.start();
@@ -472,15 +479,15 @@ void UploaderTest::historyEntriesArriveOnce()
     QCOMPARE(expected.size(), 70);
     expected.sort();
 
-    HistoryOutboxLosingADelete outbox(folder.path());
-    outbox.loseNextDelete = loseADelete;
+    const auto outbox = std::make_shared<HistoryOutboxLosingADelete>(folder.path());
+    outbox->loseNextDelete = loseADelete;
     {
-        Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), outbox, quickRetry);
+        Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), server::sharing(outbox), quickRetry);
         QSignalSpy status(&uploader, &Uploader::statusChanged);
         uploader.start();
         QVERIFY(allUploaded(status));
         QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None}));
-        QVERIFY(!outbox.loseNextDelete);
+        QVERIFY(!outbox->loseNextDelete);
         QCOMPARE(serverRows(), expected);
 
         // The next grading's entry goes when the trainer says so, beside the open uploader.
@@ -522,8 +529,8 @@ void UploaderTest::aHistoryHeldByAnotherProgramWaits()
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
     });
 
-    HistoryOutbox outbox(folder.path());
-    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), outbox, quickRetry);
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), historyOutboxIn(folder.path()),
+                      quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
     uploader.start();
     // Told as what it is, not as an outbox with nothing in it.
@@ -562,18 +569,19 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
     QVERIFY(listener.isListening());
     QTemporaryDir history;
     QVERIFY(history.isValid());
-    // On the heap, so a worker that touched it after the uploader's end would be caught by ASan.
-    std::unique_ptr<UploadQueue> queue;
-    MemoryQueue* memory = nullptr;
+    // The worker owns its queue and ends it in its own thread, also after the uploader's end.
+    Uploader::QueueFactory makeQueue;
+    std::shared_ptr<MemoryQueue> memory;
     if (historyOutbox) {
         QCOMPARE(quimbel::history::HistoryStore(history.path()).add(makeEntry(1).entry).status,
                  quimbel::history::StoreStatus::Done);
-        queue = std::make_unique<HistoryOutbox>(history.path());
+        makeQueue = historyOutboxIn(history.path());
     } else {
-        auto owned = std::make_unique<MemoryQueue>();
-        owned->add(makeEntry(1));
-        memory = owned.get();
-        queue = std::move(owned);
+        memory = std::make_shared<MemoryQueue>();
+        // With a server: a batch that goes in, and one left in the middle of its statement.
+        for (int number = 0; number < (connected ? 51 : 1); ++number)
+            memory->add(makeEntry(number));
+        makeQueue = server::sharing(memory);
     }
 
     std::atomic<qint64> stoppedBackend = 0;
@@ -582,6 +590,8 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
             ::kill(pid_t(stoppedBackend.load()), SIGCONT);
     });
     if (connected) {
+        // The batch is read before the uploader connects: its server process is there for the second.
+        memory->batchesBeforeHook = 1;
         memory->beforeNextBatch = [&stoppedBackend] {
             const qint64 pid = uploaderBackend(QStringLiteral("upload_anna"));
             if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
@@ -590,7 +600,7 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
     }
 
     auto uploader = std::make_unique<Uploader>(settingsFor(connected ? server::socketFolder() : folder.path()),
-                                               QStringLiteral("upload_anna"), *queue, quickRetry);
+                                               QStringLiteral("upload_anna"), makeQueue, quickRetry);
     uploader->start();
     if (connected) {
         QTRY_VERIFY(stoppedBackend > 0);
@@ -607,7 +617,6 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
     QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("stopping took %1 ms").arg(elapsed)));
     if (memory)
         QCOMPARE(memory->waitingCount(), 1);
-    queue.reset();
 
     // Whatever the worker still does after its owner's end happens while this test watches.
     if (connected) {
@@ -617,7 +626,7 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
         QTRY_VERIFY_WITH_TIMEOUT(listener.callerHungUp(), 15000);
     }
     QTest::qWait(300);
-    QCOMPARE(serverRows(), QStringList());
+    QCOMPARE(serverRows().size(), connected ? 50 : 0);
     if (historyOutbox)
         QCOMPARE(HistoryOutbox(history.path()).waitingCount(), 1);
 }

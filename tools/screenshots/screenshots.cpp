@@ -128,6 +128,7 @@ void Pictures::shootClassView()
     reading.classes = {QStringLiteral("7a"), QStringLiteral("7c"), QStringLiteral("8b")};
     reading.className = QStringLiteral("7a");
     reading.readAt = readAt;
+    std::vector<quimbel::classview::PupilEntries> pupils;
     for (int pupil = 0; pupil < names.size(); ++pupil) {
         quimbel::classview::PupilEntries entries{QStringLiteral("p%1").arg(pupil), names[pupil], {}};
         // Every fifth pupil never practised.
@@ -139,7 +140,8 @@ void Pictures::shootClassView()
                 quimbel::history::sampleHistory(count + skipped, readAt.addDays(-count - skipped - (pupil % 3) * 9));
             entries.entries.assign(days.begin() + skipped, days.end());
         }
-        reading.pupils.push_back(std::move(entries));
+        reading.pupils.push_back(quimbel::classview::figuresOf(entries, readAt));
+        pupils.push_back(std::move(entries));
     }
     quimbel::schoolserver::SettingsReading settings;
     ClassViewWindow window(settings, QStringLiteral("albers"));
@@ -148,11 +150,13 @@ void Pictures::shootClassView()
     window.showReading(reading);
     QApplication::processEvents();
     save(window.grab().toImage(), QStringLiteral("klassenuebersicht"));
-    if (PupilHistoryDialog* dialog = window.openPupil(0)) {
-        QApplication::processEvents();
-        save(dialog->grab().toImage(), QStringLiteral("klassenuebersicht-verlauf"));
-        dialog->close();
-    }
+    // The pupil's entries as the server would give them when the row is opened.
+    PupilHistoryDialog dialog(pupils.front().login, pupils.front().displayName, &window);
+    dialog.showEntries(pupils.front());
+    dialog.show();
+    QApplication::processEvents();
+    save(dialog.grab().toImage(), QStringLiteral("klassenuebersicht-verlauf"));
+    dialog.close();
 }
 
 } // namespace

@@ -17,8 +17,14 @@ BEGIN
         JOIN pg_catalog.pg_auth_members AS m ON m.member = r.oid
         JOIN pg_catalog.pg_roles AS g ON g.oid = m.roleid
         WHERE g.rolname IN ('quimbel_pupil', 'quimbel_teacher') AND r.rolcanlogin AND r.rolconnlimit = -1
+        ORDER BY r.rolname
     LOOP
-        EXECUTE pg_catalog.format('ALTER ROLE %I CONNECTION LIMIT 4', login);
+        -- Another session may change or drop the same login meanwhile: its row is taken first, and
+        -- a login that is gone, or got a limit, is left alone.
+        PERFORM FROM pg_catalog.pg_authid WHERE rolname = login AND rolconnlimit = -1 FOR UPDATE;
+        IF FOUND THEN
+            EXECUTE pg_catalog.format('ALTER ROLE %I CONNECTION LIMIT 4', login);
+        END IF;
     END LOOP;
 END
 $limits$;
@@ -130,10 +136,10 @@ REVOKE EXECUTE ON FUNCTION quimbel.count_daily_entry() FROM PUBLIC;
 CREATE TRIGGER entries_daily_limit AFTER INSERT ON quimbel.entries
     FOR EACH ROW EXECUTE FUNCTION quimbel.count_daily_entry();
 
--- The owner reads entries only inside the teachers' functions, and there only those of the
--- pupils the logged-in teacher teaches.
-CREATE POLICY owner_reads_taught ON quimbel.entries FOR SELECT TO quimbel_owner
-    USING (pupil = ANY (ARRAY(SELECT quimbel.taught_pupils())));
+-- The owner reads entries only inside the teachers' functions below, each of which keeps to the
+-- classes of the teacher who is logged in. A policy naming the taught pupils as well would make
+-- every one of a class's index lookups search once for each of them.
+CREATE POLICY owner_reads_for_teachers ON quimbel.entries FOR SELECT TO quimbel_owner USING (true);
 
 -- The teacher's reading. Each function decides by the session's login; a class that is not the
 -- teacher's gives the same empty answer as one that does not exist.
@@ -200,7 +206,8 @@ CREATE FUNCTION quimbel.pupil_entries(wanted_pupil text)
 -- entry dated after the reading is not recent, whatever a pupil's clock said. An entry counts from
 -- the millisecond its time rounds to. A grading without any answer (no points and no wrong answer,
 -- counted in 32 bits as the scoreboard counts) is an entry, but gives nothing to the sums or the
--- trend. The last moment is held within years 1 to 9999, so no stored date can fail the read.
+-- trend. The last moment (none without an entry) is held within years 1 to 9999, so no stored
+-- date can fail the read.
 CREATE FUNCTION quimbel.class_figures(wanted_class text, since_ms bigint, until_ms bigint)
     RETURNS TABLE (login text, display_name text, entry_count bigint, last_saved_ms bigint,
                    recent_count bigint, recent_sum double precision,
@@ -215,8 +222,10 @@ CREATE FUNCTION quimbel.class_figures(wanted_class text, since_ms bigint, until_
                    timestamptz 'epoch' + until_ms * interval '1 millisecond' + interval '500 microseconds' AS until
         )
         SELECT p.login, p.display_name, a.entry_count,
-               (extract(epoch FROM greatest(least(a.last_saved, timestamptz '9999-12-31 23:59:59+00'),
-                                            timestamptz '0001-01-01 00:00:00+00')) * 1000)::bigint,
+               CASE WHEN a.last_saved IS NOT NULL THEN
+                   (extract(epoch FROM greatest(least(a.last_saved, timestamptz '9999-12-31 23:59:59+00'),
+                                                timestamptz '0001-01-01 00:00:00+00')) * 1000)::bigint
+               END,
                r.recent_count, r.recent_sum, r.right_1, r.right_2, r.right_3, r.right_4,
                r.wrong_1, r.wrong_2, r.wrong_3, r.wrong_4, t.percentages
         FROM bounds AS b

@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+class QSqlDatabase;
+class QSqlError;
+
+// What went wrong between a program and the school server, the one reading for the trainer's
+// uploader and the class view. It is taken from what libpq and the server report (whether the
+// server answers a ping, whether it asked for a password, the SQLSTATE of a statement), never from
+// the words of a message: a German server words them otherwise, and an LDAP login otherwise again.
+namespace quimbel::schoolserver {
+
+enum class ServerError {
+    None,
+    // No answer, no server, a server starting or shutting down, a connection that broke off.
+    NotReachable,
+    // The server asks for a password and none was given.
+    PasswordNeeded,
+    // A password was given and the server asks for one all the same: it was refused, and sending
+    // it again would only count towards the directory's lockout. Also a right password for a login
+    // the server turns away after it (no CONNECT right, may not log in): the server does not tell.
+    PasswordRefused,
+    // Turned away without being asked for a password: an unknown login, one that may not log in or
+    // has no CONNECT right on the database, a pg_hba.conf "reject", a database that is not there.
+    LoginRefused,
+    // The server ended a statement that waited too long (statement_timeout 57014, lock_timeout
+    // 55P03): the same statement may go through later.
+    TimedOut,
+    // The server refuses what the statement holds (data 22…, a constraint 23…, row security 42501):
+    // sending it again cannot help.
+    RefusedForGood,
+    // Any other failed statement.
+    Failed,
+};
+
+// Why `database`, a QPSQL connection set up with configureConnection(), failed to open. Qt keeps
+// nothing of libpq's failed connection, so this asks the server again, never with the password: a
+// ping tells whether it answers at all, a connection attempt whether it asks for a password.
+// Blocks for at most twice the connect timeout; call it where the failed open was called.
+ServerError classifyFailedOpen(const QSqlDatabase& database);
+
+// What a failed statement's error means (Qt's native error code is the SQLSTATE for QPSQL; a
+// connection that broke off has none).
+ServerError classifyStatementError(const QSqlError& error);
+
+} // namespace quimbel::schoolserver
