@@ -6,6 +6,7 @@
 #include "lingeringthread.h"
 #include "servererror.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -74,6 +75,9 @@ public slots:
                 break;
             case Round::WaitForPassword:
                 break;
+            case Round::Tomorrow:
+                retryTimer_->start(delayUntilNextDay(QDateTime::currentMSecsSinceEpoch()));
+                break;
             }
         }
         if (!stop_->stopped())
@@ -98,7 +102,7 @@ signals:
     void passwordNeeded();
 
 private:
-    enum class Round { Done, Retry, WaitForPassword };
+    enum class Round { Done, Retry, WaitForPassword, Tomorrow };
 
     Round uploadWaiting()
     {
@@ -135,6 +139,8 @@ private:
                 const QSqlError error = insert_->lastError();
                 connection().rollback();
                 const ServerError kind = classifyStatementError(error);
+                if (kind == ServerError::DailyLimitReached)
+                    return local(UploadProblem::DailyLimit, Round::Tomorrow);
                 if (kind != ServerError::RefusedForGood)
                     return lost(kind);
                 // One bad entry must not hold back the others: park it and send the batch again.
@@ -245,11 +251,11 @@ private:
     }
 
     // The cause is here, not on the server: no connection waits for it to pass.
-    Round local(UploadProblem problem)
+    Round local(UploadProblem problem, Round round = Round::Retry)
     {
         closeConnection();
         problem_ = problem;
-        return Round::Retry;
+        return round;
     }
 
     void closeConnection()

@@ -244,6 +244,7 @@ private slots:
     void refusedEntriesAreParked();
     void reconnectsAfterTheConnectionIsKilled();
     void waitsWhileTheServerIsAway();
+    void theDailyLimitWaitsForTheNextDay();
     void asksForThePasswordOnce();
     void historyEntriesArriveOnce_data();
     void historyEntriesArriveOnce();
@@ -265,7 +266,7 @@ void UploaderTest::initTestCase()
 
 void UploaderTest::init()
 {
-    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("TRUNCATE quimbel.entries")}));
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("TRUNCATE quimbel.entries, quimbel.daily_entries")}));
 }
 
 void UploaderTest::uploadsEachEntryOnce()
@@ -413,6 +414,38 @@ void UploaderTest::waitsWhileTheServerIsAway()
     QVERIFY(QFile::link(server::socketFolder() + QStringLiteral("/.s.PGSQL.5432"), folder.filePath(QStringLiteral(".s.PGSQL.5432"))));
     QVERIFY(allUploaded(status));
     QCOMPARE(serverRows(), QStringList{expectedRow(entry, QStringLiteral("upload_ben"))});
+}
+
+void UploaderTest::theDailyLimitWaitsForTheNextDay()
+{
+    // Ben's trainer has sent the most entries the server takes from a pupil in a day.
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("fill"), QStringLiteral("upload_ben"), database);
+        QSqlQuery query(connection);
+        QVERIFY2(query.exec(QStringLiteral(
+                     "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+                     "wrong_3, wrong_4, total, percentage, grade) SELECT gen_random_uuid(), now(), 1, 0, 0, 0, 0, 0, 0, 0, "
+                     "1, 100, 'sehr gut' FROM generate_series(1, 2000)")),
+                 qPrintable(query.lastError().text()));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    const int before = serverRows().size();
+
+    const auto queue = std::make_shared<MemoryQueue>();
+    for (int number = 0; number < 3; ++number)
+        queue->add(makeEntry(number));
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QTRY_VERIFY(!status.isEmpty());
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{3, 0, UploadProblem::DailyLimit}));
+    // Not a refused entry, and not a server away: nothing is parked, and no quick retry follows.
+    const qsizetype reports = status.size();
+    QTest::qWait(1000);
+    QCOMPARE(status.size(), reports);
+    QCOMPARE(queue->parked().size(), std::size_t(0));
+    QCOMPARE(serverRows().size(), before);
 }
 
 void UploaderTest::asksForThePasswordOnce()
