@@ -53,6 +53,23 @@ QDateTime readAt()
     return QDateTime(QDate(2026, 3, 30), QTime(10, 0), QTimeZone("Europe/Berlin"));
 }
 
+// As autovacuum leaves a table that only grows: its pages marked all-visible, so a pupil's entries
+// are counted from the index alone. The checkpoint first writes out the commits, which the
+// server's asynchronous commit has not yet done.
+bool vacuum(const QString& folder)
+{
+    bool done = false;
+    {
+        QSqlDatabase connection = openAsSuperuser(folder, database, QStringLiteral("vacuum"));
+        QSqlQuery query(connection);
+        done = connection.isOpen() && execute(query, QStringLiteral("CHECKPOINT"))
+            && execute(query, QStringLiteral("VACUUM quimbel.entries"));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vacuum"));
+    return done;
+}
+
 // The school through the administrator's import; the entries straight into the table as the
 // owner, which is quicker for 230,000 rows than through each pupil's login and reads the same.
 bool seedSchool(const QString& folder)
@@ -80,7 +97,8 @@ bool seedSchool(const QString& folder)
             return execute(query, entries.arg(schoolEntries).arg(QStringLiteral("<> '%1'").arg(bigClass)))
                 && execute(query, entries.arg(bigClassEntries).arg(QStringLiteral("= '%1'").arg(bigClass)))
                 && execute(query, QStringLiteral("ANALYZE"));
-        });
+        })
+        && vacuum(folder);
 }
 
 double median(const std::vector<double>& values)
@@ -89,7 +107,7 @@ double median(const std::vector<double>& values)
 }
 
 // The class's statements on one open connection as the teacher.
-bool measureQuery(const ServerSettings& settings, double& milliseconds, int& rows)
+bool measureQuery(const ServerSettings& settings, double& milliseconds, int& rows, double& bigClassMilliseconds)
 {
     bool done = false;
     {
@@ -99,6 +117,7 @@ bool measureQuery(const ServerSettings& settings, double& milliseconds, int& row
         connection.setUserName(teacher);
         if (connection.open()) {
             std::vector<double> times;
+            std::vector<double> bigClassTimes;
             for (int run = 0; run < runs; ++run) {
                 QElapsedTimer timer;
                 timer.start();
@@ -107,8 +126,12 @@ bool measureQuery(const ServerSettings& settings, double& milliseconds, int& row
                 rows = 0;
                 for (const PupilFigures& pupil : reading.pupils)
                     rows += pupil.entryCount;
+                timer.start();
+                readClass(connection, bigClass, readAt());
+                bigClassTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             }
             milliseconds = median(times);
+            bigClassMilliseconds = median(bigClassTimes);
             done = true;
             connection.close();
         }
@@ -232,7 +255,8 @@ int main(int argc, char* argv[])
 
     double query = 0.0;
     int rows = 0;
-    const bool queried = measureQuery(settings.settings, query, rows) && printFunctionPlan(server.folder());
+    double bigClassQuery = 0.0;
+    const bool queried = measureQuery(settings.settings, query, rows, bigClassQuery) && printFunctionPlan(server.folder());
     const bool queryPassed = queried && rows == classSize * schoolEntries && query <= queryTarget;
     std::printf("%s  the class's query (%d rows): median %.1f ms of %d (target <= %.0f ms)\n",
                 queryPassed ? "PASS" : "FAIL", rows, query, runs, queryTarget);
@@ -243,6 +267,8 @@ int main(int argc, char* argv[])
     const bool openPassed = opened && shownRows == classSize && open <= openTarget;
     std::printf("%s  a class of %d x %d entries read, summed up and drawn: median %.1f ms of %d (target <= %.0f ms)\n",
                 openPassed ? "PASS" : "FAIL", classSize, bigClassEntries, open, runs, openTarget);
-    std::printf("      of which the read from the server: median %.1f ms\n", measureRead(settings.settings));
+    std::printf("      of which the read from the server: median %.1f ms, the statements alone on an open connection "
+                "%.1f ms\n",
+                measureRead(settings.settings), bigClassQuery);
     return queryPassed && openPassed ? 0 : 1;
 }

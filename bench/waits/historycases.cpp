@@ -32,7 +32,8 @@ void fillTheUsersHistory()
 
 void openWindow(benchmark::State& state)
 {
-    HistoryWindow window;
+    // As the program opens it: each reading first waits for the scoreboard's recorder.
+    HistoryWindow window(history::HistoryStore::defaultFolder(), &trainer().historyRecorder());
     for (auto _ : state) {
         window.reload();
         window.show();

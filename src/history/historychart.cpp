@@ -69,6 +69,17 @@ void paintDenseLine(QPainter& painter, const QRectF& plot, std::span<const doubl
 
 } // namespace
 
+std::vector<double> chartPercentages(std::span<const HistoryEntry> entries)
+{
+    std::vector<double> percentages;
+    percentages.reserve(entries.size());
+    for (const HistoryEntry& entry : entries) {
+        if (!isEmptyGrading(entry.result))
+            percentages.push_back(entry.result.percentage);
+    }
+    return percentages;
+}
+
 QRectF chartPlotArea(const QRectF& area)
 {
     return area.adjusted(leftMargin, verticalMargin, -rightMargin, -verticalMargin);

@@ -3,12 +3,15 @@
 
 #pragma once
 
+#include "historyentry.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
 #include <span>
+#include <vector>
 
 class QPainter;
 
@@ -16,6 +19,10 @@ class QPainter;
 // bands of the scoreboard's scale. Painted into any paint device, so the window, the
 // printed sheet and the tests draw the same picture.
 namespace quimbel::history {
+
+// What the chart draws of `entries`, oldest first: every entry's percentage but an empty grading's,
+// which is no result of practice; the line joins the entries on either side of it.
+std::vector<double> chartPercentages(std::span<const HistoryEntry> entries);
 
 // The part of `area` that holds the bands and the line; the rest takes the labels.
 QRectF chartPlotArea(const QRectF& area);

@@ -3,7 +3,7 @@
 
 #include "historycsv.h"
 
-
+#include "historytexts.h"
 #include "savedresult.h"
 
 #include <QLocale>
@@ -71,7 +71,8 @@ QByteArray historyCsv(std::span<const HistoryEntry> entries)
         for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind)
             fields << QString::number(entry.result.right[kind]) << QString::number(entry.result.wrong[kind]);
         fields << QString::number(entry.result.total);
-        fields << csvPercentageText(entry.result.percentage);
+        // A spreadsheet reads the text as no number, so its sums and averages leave the empty grading out.
+        fields << (isEmptyGrading(entry.result) ? noAnswersText() : csvPercentageText(entry.result.percentage));
         fields << entry.result.grade;
         text += csvLine(fields);
     }

@@ -33,6 +33,7 @@ QString csvPercentageText(double percentage);
 // Writes all or nothing; false when the file could not be written.
 bool writeCsvFile(const QString& path, const QByteArray& bytes);
 
+// One row per entry; an empty grading keeps its row and grade, with "keine Antworten" as its percentage.
 QByteArray historyCsv(std::span<const HistoryEntry> entries);
 
 // Writes all or nothing; false when the file could not be written.

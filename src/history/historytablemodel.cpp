@@ -43,7 +43,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
     case 1:
         return QString::number(score.wrong);
     case 2:
-        return score.percentage ? percentageText(*score.percentage) : QStringLiteral("–");
+        return percentageCellText(score, kind);
     default:
         return score.grade;
     }

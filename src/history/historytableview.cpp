@@ -3,10 +3,13 @@
 
 #include "historytableview.h"
 
+#include "historytablemodel.h"
 #include "historytexts.h"
 
 #include <QHeaderView>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace quimbel::history {
 
@@ -17,6 +20,10 @@ void fitHistoryTableColumns(QTableView& table)
     table.horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     const QString widestDate = dateText(QDateTime(QDate(2000, 12, 28), QTime(20, 48)));
     table.setColumnWidth(0, table.fontMetrics().horizontalAdvance(widestDate) + 16);
+    // The total's percentage is the one cell whose text is wider than its heading.
+    const int totalPercentage = 1 + HistoryTableModel::columnsPerKind * totalKind + 2;
+    table.setColumnWidth(totalPercentage, std::max(table.columnWidth(totalPercentage),
+                                                   table.fontMetrics().horizontalAdvance(noAnswersText()) + 16));
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 

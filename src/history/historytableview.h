@@ -8,7 +8,7 @@ class QTableView;
 // The entry table as the "Verlauf" window lays it out, for every view that shows a history.
 namespace quimbel::history {
 
-// Widths from the headings and the widest date; call while the table is empty.
+// Widths from the headings, the widest date and "keine Antworten"; call while the table is empty.
 void fitHistoryTableColumns(QTableView& table);
 
 } // namespace quimbel::history

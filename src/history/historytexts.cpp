@@ -81,10 +81,10 @@ KindScore kindScore(const scoreboard::SavedResult& result, int kind)
     if (kind == totalKind) {
         score.right = result.total;
         score.wrong = scoreboard::answerCount(0, result.wrong);
-        if (!isEmptyGrading(result)) {
+        // An empty grading keeps the grade the scoreboard gave; only its 0 % is no result.
+        score.grade = result.grade;
+        if (!isEmptyGrading(result))
             score.percentage = result.percentage;
-            score.grade = result.grade;
-        }
         return score;
     }
     score.right = result.right[kind];
@@ -95,6 +95,18 @@ KindScore kindScore(const scoreboard::SavedResult& result, int kind)
         score.grade = scoreboard::gradeText(*score.percentage);
     }
     return score;
+}
+
+QString noAnswersText()
+{
+    return QStringLiteral("keine Antworten");
+}
+
+QString percentageCellText(const KindScore& score, int kind)
+{
+    if (score.percentage)
+        return percentageText(*score.percentage);
+    return kind == totalKind ? noAnswersText() : QStringLiteral("–");
 }
 
 std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries)

@@ -33,9 +33,16 @@ struct KindScore {
     qint32 right = 0;
     qint32 wrong = 0;
     std::optional<double> percentage; // none while the kind has no answers
-    QString grade;                    // empty while the kind has no answers
+    QString grade; // empty while the kind has no answers; the total's is always the scoreboard's
 };
 KindScore kindScore(const scoreboard::SavedResult& result, int kind);
+
+// Stands where the percentage of an empty grading would be.
+QString noAnswersText(); // "keine Antworten"
+
+// The percentage cell of a kind's score: "–" while the kind has no answers, and in the total
+// of an empty grading noAnswersText().
+QString percentageCellText(const KindScore& score, int kind);
 
 // The exercise kind with the highest share of wrong answers over all entries, and that share
 // (0 to 1); none while no answer was wrong.

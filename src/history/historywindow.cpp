@@ -4,6 +4,7 @@
 #include "historywindow.h"
 
 #include "errordialog.h"
+#include "historychart.h"
 #include "historycsv.h"
 #include "historyrecorder.h"
 #include "historytableview.h"
@@ -22,7 +23,8 @@ using namespace quimbel::history;
 using quimbel::scoreboard::NoticeKind;
 using quimbel::scoreboard::showNotice;
 
-HistoryWindow::HistoryWindow(QString folder, QWidget* parent) : QDialog(parent), folder_(std::move(folder))
+HistoryWindow::HistoryWindow(QString folder, HistoryRecorder* recorder, QWidget* parent)
+    : QDialog(parent), folder_(std::move(folder)), recorder_(recorder)
 {
     setupUi(this);
     closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -44,7 +46,8 @@ void HistoryWindow::open()
 void HistoryWindow::reload()
 {
     // The last grading's entry may still be on its way to the disk.
-    finishRecording();
+    if (recorder_)
+        recorder_->finish();
     HistoryStore store(folder_);
     LoadedHistory loaded = store.load();
     const StoreStatus status = loaded.outcome.status;
@@ -54,13 +57,9 @@ void HistoryWindow::reload()
     if (status != StoreStatus::Done)
         showNotice(this, NoticeKind::Warning, windowTitle(), problem);
 
-    std::vector<double> percentages;
-    percentages.reserve(loaded.entries.size());
-    for (const HistoryEntry& entry : loaded.entries)
-        percentages.push_back(entry.result.percentage);
     const bool empty = loaded.entries.empty();
     summaryLabel->setText(empty ? QString() : weakestKindSentence(loaded.entries));
-    chartView->setPercentages(std::move(percentages));
+    chartView->setPercentages(chartPercentages(loaded.entries));
     model_.setEntries(std::move(loaded.entries));
 
     // An empty history explains itself instead of showing an empty chart and table; one
@@ -89,6 +88,7 @@ ResultSheet HistoryWindow::resultSheet() const
     sheet.printedAt = QDateTime::currentDateTime();
     if (!model_.entries().empty())
         sheet.last = model_.entries().back();
+    sheet.entryCount = model_.entries().size();
     sheet.percentages = chartView->percentages();
     return sheet;
 }

@@ -9,15 +9,22 @@
 #include "ui_historywindow.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QPrinter;
+
+namespace quimbel::history {
+class HistoryRecorder;
+}
 
 // The window "Verlauf": the chart of all results, their table, the kind with most
 // mistakes, and the way to a printed sheet or a CSV file.
 class HistoryWindow : public QDialog, public Ui::HistoryWindow {
     Q_OBJECT
 public:
-    explicit HistoryWindow(QString folder = quimbel::history::HistoryStore::defaultFolder(), QWidget* parent = nullptr);
+    // `recorder`, if any, writes this process's gradings into the history: each reading waits for it.
+    explicit HistoryWindow(QString folder = quimbel::history::HistoryStore::defaultFolder(),
+                           quimbel::history::HistoryRecorder* recorder = nullptr, QWidget* parent = nullptr);
 
     // Reads the history anew and shows the window modally, centred.
     void open();
@@ -37,5 +44,6 @@ private:
     void csvClicked();
 
     QString folder_;
+    QPointer<quimbel::history::HistoryRecorder> recorder_;
     quimbel::history::HistoryTableModel model_;
 };

@@ -50,8 +50,9 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
     writeLine(painter, cursor, QStringLiteral("Letztes Ergebnis vom %1").arg(dateText(sheet.last.savedAt)), lineHeight);
     cursor.setTop(cursor.top() + lineHeight / 2);
 
-    // The last result's score table: one row per exercise kind, then the total.
-    const std::array<double, 5> columnShares{0.34, 0.14, 0.14, 0.18, 0.20};
+    // The last result's score table: one row per exercise kind, then the total. The percentage column
+    // is wide enough for the total's "keine Antworten" in bold.
+    const std::array<double, 5> columnShares{0.30, 0.12, 0.12, 0.24, 0.22};
     const auto drawRow = [&](const std::array<QString, 5>& cells, bool heading) {
         QFont rowFont = font;
         rowFont.setBold(heading);
@@ -73,17 +74,24 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
         const KindScore score = kindScore(sheet.last.result, kind);
         drawRow({kind == totalKind ? QStringLiteral("Gesamt") : scoreboard::exerciseKindNames()[kind],
                  QString::number(score.right), QString::number(score.wrong),
-                 score.percentage ? percentageText(*score.percentage) : QStringLiteral("–"), score.grade},
+                 percentageCellText(score, kind), score.grade},
                 kind == totalKind);
     }
     painter.setFont(font);
     cursor.setTop(cursor.top() + lineHeight / 2);
     writeLine(painter, cursor, QStringLiteral("Gesamtpunktzahl: %1").arg(sheet.last.result.total), lineHeight);
-    writeLine(painter, cursor, QStringLiteral("Prozent: %1").arg(percentageText(sheet.last.result.percentage)), lineHeight);
-    writeLine(painter, cursor, QStringLiteral("Note: %1").arg(sheet.last.result.grade), lineHeight);
+    if (isEmptyGrading(sheet.last.result)) {
+        // Not a result of practice: the grade is told as the scoreboard's, not as the pupil's.
+        writeLine(painter, cursor, QStringLiteral("Prozent: %1").arg(noAnswersText()), lineHeight);
+        writeLine(painter, cursor, QStringLiteral("Note der Auswertung: %1").arg(sheet.last.result.grade), lineHeight);
+    } else {
+        writeLine(painter, cursor, QStringLiteral("Prozent: %1").arg(percentageText(sheet.last.result.percentage)),
+                  lineHeight);
+        writeLine(painter, cursor, QStringLiteral("Note: %1").arg(sheet.last.result.grade), lineHeight);
+    }
     cursor.setTop(cursor.top() + lineHeight / 2);
 
-    writeLine(painter, cursor, QStringLiteral("Verlauf (%1 Einträge)").arg(sheet.percentages.size()), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Verlauf (%1 Einträge)").arg(sheet.entryCount), lineHeight);
     const double chartHeight = std::min(cursor.height(), cursor.width() * 0.6);
     // The chart's labels are sized in pixels of the screen; the printer's finer dots
     // would shrink them, so the chart is drawn at screen scale.

@@ -22,7 +22,8 @@ struct ResultSheet {
     QString pupilName;
     QDateTime printedAt;
     HistoryEntry last;
-    std::vector<double> percentages; // every entry, oldest first
+    std::size_t entryCount = 0;      // every entry, the empty gradings too
+    std::vector<double> percentages; // the chart's, oldest first
 };
 
 QString resultSheetTitle();

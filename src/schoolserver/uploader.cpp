@@ -132,7 +132,7 @@ private:
     std::optional<Round> sendBatch(const std::vector<QueuedEntry>& batch)
     {
         if (!connection().transaction())
-            return lost(classifyStatementError(connection().lastError()));
+            return lost(lastConnectionError());
         std::vector<QUuid> sent;
         for (const QueuedEntry& queued : batch) {
             if (!send(queued)) {
@@ -153,11 +153,14 @@ private:
         // Without the commit's answer nobody knows whether it arrived: the entries stay and
         // are sent again, which the server takes as a no-op if they did.
         if (!connection().commit())
-            return lost(classifyStatementError(connection().lastError()));
+            return lost(lastConnectionError());
         if (!queue_->markUploaded(sent))
             return local(UploadProblem::HistoryUnreadable);
         return std::nullopt;
     }
+
+    // Read before lost() removes the connection, which no handle may then hold.
+    ServerError lastConnectionError() const { return classifyStatementError(connection().lastError()); }
 
     // A handle for one statement only: a copy held across lost() would keep the closed
     // connection "in use" when it is removed.

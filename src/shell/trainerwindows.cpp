@@ -4,7 +4,6 @@
 #include "trainerwindows.h"
 
 #include "desktopidentity.h"
-#include "historyrecorder.h"
 #include "historywindow.h"
 #include "keepopen.h"
 #include "programfont.h"
@@ -24,12 +23,9 @@ std::unique_ptr<TrainerWindows> TrainerWindows::create()
 }
 
 TrainerWindows::TrainerWindows()
-    : main_(*this), graph_(&scoreboard_), slope_(&scoreboard_)
+    : main_(*this), graph_(&scoreboard_), slope_(&scoreboard_),
+      historyRecorder_(&scoreboard_, history::HistoryStore::defaultFolder())
 {
-    history::recordSavesIntoHistory(&scoreboard_, history::HistoryStore::defaultFolder(), [this] {
-        if (server_)
-            server_->entryRecorded();
-    });
     for (QDialog* window : std::initializer_list<QDialog*>{&worksheet_, &substitutionTable_, &graph_, &slope_,
                                                             &scoreboard_, &systems_})
         keepOpenOnEscape(window);
@@ -38,7 +34,7 @@ TrainerWindows::TrainerWindows()
 HistoryWindow& TrainerWindows::history()
 {
     if (!history_) {
-        history_ = new HistoryWindow(history::HistoryStore::defaultFolder(), &main_);
+        history_ = new HistoryWindow(history::HistoryStore::defaultFolder(), &historyRecorder_, &main_);
         if (server_)
             showServerLineIn(*history_);
     }
@@ -48,6 +44,8 @@ HistoryWindow& TrainerWindows::history()
 void TrainerWindows::connectSchoolServer(const schoolserver::SettingsReading& reading)
 {
     server_ = std::make_unique<SchoolServerLink>(reading, history::HistoryStore::defaultFolder(), main_);
+    QObject::connect(&historyRecorder_, &history::HistoryRecorder::entryRecorded, server_.get(),
+                     &SchoolServerLink::entryRecorded);
     if (history_)
         showServerLineIn(*history_);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphwindow.h"
+#include "historyrecorder.h"
 #include "mainwindow.h"
 #include "schoolserverlink.h"
 #include "scoreboardwindow.h"
@@ -37,6 +38,8 @@ public:
     SlopeWindow& slope() { return slope_; }
     ScoreboardWindow& scoreboard() { return scoreboard_; }
     SystemsWindow& systems() { return systems_; }
+    // Writes each of the scoreboard's saves into the pupil's history.
+    history::HistoryRecorder& historyRecorder() { return historyRecorder_; }
     // Made at its first opening, so the start of the program does not pay for it.
     HistoryWindow& history();
 
@@ -55,7 +58,8 @@ private:
     void showServerLineIn(HistoryWindow& window);
 
     // Declared in the order of creation; the graph and slope windows keep the scoreboard's
-    // address, made before it, and use it only once the pupil checks an answer.
+    // address, made before it, and use it only once the pupil checks an answer. The recorder
+    // follows the windows and ends before the scoreboard it listens to.
     MainWindow main_;
     WorksheetWindow worksheet_;
     SubstitutionTableWindow substitutionTable_;
@@ -63,6 +67,7 @@ private:
     SlopeWindow slope_;
     ScoreboardWindow scoreboard_;
     SystemsWindow systems_;
+    history::HistoryRecorder historyRecorder_;
     HistoryWindow* history_ = nullptr;
     std::unique_ptr<SchoolServerLink> server_;
 };

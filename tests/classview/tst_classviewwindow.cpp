@@ -140,6 +140,8 @@ private slots:
     void classTakenAway();
     void keyboardAndNames();
     void figuresAsTheEntriesGiveThem();
+    void refusedByTheDirectory_data();
+    void refusedByTheDirectory();
 
 private:
     quimbel::test::NoticeRecorder notices_;
@@ -654,6 +656,44 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
     QCOMPARE(rows[2].mid(EntriesColumn, 3), (QStringList{QStringLiteral("1"), QStringLiteral("–"), QStringLiteral("–")}));
     QCOMPARE(rows[4].mid(EntriesColumn, 3),
              (QStringList{QStringLiteral("2"), QStringLiteral("90,0 %"), QStringLiteral("sehr gut-")}));
+
+    // Karl's history lists both entries; the chart has no point for the empty grading.
+    PupilHistoryDialog* dialog = window->openPupil(4);
+    QVERIFY(dialog);
+    QVERIFY(entriesShown(*dialog));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Verlauf von Karl Kunz"));
+    QCOMPARE(dialog->entryTable()->model()->rowCount(), 2);
+    QCOMPARE(dialog->chartView()->percentages(), std::vector<double>{90});
+}
+
+void ClassViewWindowTest::refusedByTheDirectory_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addRow("German server") << QStringLiteral("de");
+    QTest::addRow("English server") << QStringLiteral("en");
+}
+
+void ClassViewWindowTest::refusedByTheDirectory()
+{
+    // A server that checks passwords against the school's LDAP directory words a wrong one as
+    // neither "password" nor "Passwort"; it is a refusal all the same, and asked for again.
+    QFETCH(QString, language);
+    const QString teacher = QStringLiteral("dialog_clara");
+    const auto window = std::make_unique<ClassViewWindow>(
+        school::testSettings(server::loginServer(language), QStringLiteral("login_ldap")), teacher);
+    window->source().setPassword(QStringLiteral("falsch"));
+    window->show();
+    QSignalSpy shown(window.get(), &ClassViewWindow::readingShown);
+    window->refresh();
+    QVERIFY(shown.wait(15000));
+    const QString text = labelText(*window, QStringLiteral("messageLabel"));
+    QVERIFY2(text.startsWith(QStringLiteral("Der Schulserver hat die Anmeldung „dialog_clara“ abgelehnt. „Aktualisieren“ "
+                                            "fragt erneut nach dem Passwort. Der Schulserver meldet: ")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("LDAP")));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    QTRY_VERIFY(window->findChild<QDialog*>(QStringLiteral("loginDialog")));
+    QVERIFY(!window->source().reading());
 }
 
 QTEST_MAIN(ClassViewWindowTest)

@@ -62,6 +62,7 @@ private slots:
     void threeDaysGiveThreePoints();
     void percentagesOutsideTheScaleStayOnTheEdge();
     void emptyHistoryDrawsNoLine();
+    void emptyGradingsAreNotDrawn();
     void longHistoryIsDrawn();
 };
 
@@ -124,6 +125,18 @@ void HistoryChartTest::emptyHistoryDrawsNoLine()
     const QImage image = rendered({});
     for (int x = 0; x < image.width(); x += 7)
         QCOMPARE(linePixelsInColumn(image, x), 0);
+}
+
+void HistoryChartTest::emptyGradingsAreNotDrawn()
+{
+    // A real 0 % is drawn; "Note berechnen" without any answer is not.
+    std::vector<HistoryEntry> entries(4);
+    entries[0].result = {{3, 0, 0, 0}, {1, 0, 0, 0}, 3, 75.0, QStringLiteral("gut-")};
+    entries[1].result.grade = QStringLiteral("ungenügend");
+    entries[2].result = {{0, 0, 0, 0}, {0, 2, 0, 0}, 0, 0.0, QStringLiteral("ungenügend")};
+    entries[3].result = entries[1].result;
+    QCOMPARE(chartPercentages(entries), (std::vector<double>{75.0, 0.0}));
+    QCOMPARE(chartPercentages(std::span(entries).subspan(3)), std::vector<double>{});
 }
 
 void HistoryChartTest::longHistoryIsDrawn()

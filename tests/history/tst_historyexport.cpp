@@ -61,6 +61,7 @@ private slots:
     void csvField_data();
     void csvField();
     void csvParsesBack();
+    void csvListsAnEmptyGrading();
     void csvDatesAreBerlinTime_data();
     void csvDatesAreBerlinTime();
     void csvFileIsWrittenWhole();
@@ -125,6 +126,35 @@ void HistoryExportTest::csvParsesBack()
         QCOMPARE(record[11], entry.result.grade);
     }
     QCOMPARE(records[1][10], QStringLiteral("75,00"));
+}
+
+void HistoryExportTest::csvListsAnEmptyGrading()
+{
+    // "Note berechnen" on an empty board between the first and the second day.
+    std::vector<HistoryEntry> entries = test::threeDays();
+    HistoryEntry empty;
+    empty.savedAt = entries[0].savedAt.addSecs(3600);
+    empty.result.grade = QStringLiteral("ungenügend");
+    entries.insert(entries.begin() + 1, empty);
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Verlauf.csv"));
+    QVERIFY(writeHistoryCsv(path, entries));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> records = parseCsv(QString::fromUtf8(file.readAll().mid(3)));
+
+    QCOMPARE(records.size(), 5);
+    QCOMPARE(records[2],
+             (QStringList{"2026-03-02 17:30:12", "0", "0", "0", "0", "0", "0", "0", "0", "0", "keine Antworten",
+                          "ungenügend"}));
+    // The others stay numbers a spreadsheet reads; the text is none, so its averages leave the row out.
+    const QLocale german(QLocale::German);
+    for (const int row : {1, 3, 4}) {
+        bool number = false;
+        german.toDouble(records[row][10], &number);
+        QVERIFY2(number, qPrintable(records[row][10]));
+    }
+    QCOMPARE(records[3][10], QStringLiteral("50,00"));
 }
 
 void HistoryExportTest::csvDatesAreBerlinTime_data()

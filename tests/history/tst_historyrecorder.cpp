@@ -5,12 +5,14 @@
 #include "scoreboardwindow.h"
 #include "historyrecorder.h"
 #include "historytestdata.h"
+#include "historywindow.h"
 #include "noticerecorder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +40,7 @@ private slots:
     void eachSaveAddsAnEntry();
     void failedResultSaveAddsNothing();
     void closingTheBoardWritesWhatWasHandedOver();
+    void emptyBoardIsGradedAndListedAsNoAnswers();
     void badHistoryKeepsTheSave_data();
     void badHistoryKeepsTheSave();
 
@@ -47,6 +50,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ScoreboardWindow> board_;
+    std::unique_ptr<HistoryRecorder> recorder_;
 };
 
 void HistoryRecorderTest::init()
@@ -56,11 +60,12 @@ void HistoryRecorderTest::init()
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     board_ = std::make_unique<ScoreboardWindow>();
-    recordSavesIntoHistory(board_.get(), folder_->path());
+    recorder_ = std::make_unique<HistoryRecorder>(board_.get(), folder_->path());
 }
 
 void HistoryRecorderTest::cleanup()
 {
+    recorder_.reset();
     board_.reset();
     QFile::remove(resultFile);
     QDir(resultFile).removeRecursively();
@@ -80,7 +85,7 @@ void HistoryRecorderTest::eachSaveAddsAnEntry()
     gradeOneRightOneWrong();
     board_->increment(1, 1);
     QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("gradeButton")), Qt::LeftButton);
-    finishRecording();
+    recorder_->finish();
     QVERIFY(notices.texts.isEmpty());
 
     HistoryStore store(folder_->path());
@@ -106,7 +111,7 @@ void HistoryRecorderTest::failedResultSaveAddsNothing()
     QVERIFY(QDir().mkdir(resultFile));
     quimbel::test::NoticeRecorder notices;
     gradeOneRightOneWrong();
-    finishRecording();
+    recorder_->finish();
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(test::rawEntryCount(databasePath()), -1);
 }
@@ -116,8 +121,29 @@ void HistoryRecorderTest::closingTheBoardWritesWhatWasHandedOver()
     // The program ends right after a few gradings: every entry handed over is written.
     for (int grading = 0; grading < 5; ++grading)
         gradeOneRightOneWrong();
+    recorder_.reset();
     board_.reset();
     QCOMPARE(test::rawEntryCount(databasePath()), 5);
+}
+
+void HistoryRecorderTest::emptyBoardIsGradedAndListedAsNoAnswers()
+{
+    // "Note berechnen" before any answer: the scoreboard and its file give 0 % "ungenügend" ...
+    QTest::mouseClick(board_->findChild<QPushButton*>(QStringLiteral("gradeButton")), Qt::LeftButton);
+    QCOMPARE(board_->findChild<QLabel*>(QStringLiteral("gradeLabel"))->text(), QStringLiteral("ungenügend"));
+    QByteArray expected(58, '\0');
+    expected[42] = 11;
+    expected.replace(43, 11, "ungen\xC3\xBCgend");
+    QCOMPARE(resultBytes(), expected);
+
+    // ... and the Verlauf, waiting for this recorder, lists it without a percentage and draws no point.
+    HistoryWindow window(folder_->path(), recorder_.get());
+    window.reload();
+    const QAbstractItemModel* table = window.findChild<QTableView*>(QStringLiteral("entryTable"))->model();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->index(0, 19).data().toString(), QStringLiteral("keine Antworten"));
+    QCOMPARE(table->index(0, 20).data().toString(), QStringLiteral("ungenügend"));
+    QVERIFY(window.findChild<HistoryChartView*>(QStringLiteral("chartView"))->percentages().empty());
 }
 
 void HistoryRecorderTest::badHistoryKeepsTheSave_data()
@@ -154,10 +180,11 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
         QSqlDatabase::removeDatabase(lockName);
     } else if (problem == QLatin1String("unwritable")) {
         // The history's folder is in the way of a file: nothing can be created there.
+        recorder_.reset();
         board_ = std::make_unique<ScoreboardWindow>();
         QFile blocker(QDir(folder_->path()).filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        recordSavesIntoHistory(board_.get(), blocker.fileName() + QStringLiteral("/history"));
+        recorder_ = std::make_unique<HistoryRecorder>(board_.get(), blocker.fileName() + QStringLiteral("/history"));
     } else {
         // An empty history, held by another trainer in the middle of its save.
         QCOMPARE(HistoryStore(folder_->path()).add(std::span<const HistoryEntry>()).status, StoreStatus::Done);
@@ -168,7 +195,7 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
 
     quimbel::test::NoticeRecorder notices;
     gradeOneRightOneWrong();
-    finishRecording();
+    recorder_->finish();
 
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(notices.titles.first(), QStringLiteral("Auswertung"));

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "historychart.h"
 #include "historysample.h"
 #include "historystore.h"
 #include "historytestdata.h"
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -42,6 +44,17 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The three days with "Note berechnen" on an empty board after the entry `after`.
+std::vector<HistoryEntry> withEmptyGrading(std::size_t after)
+{
+    std::vector<HistoryEntry> entries = test::threeDays();
+    HistoryEntry empty;
+    empty.savedAt = entries[after].savedAt.addSecs(3600);
+    empty.result.grade = QStringLiteral("ungenügend");
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(after) + 1, empty);
+    return entries;
+}
+
 } // namespace
 
 class HistoryWindowTest : public QObject {
@@ -58,7 +71,9 @@ private slots:
     void failedLoadSaysWhatIsTrue();
     void readOnlyHistoryShowsItsEntries();
     void longHistoryFillsTheTable();
+    void emptyGradingIsListedNotDrawn();
     void printedSheetReadsBack();
+    void printedSheetTellsAnEmptyGrading();
     void printButtonOpensThePreview();
     void csvButtonsWriteTheHistory();
     void damagedHistoryIsToldOnOpening();
@@ -250,6 +265,40 @@ void HistoryWindowTest::longHistoryFillsTheTable()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
+void HistoryWindowTest::emptyGradingIsListedNotDrawn()
+{
+    fill(withEmptyGrading(0));
+    window_->reload();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+
+    // Its row keeps the scoreboard's grade; where its percentage would be, the table says why there is none.
+    const auto* table = window_->findChild<QTableView*>(QStringLiteral("entryTable"));
+    QCOMPARE(table->model()->rowCount(), 4);
+    QCOMPARE(cellText(table, 1, 0), QStringLiteral("02.03.2026 17:30"));
+    QCOMPARE(cellText(table, 1, 3), QStringLiteral("–"));
+    QCOMPARE(cellText(table, 1, 17), QStringLiteral("0"));
+    QCOMPARE(cellText(table, 1, 18), QStringLiteral("0"));
+    QCOMPARE(cellText(table, 1, 19), QStringLiteral("keine Antworten"));
+    QCOMPARE(cellText(table, 1, 20), QStringLiteral("ungenügend"));
+    QCOMPARE(cellText(table, 2, 19), QStringLiteral("50,0 %"));
+    QVERIFY(table->columnWidth(19) > table->fontMetrics().horizontalAdvance(QStringLiteral("keine Antworten")));
+
+    // The chart has no point for it: nothing of the line comes near the 0 % line, the lowest
+    // result being 20 %.
+    auto* chart = window_->findChild<HistoryChartView*>(QStringLiteral("chartView"));
+    QCOMPARE(chart->percentages(), (std::vector<double>{75.0, 50.0, 20.0}));
+    const QImage image = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRectF plot = chartPlotArea(QRectF(chart->rect()));
+    int nearZero = 0;
+    for (int y = static_cast<int>(plot.bottom()) - 8; y <= static_cast<int>(plot.bottom()); ++y) {
+        for (int x = static_cast<int>(plot.left()); x < static_cast<int>(plot.right()); ++x)
+            nearZero += image.pixel(x, y) == chartLineColour().rgb() ? 1 : 0;
+    }
+    QCOMPARE(nearZero, 0);
+    QVERIFY(image.pixelColor(chartPoint(plot, 2, 3, 20.0).toPoint()) == chartLineColour());
+}
+
 void HistoryWindowTest::printedSheetReadsBack()
 {
     fill(test::threeDays());
@@ -292,6 +341,35 @@ void HistoryWindowTest::printedSheetReadsBack()
         return text.contains(QStringLiteral("Datum: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
     };
     QVERIFY2(dated(before) || dated(after), qPrintable(text));
+}
+
+void HistoryWindowTest::printedSheetTellsAnEmptyGrading()
+{
+    fill(withEmptyGrading(2));
+    window_->reload();
+    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Ergebnisblatt.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    window_->printSheet(&printer);
+
+    const QString text = pdfText(path);
+    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    // The last grading had no answers: listed as such with the scoreboard's grade, never as 0 %.
+    const QStringList expected{
+        QStringLiteral("Letztes Ergebnis vom 04.03.2026 17:30"),
+        QStringLiteral("Gesamtpunktzahl: 0"),
+        QStringLiteral("Prozent: keine Antworten"),
+        QStringLiteral("Note der Auswertung: ungenügend"),
+        QStringLiteral("Verlauf (4 Einträge)"),
+    };
+    for (const QString& part : expected)
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing in:\n") + text));
+    static const QRegularExpression totalRow(QStringLiteral("Gesamt +0 +0 +keine Antworten +ungenügend"));
+    QVERIFY2(text.contains(totalRow), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("0,0 %")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Note: ungenügend")), qPrintable(text));
+    QCOMPARE(window_->resultSheet().percentages, (std::vector<double>{75.0, 50.0, 20.0}));
 }
 
 void HistoryWindowTest::printButtonOpensThePreview()

@@ -6,7 +6,8 @@
 #   postgres-server.sh start|stop <folder under /tmp>
 # The server listens only on a Unix socket in that folder; its data lives there too and goes
 # with "stop". As root, the server runs as "postgres", since PostgreSQL refuses to run as root.
-# QUIMBEL_PG_SERVER_OPTIONS adds server options (the benchmark needs more connections).
+# QUIMBEL_PG_SERVER_OPTIONS adds server options (the benchmark needs more connections);
+# QUIMBEL_PG_HBA_FIRST names a file of pg_hba.conf lines that come before the fixture's own.
 set -eu
 
 action=$1
@@ -48,7 +49,7 @@ case $action in
     # Except in the databases password_test, upload_password, login_dialog and trainer_password, where a role
     # other than the superuser must give its password, as in a school without a directory.
     hba="$folder/data/pg_hba.conf"
-    { echo "local all postgres trust"; echo "local password_test,upload_password,login_dialog,trainer_password all scram-sha-256"; cat "$hba"; } >"$hba.new"
+    { echo "local all postgres trust"; if [ -n "${QUIMBEL_PG_HBA_FIRST:-}" ]; then cat "$QUIMBEL_PG_HBA_FIRST"; fi; echo "local password_test,upload_password,login_dialog,trainer_password all scram-sha-256"; cat "$hba"; } >"$hba.new"
     mv "$hba.new" "$hba"
     if [ "$(id -u)" -eq 0 ]; then
       chown postgres: "$hba"

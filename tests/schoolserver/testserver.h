@@ -5,6 +5,10 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 // The fixture's PostgreSQL, as the school-server tests reach it: a Unix socket in the folder
 // QUIMBEL_TEST_PGHOST names, every role admitted without a password.
@@ -16,14 +20,51 @@ inline const QString superuser = QStringLiteral("postgres");
 QString socketFolder();
 
 // A connection of its own name, opened as `role` on `database`; check isOpen().
-QSqlDatabase openConnection(const QString& connectionName, const QString& role, const QString& database);
+QSqlDatabase openConnection(const QString& connectionName, const QString& role, const QString& database,
+                            const QString& host = socketFolder());
 
 // A new, empty database for one test program; the server goes away with the fixture anyway,
 // but a program that runs again starts from nothing.
 bool recreateDatabase(const QString& database);
 
 // Runs statements as the superuser on `database`; false with a warning when one fails.
-bool runAsSuperuser(const QString& database, const QStringList& statements);
+bool runAsSuperuser(const QString& database, const QStringList& statements, const QString& host = socketFolder());
+
+// The login servers (see login-servers.sh): the socket folder of the German ("de") or the English
+// ("en") PostgreSQL, which check passwords with SCRAM (database login_scram) or against the LDAP
+// directory (login_ldap), reject everyone on login_reject and let roles in on any other database.
+QString loginServer(const QString& language);
+// The password the directory holds for these pupils: upload_anna, dialog_clara, the computer's user.
+QString directoryPassword(const QString& uid);
+// How often a login as `uid` was tried against the directory: its log's simple binds.
+int directoryBinds(const QString& uid);
+// How many logins as `role` on `database` a login server refused (SQLSTATE class 28), counted
+// by server process in its log, whatever language it speaks.
+int refusedLogins(const QString& server, const QString& role, const QString& database);
+
+// A socket folder in front of a server's, counting every connection made to it: what the server
+// sees of a client's tries, whether or not the client got as far as a login.
+class ConnectionCounter {
+public:
+    explicit ConnectionCounter(const QString& serverFolder);
+    ~ConnectionCounter();
+    ConnectionCounter(const ConnectionCounter&) = delete;
+    ConnectionCounter& operator=(const ConnectionCounter&) = delete;
+
+    bool isListening() const { return listener_ >= 0; }
+    QString folder() const { return folder_.path(); }
+    int connections() const { return connections_; }
+
+private:
+    void relay();
+
+    QString target_;
+    QTemporaryDir folder_;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::atomic<int> connections_ = 0;
+    std::thread thread_;
+};
 
 // Brings `database` to schema `version` as the command of that version did: the built-in steps up
 // to it, each noted in the version table, in one transaction. For tests of a later step.

@@ -29,16 +29,21 @@ using server::MemoryQueue;
 
 namespace {
 
-// The fixture asks for passwords in this database.
-const QString database = QStringLiteral("login_dialog");
+// On the German login server, which checks the password against the school's LDAP directory.
+const QString database = QStringLiteral("dialog_ldap");
 const QString pupil = QStringLiteral("dialog_clara");
 const QString password = QStringLiteral("Kürbis-7");
 
-// The fixture's server, on the database where it asks for the password.
+QString loginServer()
+{
+    return server::loginServer(QStringLiteral("de"));
+}
+
+// The German login server, on the database where it asks for the directory's password.
 ServerSettings passwordServer()
 {
     ServerSettings settings;
-    settings.host = server::socketFolder();
+    settings.host = loginServer();
     settings.database = database;
     return settings;
 }
@@ -88,7 +93,7 @@ int serverRowsOf(const QString& role)
 {
     int count = -1;
     {
-        QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, database);
+        QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, database, loginServer());
         QSqlQuery query(connection);
         if (query.exec(QStringLiteral("SELECT count(*) FROM quimbel.entries WHERE pupil = '%1'").arg(role)) && query.next())
             count = query.value(0).toInt();
@@ -122,25 +127,26 @@ void LoginDialogTest::initTestCase()
 {
     // The program loads Qt's German texts; the buttons come from them.
     QVERIFY(quimbel::installGermanQtTexts(*QCoreApplication::instance()));
-    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("DROP DATABASE IF EXISTS login_dialog WITH (FORCE)"),
-                                                                QStringLiteral("DROP ROLE IF EXISTS dialog_clara")}));
-    QVERIFY(server::recreateDatabase(database));
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
+                                   {QStringLiteral("DROP DATABASE IF EXISTS dialog_ldap WITH (FORCE)"),
+                                    QStringLiteral("DROP ROLE IF EXISTS dialog_clara"), QStringLiteral("CREATE DATABASE dialog_ldap")},
+                                   loginServer()));
     bool ready = false;
     {
-        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
+        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database, loginServer());
         const ClassList list = readClassList(QStringLiteral("schueler.csv"),
                                              "Klasse;Anmeldename;Anzeigename\n8b;dialog_clara;Clara\n", {}, {}, {});
         ready = migrateSchema(admin).status == MigrationStatus::Done && importClassList(admin, list).status != ImportStatus::Failed;
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    // The password is the directory's, "Kürbis-7" with its umlaut.
     QVERIFY(ready);
-    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("ALTER ROLE dialog_clara PASSWORD 'Kürbis-7'")}));
 }
 
 void LoginDialogTest::init()
 {
-    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("TRUNCATE quimbel.entries")}));
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("TRUNCATE quimbel.entries")}, loginServer()));
 }
 
 void LoginDialogTest::cleanup()

@@ -41,8 +41,8 @@ namespace server = quimbel::schoolserver::test;
 namespace {
 
 const QString database = QStringLiteral("trainer_upload");
-// The fixture asks for passwords in this database.
-const QString passwordDatabase = QStringLiteral("trainer_password");
+// On the German login server, which checks the password against the school's LDAP directory.
+const QString directoryDatabase = QStringLiteral("trainer_ldap");
 
 SettingsReading usableSettings(const QString& host, const QString& databaseName = database)
 {
@@ -53,13 +53,16 @@ SettingsReading usableSettings(const QString& host, const QString& databaseName 
     return reading;
 }
 
-bool setUpDatabase(const QString& databaseName, const QString& pupil)
+bool setUpDatabase(const QString& databaseName, const QString& pupil, const QString& host = server::socketFolder())
 {
-    if (!server::recreateDatabase(databaseName))
+    if (!server::runAsSuperuser(QStringLiteral("postgres"),
+                                {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName),
+                                 QStringLiteral("CREATE DATABASE %1").arg(databaseName)},
+                                host))
         return false;
     bool done = false;
     {
-        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, databaseName);
+        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, databaseName, host);
         const QByteArray csv = "Klasse;Anmeldename;Anzeigename\n8b;" + pupil.toUtf8() + ";Pia Probe\n";
         const ClassList list = readClassList(QStringLiteral("schueler.csv"), csv, {}, {}, {});
         done = list.problems.empty() && migrateSchema(admin).status == MigrationStatus::Done
@@ -72,11 +75,11 @@ bool setUpDatabase(const QString& databaseName, const QString& pupil)
 
 // What the server keeps: each row's pupil, moment and percentage, sorted (two gradings may share
 // a millisecond).
-QStringList serverRows(const QString& databaseName = database)
+QStringList serverRows(const QString& databaseName = database, const QString& host = server::socketFolder())
 {
     QStringList rows;
     {
-        QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, databaseName);
+        QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, databaseName, host);
         QSqlQuery query(connection);
         if (!query.exec(QStringLiteral("SELECT pupil, to_char(saved_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS'), "
                                        "percentage FROM quimbel.entries")))
@@ -96,7 +99,7 @@ QStringList serverRows(const QString& databaseName = database)
 // The same rows as the pupil's own history has them, sorted alike.
 QStringList historyRows(const QString& pupil)
 {
-    quimbel::history::finishRecording();
+    quimbel::test::historyRecorder()->finish();
     quimbel::history::HistoryStore store(quimbel::history::HistoryStore::defaultFolder());
     const quimbel::history::LoadedHistory loaded = store.load();
     QStringList rows;
@@ -163,7 +166,7 @@ void TrainerUploadTest::initTestCase()
     if (pupil_ == server::superuser)
         QSKIP("The tests run as the server's superuser, whom no pupil may be.");
     QVERIFY(setUpDatabase(database, pupil_));
-    QVERIFY(setUpDatabase(passwordDatabase, pupil_));
+    QVERIFY(setUpDatabase(directoryDatabase, pupil_, server::loginServer(QStringLiteral("de"))));
 }
 
 void TrainerUploadTest::init()
@@ -312,8 +315,9 @@ void TrainerUploadTest::anInterruptedDeleteSendsNoDuplicate()
 
 void TrainerUploadTest::aWrongPasswordIsToldAndAskedOnce()
 {
-    QVERIFY(server::runAsSuperuser(passwordDatabase, {QStringLiteral("ALTER ROLE \"%1\" PASSWORD 'richtig-geheim'").arg(pupil_)}));
-    startTrainer(usableSettings(server::socketFolder(), passwordDatabase));
+    const QString host = server::loginServer(QStringLiteral("de"));
+    const int binds = server::directoryBinds(pupil_);
+    startTrainer(usableSettings(host, directoryDatabase));
     gradeOnce(3);
 
     QTRY_VERIFY_WITH_TIMEOUT(openLoginDialog(), 10000);
@@ -330,8 +334,10 @@ void TrainerUploadTest::aWrongPasswordIsToldAndAskedOnce()
                               10000);
     QTest::qWait(300);
     QCOMPARE(openLoginDialog(), nullptr);
-    QCOMPARE(serverRows(passwordDatabase), QStringList());
+    QCOMPARE(serverRows(directoryDatabase, host), QStringList());
     QCOMPARE(historyRows(pupil_).size(), 2);
+    // The mistyped password reached the directory once, the later grading did not send it again.
+    QCOMPARE(server::directoryBinds(pupil_) - binds, 1);
 }
 
 QTEST_MAIN(TrainerUploadTest)

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
 #include <QScopeGuard>
 
@@ -84,11 +85,11 @@ ServerSettings settingsFor(const QString& host, const QString& databaseName = da
 // A short retry, so a test waits for the uploader's second try only briefly.
 const RetryPolicy quickRetry{std::chrono::milliseconds(50), std::chrono::milliseconds(200)};
 
-QStringList serverRows(const QString& databaseName = database)
+QStringList serverRows(const QString& databaseName = database, const QString& host = server::socketFolder())
 {
     QStringList rows;
     {
-        QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, databaseName);
+        QSqlDatabase connection = server::openConnection(QStringLiteral("rows"), server::superuser, databaseName, host);
         QSqlQuery query(connection);
         if (!query.exec(QStringLiteral(
                 "SELECT id::text || ' ' || pupil || ' ' || to_char(saved_at AT TIME ZONE 'Europe/Berlin', "
@@ -115,13 +116,16 @@ QString expectedRow(const QueuedEntry& queued, const QString& pupil)
         .arg(result.grade);
 }
 
-bool setUpDatabase(const QString& databaseName)
+bool setUpDatabase(const QString& databaseName, const QString& host = server::socketFolder())
 {
-    if (!server::recreateDatabase(databaseName))
+    if (!server::runAsSuperuser(QStringLiteral("postgres"),
+                                {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName),
+                                 QStringLiteral("CREATE DATABASE %1").arg(databaseName)},
+                                host))
         return false;
     bool done = false;
     {
-        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, databaseName);
+        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, databaseName, host);
         const ClassList list = readClassList(QStringLiteral("schueler.csv"),
                                              "Klasse;Anmeldename;Anzeigename\n7a;upload_anna;Anna\n7a;upload_ben;Ben\n",
                                              {}, {}, {});
@@ -147,6 +151,21 @@ int uploaderConnections(const QString& pupil)
     QSqlDatabase::removeDatabase(QStringLiteral("activity"));
     return count;
 }
+
+// A queue that notes the threads it is made and ended in.
+class ThreadNotingQueue : public MemoryQueue {
+public:
+    ThreadNotingQueue(std::atomic<QThread*>& made, std::atomic<QThread*>& ended) : ended_(ended)
+    {
+        made = QThread::currentThread();
+    }
+    ~ThreadNotingQueue() override { ended_ = QThread::currentThread(); }
+    ThreadNotingQueue(const ThreadNotingQueue&) = delete;
+    ThreadNotingQueue& operator=(const ThreadNotingQueue&) = delete;
+
+private:
+    std::atomic<QThread*>& ended_;
+};
 
 // The history's own outbox, made in the uploader's thread as the trainer makes it.
 Uploader::QueueFactory historyOutboxIn(const QString& folder)
@@ -215,11 +234,11 @@ private:
 
 // The server process behind the uploader's newest connection; an earlier test's may still be
 // on its way out.
-qint64 uploaderBackend(const QString& pupil)
+qint64 uploaderBackend(const QString& pupil, const QString& host = server::socketFolder())
 {
     qint64 pid = 0;
     {
-        QSqlDatabase connection = server::openConnection(QStringLiteral("backend"), server::superuser, database);
+        QSqlDatabase connection = server::openConnection(QStringLiteral("backend"), server::superuser, database, host);
         QSqlQuery query(connection);
         if (query.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = 'quimbel8' "
                                       "AND usename = '%1' ORDER BY backend_start DESC LIMIT 1").arg(pupil))
@@ -241,14 +260,19 @@ private slots:
 
     void uploadsEachEntryOnce();
     void lostCommitIsNotSentTwice();
+    void theOutboxLivesInTheUploadersThread();
     void refusedEntriesAreParked();
     void reconnectsAfterTheConnectionIsKilled();
     void waitsWhileTheServerIsAway();
     void theDailyLimitWaitsForTheNextDay();
     void asksForThePasswordOnce();
+    void loginsAreToldApart_data();
+    void loginsAreToldApart();
     void historyEntriesArriveOnce_data();
     void historyEntriesArriveOnce();
     void aHistoryHeldByAnotherProgramWaits();
+    void anOrphanedLockIsWaitedOut();
+    void aFrozenServerIsCutOff();
     void quittingDoesNotWaitForASilentServer_data();
     void quittingDoesNotWaitForASilentServer();
 };
@@ -262,6 +286,26 @@ void UploaderTest::initTestCase()
                                     QStringLiteral("DROP ROLE IF EXISTS upload_ben")}));
     QVERIFY(setUpDatabase(passwordDatabase));
     QVERIFY(setUpDatabase(database));
+    // The login servers, each with the databases its pg_hba.conf names and the roles of every
+    // kind of refusal.
+    for (const QString& language : {QStringLiteral("de"), QStringLiteral("en")}) {
+        const QString host = server::loginServer(language);
+        QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
+                                       {QStringLiteral("DROP DATABASE IF EXISTS login_trust WITH (FORCE)"),
+                                        QStringLiteral("DROP DATABASE IF EXISTS login_noconnect WITH (FORCE)"),
+                                        QStringLiteral("DROP DATABASE IF EXISTS login_reject WITH (FORCE)")},
+                                       host));
+        QVERIFY(setUpDatabase(QStringLiteral("login_ldap"), host));
+        QVERIFY(setUpDatabase(QStringLiteral("login_scram"), host));
+        QVERIFY(server::runAsSuperuser(
+            QStringLiteral("postgres"),
+            {QStringLiteral("CREATE DATABASE login_trust"), QStringLiteral("CREATE DATABASE login_noconnect"),
+             QStringLiteral("CREATE DATABASE login_reject"), QStringLiteral("REVOKE CONNECT ON DATABASE login_noconnect FROM PUBLIC"),
+             QStringLiteral("ALTER ROLE upload_anna PASSWORD 'Richtig-7'"), QStringLiteral("DROP ROLE IF EXISTS upload_nologin"),
+             QStringLiteral("CREATE ROLE upload_nologin NOLOGIN"), QStringLiteral("DROP ROLE IF EXISTS upload_noconnect"),
+             QStringLiteral("CREATE ROLE upload_noconnect LOGIN"), QStringLiteral("DROP ROLE IF EXISTS upload_nobody")},
+            host));
+    }
 }
 
 void UploaderTest::init()
@@ -329,6 +373,33 @@ void UploaderTest::lostCommitIsNotSentTwice()
     // The forgotten delete leaves the entries waiting; the same round sends them again.
     QVERIFY(allUploaded(status));
     QCOMPARE(serverRows(), expected);
+}
+
+void UploaderTest::theOutboxLivesInTheUploadersThread()
+{
+    // An SQLite connection belongs to the thread that opened it: the outbox is made, used and
+    // ended in the uploader's thread, never in the window's.
+    std::atomic<QThread*> made = nullptr;
+    std::atomic<QThread*> ended = nullptr;
+    const QueuedEntry entry = makeEntry(1);
+    {
+        Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"),
+                          [&made, &ended, entry]() -> std::unique_ptr<UploadQueue> {
+                              auto queue = std::make_unique<ThreadNotingQueue>(made, ended);
+                              queue->add(entry);
+                              return queue;
+                          },
+                          quickRetry);
+        QSignalSpy status(&uploader, &Uploader::statusChanged);
+        uploader.start();
+        QVERIFY(allUploaded(status));
+        QVERIFY(made != nullptr);
+        QVERIFY(made != QThread::currentThread());
+        QCOMPARE(ended.load(), nullptr);
+    }
+    QTRY_VERIFY(ended != nullptr);
+    QCOMPARE(ended.load(), made.load());
+    QCOMPARE(serverRows(), QStringList{expectedRow(entry, QStringLiteral("upload_anna"))});
 }
 
 void UploaderTest::refusedEntriesAreParked()
@@ -450,12 +521,18 @@ void UploaderTest::theDailyLimitWaitsForTheNextDay()
 
 void UploaderTest::asksForThePasswordOnce()
 {
-    QVERIFY(server::runAsSuperuser(passwordDatabase, {QStringLiteral("ALTER ROLE upload_ben PASSWORD 'richtig-geheim'")}));
+    // A German server that checks the password against the directory, behind a counter of the
+    // connections made to it.
+    const QString host = server::loginServer(QStringLiteral("de"));
+    QVERIFY(server::runAsSuperuser(QStringLiteral("login_ldap"), {QStringLiteral("TRUNCATE quimbel.entries")}, host));
+    server::ConnectionCounter counter(host);
+    QVERIFY(counter.isListening());
     const auto queue = std::make_shared<MemoryQueue>();
     const QueuedEntry entry = makeEntry(1);
     queue->add(entry);
 
-    Uploader uploader(settingsFor(server::socketFolder(), passwordDatabase), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry);
+    Uploader uploader(settingsFor(counter.folder(), QStringLiteral("login_ldap")), QStringLiteral("upload_anna"),
+                      server::sharing(queue), quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
     QSignalSpy passwordNeeded(&uploader, &Uploader::passwordNeeded);
     uploader.start();
@@ -463,23 +540,114 @@ void UploaderTest::asksForThePasswordOnce()
     QTRY_VERIFY(!status.isEmpty());
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::LoginNeeded}));
 
-    // Without a password it does not try again by itself.
+    // Without a password it does not try again by itself, over many retry periods, nor when the
+    // trainer says a new entry waits.
+    const int tries = counter.connections();
+    QVERIFY(tries > 0);
+    QTest::qWait(1000);
+    const QueuedEntry later = makeEntry(2);
+    queue->add(later);
     status.clear();
-    QTest::qWait(300);
     uploader.uploadNow();
     QTRY_VERIFY(!status.isEmpty());
-    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::LoginNeeded}));
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{2, 0, UploadProblem::LoginNeeded}));
+    QCOMPARE(counter.connections(), tries);
 
+    // A wrong password reaches the directory once, however long the run and however often it is given.
+    const int binds = server::directoryBinds(QStringLiteral("upload_anna"));
     status.clear();
     uploader.providePassword(QStringLiteral("falsch"));
     QTRY_VERIFY(!status.isEmpty());
-    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::LoginFailed}));
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{2, 0, UploadProblem::LoginFailed}));
+    QTest::qWait(1000);
+    uploader.uploadNow();
+    uploader.providePassword(QStringLiteral("falsch"));
+    QTest::qWait(300);
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{2, 0, UploadProblem::LoginFailed}));
+    QCOMPARE(server::directoryBinds(QStringLiteral("upload_anna")) - binds, 1);
     QCOMPARE(passwordNeeded.size(), 1);
 
-    uploader.providePassword(QStringLiteral("richtig-geheim"));
+    uploader.providePassword(server::directoryPassword(QStringLiteral("upload_anna")));
     QVERIFY(allUploaded(status));
-    QCOMPARE(serverRows(passwordDatabase), QStringList{expectedRow(entry, QStringLiteral("upload_ben"))});
+    QStringList expected{expectedRow(entry, QStringLiteral("upload_anna")), expectedRow(later, QStringLiteral("upload_anna"))};
+    expected.sort();
+    QCOMPARE(serverRows(QStringLiteral("login_ldap"), host), expected);
+    QCOMPARE(server::directoryBinds(QStringLiteral("upload_anna")) - binds, 2);
     QCOMPARE(passwordNeeded.size(), 1);
+}
+
+void UploaderTest::loginsAreToldApart_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("databaseName");
+    QTest::addColumn<QString>("role");
+    // What the pupil types when asked; nothing: the dialog is cancelled.
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("problemNumber");
+
+    const QString right = server::directoryPassword(QStringLiteral("upload_anna"));
+    for (const QString& language : {QStringLiteral("de"), QStringLiteral("en")}) {
+        const auto row = [&language](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", language == QLatin1String("de") ? "German" : "English", name) << language;
+        };
+        row("SCRAM, no password") << "login_scram" << "upload_anna" << QString() << int(UploadProblem::LoginNeeded);
+        row("SCRAM, wrong password") << "login_scram" << "upload_anna" << "falsch" << int(UploadProblem::LoginFailed);
+        row("SCRAM, right password") << "login_scram" << "upload_anna" << right << int(UploadProblem::None);
+        row("LDAP, wrong password") << "login_ldap" << "upload_anna" << "falsch" << int(UploadProblem::LoginFailed);
+        row("LDAP, right password") << "login_ldap" << "upload_anna" << right << int(UploadProblem::None);
+        row("role may not log in") << "login_trust" << "upload_nologin" << QString() << int(UploadProblem::LoginFailed);
+        row("no such role") << "login_trust" << "upload_nobody" << QString() << int(UploadProblem::LoginFailed);
+        row("no CONNECT right") << "login_noconnect" << "upload_noconnect" << QString() << int(UploadProblem::LoginFailed);
+        row("pg_hba.conf rejects") << "login_reject" << "upload_anna" << QString() << int(UploadProblem::LoginFailed);
+    }
+    QTest::addRow("server down") << QString() << "login_trust" << "upload_anna" << QString() << int(UploadProblem::NotReachable);
+}
+
+void UploaderTest::loginsAreToldApart()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, databaseName);
+    QFETCH(QString, role);
+    QFETCH(QString, password);
+    QFETCH(int, problemNumber);
+    const auto problem = UploadProblem(problemNumber);
+    // No server: a socket folder with nothing in it.
+    QTemporaryDir away(QStringLiteral("/tmp/quimbel8-away-XXXXXX"));
+    QVERIFY(away.isValid());
+    const QString host = language.isEmpty() ? away.path() : server::loginServer(language);
+    if (problem == UploadProblem::None)
+        QVERIFY(server::runAsSuperuser(databaseName, {QStringLiteral("TRUNCATE quimbel.entries")}, host));
+    const int binds = server::directoryBinds(role);
+    const int refusals = language.isEmpty() ? 0 : server::refusedLogins(host, role, databaseName);
+
+    const auto queue = std::make_shared<MemoryQueue>();
+    queue->add(makeEntry(1));
+    Uploader uploader(settingsFor(host, databaseName), role, server::sharing(queue), quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    connect(&uploader, &Uploader::passwordNeeded, &uploader, [&uploader, password] {
+        if (!password.isEmpty())
+            uploader.providePassword(password);
+    });
+    const auto last = [&status] { return status.last().at(0).value<UploadStatus>(); };
+    uploader.start();
+    const bool told = QTest::qWaitFor([&] { return !status.isEmpty() && last().problem == problem; }, 20000);
+    QVERIFY2(told, qPrintable(QStringLiteral("%1 reports, the last: %2").arg(status.size()).arg(status.isEmpty() ? -1 : int(last().problem))));
+
+    // Many retry periods, a new entry, the same password once more: what the line says stays.
+    QTest::qWait(700);
+    uploader.uploadNow();
+    if (!password.isEmpty())
+        uploader.providePassword(password);
+    QTest::qWait(300);
+    QCOMPARE(last().problem, problem);
+    QCOMPARE(last().waiting, problem == UploadProblem::None ? 0 : 1);
+    if (problem == UploadProblem::None)
+        QCOMPARE(serverRows(databaseName, host).size(), 1);
+    // A typed password reached the server once, and a refused one never again.
+    if (databaseName == QLatin1String("login_ldap"))
+        QCOMPARE(server::directoryBinds(role) - binds, 1);
+    if (databaseName == QLatin1String("login_scram") && problem == UploadProblem::LoginFailed)
+        QCOMPARE(server::refusedLogins(host, role, databaseName) - refusals, 1);
 }
 
 void UploaderTest::historyEntriesArriveOnce_data()
@@ -570,6 +738,11 @@ void UploaderTest::aHistoryHeldByAnotherProgramWaits()
     QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 20000));
     QCOMPARE(status.first().at(0).value<UploadStatus>().problem, UploadProblem::HistoryUnreadable);
     QCOMPARE(serverRows(), QStringList());
+    // With nothing read there is nothing to send: no server process waits for it, over many retries.
+    for (int look = 0; look < 5; ++look) {
+        QTest::qWait(200);
+        QCOMPARE(uploaderConnections(QStringLiteral("upload_anna")), 0);
+    }
 
     QVERIFY(query->exec(QStringLiteral("ROLLBACK")));
     QVERIFY(allUploaded(status));
@@ -577,6 +750,85 @@ void UploaderTest::aHistoryHeldByAnotherProgramWaits()
                          expectedRow(queued[1], QStringLiteral("upload_anna"))};
     expected.sort();
     QCOMPARE(serverRows(), expected);
+}
+
+void UploaderTest::anOrphanedLockIsWaitedOut()
+{
+    // A transaction someone left open holds the table, as a crashed admin session would.
+    QSqlDatabase holder = server::openConnection(QStringLiteral("holder"), server::superuser, database);
+    QVERIFY(holder.transaction());
+    QVERIFY(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE quimbel.entries IN SHARE MODE")));
+    // Closing ends the transaction, if the test has not.
+    const auto release = qScopeGuard([&holder] {
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    });
+    const auto queue = std::make_shared<MemoryQueue>();
+    const QueuedEntry entry = makeEntry(1);
+    queue->add(entry);
+    // The statement's and the client's own limits far off: only the lock timeout can end this wait.
+    const StatementLimits limits{std::chrono::milliseconds(30000), std::chrono::milliseconds(200), std::chrono::milliseconds(60000)};
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry,
+                      limits);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+
+    // The wait ends, the line says so, and the entry waits for a later try: never parked.
+    QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 10000));
+    QCOMPARE(status.first().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
+    QTRY_VERIFY(status.size() >= 3);
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
+    QVERIFY(queue->parked().empty());
+
+    holder.rollback();
+    QVERIFY(allUploaded(status));
+    QCOMPARE(serverRows(), QStringList{expectedRow(entry, QStringLiteral("upload_ben"))});
+}
+
+void UploaderTest::aFrozenServerIsCutOff()
+{
+    // The English login server, which no other test program stops: its server process and its
+    // postmaster freeze after the first batch, so the socket stays open and nothing answers.
+    const QString host = server::loginServer(QStringLiteral("en"));
+    QVERIFY(setUpDatabase(database, host));
+    QFile pidFile(host + QStringLiteral("/data/postmaster.pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toLong());
+    QVERIFY(postmaster > 0);
+    std::atomic<qint64> backend = 0;
+    const auto resume = qScopeGuard([&backend, postmaster] {
+        ::kill(postmaster, SIGCONT);
+        if (backend > 0)
+            ::kill(pid_t(backend.load()), SIGCONT);
+    });
+
+    const auto queue = std::make_shared<MemoryQueue>();
+    for (int number = 0; number < 51; ++number)
+        queue->add(makeEntry(number));
+    queue->batchesBeforeHook = 1;
+    queue->beforeNextBatch = [&backend, &host, postmaster] {
+        const qint64 pid = uploaderBackend(QStringLiteral("upload_anna"), host);
+        if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0 && ::kill(postmaster, SIGSTOP) == 0)
+            backend = pid;
+    };
+    const StatementLimits limits{std::chrono::milliseconds(5000), std::chrono::milliseconds(1000), std::chrono::milliseconds(1500)};
+    Uploader uploader(settingsFor(host), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry, limits);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QTRY_VERIFY(backend > 0);
+
+    // The deadline shuts the socket; the entry left waits, and so it does while the server is frozen.
+    QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 5000));
+    QCOMPARE(status.first().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
+    QTest::qWait(1000);
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
+    QCOMPARE(queue->waitingCount(), 1);
+
+    ::kill(postmaster, SIGCONT);
+    ::kill(pid_t(backend.load()), SIGCONT);
+    QVERIFY(allUploaded(status));
+    QCOMPARE(serverRows(database, host).size(), 51);
 }
 
 void UploaderTest::quittingDoesNotWaitForASilentServer_data()

@@ -52,6 +52,11 @@ void Trainer::showOpened(QAction* item, QDialog* window)
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
+history::HistoryRecorder* historyRecorder()
+{
+    return living ? &living->windows().historyRecorder() : nullptr;
+}
+
 MainWindow* mainWindow()
 {
     return windowOf(&TrainerWindows::main);

@@ -60,6 +60,9 @@ SlopeWindow* slopeWindow();
 ScoreboardWindow* scoreboardWindow();
 SystemsWindow* systemsWindow();
 
+// The recorder of the living Trainer's scoreboard; null when there is none.
+history::HistoryRecorder* historyRecorder();
+
 // The program's window of the given object name ("GraphWindow", "ScoreboardWindow"), for
 // tables over windows; null when there is none.
 QDialog* windowNamed(const QString& name);
