@@ -13,7 +13,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -132,7 +131,7 @@ private:
     std::optional<Round> sendBatch(const std::vector<QueuedEntry>& batch)
     {
         if (!connection().transaction())
-            return lost(lastConnectionError());
+            return lost();
         std::vector<QUuid> sent;
         for (const QueuedEntry& queued : batch) {
             if (!send(queued)) {
@@ -142,7 +141,7 @@ private:
                 if (kind == ServerError::DailyLimitReached)
                     return local(UploadProblem::DailyLimit, Round::Tomorrow);
                 if (kind != ServerError::RefusedForGood)
-                    return lost(kind);
+                    return lost();
                 // One bad entry must not hold back the others: park it and send the batch again.
                 if (!queue_->park(queued.id, error.databaseText()))
                     return local(UploadProblem::HistoryUnreadable);
@@ -153,14 +152,11 @@ private:
         // Without the commit's answer nobody knows whether it arrived: the entries stay and
         // are sent again, which the server takes as a no-op if they did.
         if (!connection().commit())
-            return lost(lastConnectionError());
+            return lost();
         if (!queue_->markUploaded(sent))
             return local(UploadProblem::HistoryUnreadable);
         return std::nullopt;
     }
-
-    // Read before lost() removes the connection, which no handle may then hold.
-    ServerError lastConnectionError() const { return classifyStatementError(connection().lastError()); }
 
     // A handle for one statement only: a copy held across lost() would keep the closed
     // connection "in use" when it is removed.
@@ -244,10 +240,10 @@ private:
         }
     }
 
-    Round lost(ServerError)
+    Round lost()
     {
         // Qt does not reconnect by itself: close, and open anew at the next try. A timeout of the
-        // server's, a broken connection or our own deadline: all wait for the next try alike.
+        // server's, a broken connection, our own deadline: all wait for the next try alike.
         closeConnection();
         problem_ = UploadProblem::NotReachable;
         return Round::Retry;

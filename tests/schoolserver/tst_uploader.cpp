@@ -271,6 +271,7 @@ private slots:
     void historyEntriesArriveOnce_data();
     void historyEntriesArriveOnce();
     void aHistoryHeldByAnotherProgramWaits();
+    void anOrphanedLockIsWaitedOut_data();
     void anOrphanedLockIsWaitedOut();
     void aFrozenServerIsCutOff();
     void quittingDoesNotWaitForASilentServer_data();
@@ -752,8 +753,19 @@ void UploaderTest::aHistoryHeldByAnotherProgramWaits()
     QCOMPARE(serverRows(), expected);
 }
 
+void UploaderTest::anOrphanedLockIsWaitedOut_data()
+{
+    // The server's two limits; the client's own deadline is far off, so only they can end the wait.
+    QTest::addColumn<int>("statementMilliseconds");
+    QTest::addColumn<int>("lockMilliseconds");
+    QTest::addRow("lock timeout (55P03)") << 30000 << 200;
+    QTest::addRow("statement timeout (57014)") << 200 << 30000;
+}
+
 void UploaderTest::anOrphanedLockIsWaitedOut()
 {
+    QFETCH(int, statementMilliseconds);
+    QFETCH(int, lockMilliseconds);
     // A transaction someone left open holds the table, as a crashed admin session would.
     QSqlDatabase holder = server::openConnection(QStringLiteral("holder"), server::superuser, database);
     QVERIFY(holder.transaction());
@@ -767,8 +779,8 @@ void UploaderTest::anOrphanedLockIsWaitedOut()
     const auto queue = std::make_shared<MemoryQueue>();
     const QueuedEntry entry = makeEntry(1);
     queue->add(entry);
-    // The statement's and the client's own limits far off: only the lock timeout can end this wait.
-    const StatementLimits limits{std::chrono::milliseconds(30000), std::chrono::milliseconds(200), std::chrono::milliseconds(60000)};
+    const StatementLimits limits{std::chrono::milliseconds(statementMilliseconds), std::chrono::milliseconds(lockMilliseconds),
+                                 std::chrono::milliseconds(60000)};
     Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry,
                       limits);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
