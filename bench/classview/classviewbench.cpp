@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -105,8 +106,7 @@ double median(const std::vector<double>& values)
     return percentile(values, 0.5);
 }
 
-// The class's statements on one open connection as the teacher, and the server's plan of the
-// figures' statement.
+// The class's statements on one open connection as the teacher.
 bool measureQuery(const ServerSettings& settings, double& milliseconds, int& rows, double& bigClassMilliseconds)
 {
     bool done = false;
@@ -132,26 +132,65 @@ bool measureQuery(const ServerSettings& settings, double& milliseconds, int& row
             }
             milliseconds = median(times);
             bigClassMilliseconds = median(bigClassTimes);
-            // EXPLAIN takes no bound value; the class's name is a plain word, the moment a number.
-            QSqlQuery explain(connection);
-            QString statement = classFiguresStatement();
-            const QStringList values{QLatin1Char('\'') + schoolClass + QLatin1Char('\''),
-                                     QString::number(recentSince(readAt()).toMSecsSinceEpoch())};
-            for (const QString& value : values)
-                statement.replace(statement.indexOf(QLatin1Char('?')), 1, value);
-            if (explain.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF, SUMMARY ON) ") + statement)) {
-                std::puts("   plan of the class's figures, as the teacher reads them:");
-                while (explain.next())
-                    std::printf("     %s\n", qPrintable(explain.value(0).toString()));
-                done = true;
-            } else {
-                std::fprintf(stderr, "EXPLAIN: %s\n", qPrintable(explain.lastError().text()));
-            }
+            done = true;
             connection.close();
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
     return done;
+}
+
+// The figures' statement with its bound values written in: the class's name is a plain word, the
+// moments are numbers.
+QString figuresWithValues()
+{
+    QString statement = classFiguresStatement();
+    const QStringList values{QLatin1Char('\'') + bigClass + QLatin1Char('\''),
+                             QString::number(recentSince(readAt()).toMSecsSinceEpoch()),
+                             QString::number(readAt().toMSecsSinceEpoch())};
+    for (const QString& value : values)
+        statement.replace(statement.indexOf(QLatin1Char('?')), 1, value);
+    return statement;
+}
+
+// The plan inside the teachers' function, which EXPLAIN as the teacher does not show (that is the
+// point of it): auto_explain in a superuser's session that has become the teacher, read back from
+// the server's log.
+bool printFunctionPlan(const QString& folder)
+{
+    QFile log(folder + QStringLiteral("/server.log"));
+    if (!log.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "server log: %s\n", qPrintable(log.errorString()));
+        return false;
+    }
+    log.seek(log.size());
+    bool done = false;
+    {
+        QSqlDatabase connection = openAsSuperuser(folder, database, QStringLiteral("plan"));
+        QSqlQuery query(connection);
+        done = execute(query, QStringLiteral("LOAD 'auto_explain'"))
+            && execute(query, QStringLiteral("SET auto_explain.log_min_duration = 0"))
+            && execute(query, QStringLiteral("SET auto_explain.log_nested_statements = on"))
+            && execute(query, QStringLiteral("SET auto_explain.log_analyze = on"))
+            && execute(query, QStringLiteral("SET auto_explain.log_timing = off"))
+            && execute(query, QStringLiteral("SET SESSION AUTHORIZATION %1").arg(teacher))
+            && execute(query, figuresWithValues());
+        query.finish();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plan"));
+    if (!done)
+        return false;
+    // The server writes its log a moment later.
+    QTest::qWait(200);
+    std::puts("   plan inside the function, as the server runs it for the teacher:");
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QByteArray plan = line.trimmed();
+        if (plan.contains("Scan") || plan.contains("Loop") || plan.contains("Index Cond") || plan.contains("duration:"))
+            std::printf("     %s\n", plan.constData());
+    }
+    return true;
 }
 
 // A new window for the class, from the read until it has painted the table, the trends and the
@@ -217,7 +256,7 @@ int main(int argc, char* argv[])
     double query = 0.0;
     int rows = 0;
     double bigClassQuery = 0.0;
-    const bool queried = measureQuery(settings.settings, query, rows, bigClassQuery);
+    const bool queried = measureQuery(settings.settings, query, rows, bigClassQuery) && printFunctionPlan(server.folder());
     const bool queryPassed = queried && rows == classSize * schoolEntries && query <= queryTarget;
     std::printf("%s  the class's query (%d rows): median %.1f ms of %d (target <= %.0f ms)\n",
                 queryPassed ? "PASS" : "FAIL", rows, query, runs, queryTarget);

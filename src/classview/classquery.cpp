@@ -20,64 +20,33 @@ namespace {
 // A statement the server does not finish in this time is given up, so a read always ends.
 constexpr int statementTimeoutMilliseconds = 15000;
 
-const QString classesStatement =
-    QStringLiteral("SELECT class_name FROM quimbel.teacher_classes ORDER BY class_name");
+// The teacher reads only through the schema's functions, which decide by the login.
+const QString classesStatement = QStringLiteral("SELECT class_name FROM quimbel.my_classes()");
 
-// The figures of figuresOf, summed up where the entries are. A grading without any answer (no
-// points and no wrong answer, counted in 32 bits as the scoreboard counts) is an entry, but gives
-// nothing to the average, the trend or the kinds. An entry is recent from the moment its time, in
-// whole milliseconds as the client reads it, reaches the bound one: 500 µs earlier rounds up to it.
-// Percentages are added oldest first, as the client adds them. One statement, so it can become the
-// body of a set-returning function.
-const QString figuresStatement = QStringLiteral(R"sql(
-WITH bounds AS (
-    SELECT ?::text AS class_name,
-           timestamptz 'epoch' + ?::bigint * interval '1 millisecond' - interval '500 microseconds' AS since
-)
-SELECT p.login, p.display_name, a.entry_count, (extract(epoch FROM a.last_saved) * 1000)::bigint,
-       r.recent_count, r.recent_sum, r.right_1, r.right_2, r.right_3, r.right_4,
-       r.wrong_1, r.wrong_2, r.wrong_3, r.wrong_4, t.percentages::text
-FROM bounds AS b
-JOIN quimbel.pupils AS p ON p.class_name = b.class_name
-CROSS JOIN LATERAL (
-    SELECT count(*) AS entry_count, max(e.saved_at) AS last_saved
-    FROM quimbel.entries AS e
-    WHERE e.pupil = p.login
-) AS a
-CROSS JOIN LATERAL (
-    SELECT count(*) AS recent_count, coalesce(sum(e.percentage ORDER BY e.saved_at, e.id), 0) AS recent_sum,
-           coalesce(sum(e.right_1), 0) AS right_1, coalesce(sum(e.right_2), 0) AS right_2,
-           coalesce(sum(e.right_3), 0) AS right_3, coalesce(sum(e.right_4), 0) AS right_4,
-           coalesce(sum(e.wrong_1), 0) AS wrong_1, coalesce(sum(e.wrong_2), 0) AS wrong_2,
-           coalesce(sum(e.wrong_3), 0) AS wrong_3, coalesce(sum(e.wrong_4), 0) AS wrong_4
-    FROM quimbel.entries AS e
-    WHERE e.pupil = p.login AND e.saved_at >= b.since
-      AND (e.total::bigint + e.wrong_1 + e.wrong_2 + e.wrong_3 + e.wrong_4) % 4294967296 <> 0
-) AS r
-CROSS JOIN LATERAL (
-    SELECT array_agg(l.percentage ORDER BY l.saved_at, l.id) AS percentages
-    FROM (
-        SELECT e.percentage, e.saved_at, e.id
-        FROM quimbel.entries AS e
-        WHERE e.pupil = p.login
-          AND (e.total::bigint + e.wrong_1 + e.wrong_2 + e.wrong_3 + e.wrong_4) % 4294967296 <> 0
-        ORDER BY e.saved_at DESC, e.id DESC
-        LIMIT 8
-    ) AS l
-) AS t
-ORDER BY p.display_name, p.login
-)sql");
+// The figures of figuresOf, summed up by the server's function over the four weeks up to the
+// moment of reading: the class, the start and the end of the four weeks in milliseconds.
+const QString figuresStatement = QStringLiteral(
+    "SELECT login, display_name, entry_count, last_saved_ms, recent_count, recent_sum, right_1, right_2, right_3, "
+    "right_4, wrong_1, wrong_2, wrong_3, wrong_4, percentages::text FROM quimbel.class_figures(?, ?, ?)");
 
 // The moment as milliseconds since the epoch: the driver's text of a timestamptz costs a look at
-// the system's time zone for every entry.
+// the system's time zone for every entry. Held within years 1 to 9999, so no stored date, not even
+// an infinite one from before the server bounded them, can fail the read.
 const QString entriesStatement = QStringLiteral(
-    "SELECT (extract(epoch FROM saved_at) * 1000)::bigint, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
-    "wrong_3, wrong_4, total, percentage, grade FROM quimbel.entries WHERE pupil = ? ORDER BY saved_at, id");
+    "SELECT (extract(epoch FROM greatest(least(saved_at, timestamptz '9999-12-31 23:59:59+00'), "
+    "timestamptz '0001-01-01 00:00:00+00')) * 1000)::bigint, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+    "wrong_3, wrong_4, total, percentage, grade FROM quimbel.pupil_entries(?) ORDER BY saved_at, id");
 
 ReadProblem problemOf(const QSqlError& error)
 {
+    const QString state = error.nativeErrorCode();
     // 42501: the login has no teacher's rights on the class lists.
-    return error.nativeErrorCode() == QLatin1String("42501") ? ReadProblem::NotTeacher : ReadProblem::NotReachable;
+    if (state == QLatin1String("42501"))
+        return ReadProblem::NotTeacher;
+    // 22…: the server holds something it cannot turn into what was asked for.
+    if (state.startsWith(QLatin1String("22")))
+        return ReadProblem::DataError;
+    return ReadProblem::NotReachable;
 }
 
 template <typename Reading>
@@ -198,6 +167,7 @@ ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass,
         return failedRead<ClassReading>(query.lastError());
     query.addBindValue(reading.className);
     query.addBindValue(recentSince(readAt).toMSecsSinceEpoch());
+    query.addBindValue(readAt.toMSecsSinceEpoch());
     if (!query.exec())
         return failedRead<ClassReading>(query.lastError());
     while (query.next()) {

@@ -52,6 +52,10 @@ QString readProblemText(ReadProblem problem, const QString& detail, const QStrin
     case ReadProblem::NoClasses:
         return QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Das erledigt die "
                               "Verwaltung mit „quimbel8-schulserver“.");
+    case ReadProblem::DataError:
+        return QStringLiteral("Der Schulserver hat Einträge, die sich nicht lesen lassen. Bitte der Verwaltung "
+                              "Bescheid geben.")
+            + serverWords(detail);
     }
     return {};
 }

@@ -26,6 +26,7 @@ enum class ReadProblem {
     LoginRefused,   // the server turned the login away without asking for a password
     NotTeacher,     // the login may not read the class lists
     NoClasses,      // the teacher has no class
+    DataError,      // the server holds an entry it cannot hand over as asked
 };
 
 struct ClassReading {

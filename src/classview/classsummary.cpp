@@ -62,9 +62,10 @@ QDateTime recentSince(const QDateTime& now)
 std::vector<HistoryEntry> recentEntries(std::span<const HistoryEntry> entries, const QDateTime& now)
 {
     const QDateTime since = recentSince(now);
+    const QDateTime until = now.toUTC();
     std::vector<HistoryEntry> recent;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(recent),
-                 [&](const HistoryEntry& entry) { return entry.savedAt >= since; });
+                 [&](const HistoryEntry& entry) { return entry.savedAt >= since && entry.savedAt <= until; });
     return recent;
 }
 

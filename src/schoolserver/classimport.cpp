@@ -16,6 +16,9 @@ namespace {
 
 const QString pupilGroup = QStringLiteral("quimbel_pupil");
 const QString teacherGroup = QStringLiteral("quimbel_teacher");
+// Connections one login may hold at once: a trainer uploads over one, a pupil may practise on
+// two computers at once, and each may still hold one the server has not yet seen lost.
+constexpr int connectionLimit = 4;
 
 struct Login {
     QString fileName;
@@ -129,8 +132,9 @@ private:
         QString password;
         bool built = false;
         if (options_.passwordFile.isEmpty()) {
-            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN IN ROLE %I', ?::text, ?::text)"),
-                            {login.name, login.group});
+            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN CONNECTION LIMIT %s IN ROLE %I', "
+                                           "?::text, ?::integer, ?::text)"),
+                            {login.name, connectionLimit, login.group});
         } else {
             password = randomPassword();
             const QString verifier = options_.passwordVerifier ? options_.passwordVerifier(login.name, password) : QString();
@@ -139,9 +143,9 @@ private:
                 outcome_.message = QStringLiteral("Das Passwort für „%1“ lässt sich nicht verschlüsseln.").arg(login.name);
                 return false;
             }
-            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I', "
-                                           "?::text, ?::text, ?::text)"),
-                            {login.name, verifier, login.group});
+            built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN CONNECTION LIMIT %s PASSWORD %L IN ROLE %I', "
+                                           "?::text, ?::integer, ?::text, ?::text)"),
+                            {login.name, connectionLimit, verifier, login.group});
         }
         if (!built)
             return false;

@@ -18,4 +18,13 @@ std::chrono::milliseconds retryDelay(int failures, const RetryPolicy& policy, do
     return std::max(milliseconds(1), milliseconds(static_cast<milliseconds::rep>(static_cast<double>(delay.count()) * share)));
 }
 
+std::chrono::milliseconds delayUntilNextDay(std::int64_t now)
+{
+    using namespace std::chrono;
+    constexpr std::int64_t day = duration_cast<milliseconds>(hours(24)).count();
+    const std::int64_t sinceMidnight = ((now % day) + day) % day;
+    const milliseconds delay = milliseconds(day - sinceMidnight) + minutes(5);
+    return delay > hours(23) ? duration_cast<milliseconds>(hours(1)) : delay;
+}
+
 } // namespace quimbel::schoolserver

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace quimbel::schoolserver {
 
@@ -16,5 +17,10 @@ struct RetryPolicy {
 // `cap`, then a random point in its upper half (`random` in [0, 1)), so thirty trainers that lost
 // the server together do not all come back in the same second.
 std::chrono::milliseconds retryDelay(int failures, const RetryPolicy& policy, double random);
+
+// How long entries refused for the day wait, from `now` (milliseconds since the epoch): until five
+// minutes into the next UTC day, when the server counts anew. Refused again just after that, the
+// server's clock is behind this one's: then an hour, not a whole day.
+std::chrono::milliseconds delayUntilNextDay(std::int64_t now);
 
 } // namespace quimbel::schoolserver

@@ -6,19 +6,35 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
+
+#include <dlfcn.h>
+
 #include <map>
+#include <optional>
 
 namespace quimbel::schoolserver {
 namespace {
 
 const QString migrationFolder = QStringLiteral(":/schoolserver/schema");
 
-// Any number will do, as long as every administrator's command takes the same one: two
-// administrators migrating at once then run one after the other.
-constexpr qint64 migrationLockKey = 0x5155494d42454c38; // "QUIMBEL8"
+// What the server said when a statement failed.
+struct Failure {
+    QString state; // SQLSTATE
+    QString text;
+
+    static Failure of(const QSqlError& error) { return {error.nativeErrorCode(), error.databaseText().trimmed()}; }
+};
+
+// A lock that waited too long, or two sessions that waited for each other.
+bool lockRefused(const Failure& failure)
+{
+    return failure.state == QLatin1String("55P03") || failure.state == QLatin1String("40P01");
+}
 
 // Version number -> file; the files are named 001.sql, 002.sql, ...
 std::map<int, QString> migrationFiles()
@@ -42,11 +58,63 @@ QString migrationText(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-MigrationOutcome failed(MigrationOutcome outcome, const QString& what, const QSqlError& error)
+// Qt's driver reports only the first result of a text holding many statements, so a later one's
+// failure would show only as the next statement's "transaction is aborted". libpq's PQexec stops
+// at the failing statement and reports it; libpq is loaded already, with Qt's driver.
+std::optional<Failure> runStatements(const QSqlDatabase& database, const QString& text)
 {
-    outcome.status = MigrationStatus::Failed;
+    struct Library {
+        decltype(&PQexec) exec = nullptr;
+        decltype(&PQresultStatus) status = nullptr;
+        decltype(&PQresultErrorField) field = nullptr;
+        decltype(&PQclear) clear = nullptr;
+    };
+    static const Library pq = [] {
+        Library library;
+        if (void* handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD)) {
+            library.exec = reinterpret_cast<decltype(&PQexec)>(dlsym(handle, "PQexec"));
+            library.status = reinterpret_cast<decltype(&PQresultStatus)>(dlsym(handle, "PQresultStatus"));
+            library.field = reinterpret_cast<decltype(&PQresultErrorField)>(dlsym(handle, "PQresultErrorField"));
+            library.clear = reinterpret_cast<decltype(&PQclear)>(dlsym(handle, "PQclear"));
+        }
+        return library;
+    }();
+    const QVariant handle = database.driver()->handle();
+    // Qt's documentation names libpq's typedef; Qt 6 reports the struct behind it.
+    const bool isPg = qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
+    PGconn* const connection = isPg ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+    if (!connection || !pq.exec || !pq.status || !pq.field || !pq.clear) {
+        QSqlQuery query(database);
+        if (query.exec(text))
+            return std::nullopt;
+        return Failure::of(query.lastError());
+    }
+    PGresult* const result = pq.exec(connection, text.toUtf8().constData());
+    const ExecStatusType status = result ? pq.status(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        pq.clear(result);
+        return std::nullopt;
+    }
+    Failure failure{QStringLiteral("XX000"), QStringLiteral("Der Server antwortet nicht.")};
+    if (result) {
+        failure.state = QString::fromUtf8(pq.field(result, PG_DIAG_SQLSTATE));
+        failure.text = QString::fromUtf8(pq.field(result, PG_DIAG_MESSAGE_PRIMARY));
+        pq.clear(result);
+    }
+    return failure;
+}
+
+MigrationOutcome failed(MigrationOutcome outcome, const QString& what, const Failure& failure)
+{
     outcome.toVersion = outcome.fromVersion;
-    outcome.message = QStringLiteral("%1: %2").arg(what, error.databaseText());
+    if (lockRefused(failure)) {
+        outcome.status = MigrationStatus::Locked;
+        outcome.message = QStringLiteral("Eine andere Verbindung sperrt die Datenbank gerade; die Einrichtung hat "
+                                         "nichts geändert.");
+        return outcome;
+    }
+    outcome.status = MigrationStatus::Failed;
+    outcome.message = QStringLiteral("%1: %2").arg(what, failure.text);
     return outcome;
 }
 
@@ -72,20 +140,30 @@ int installedSchemaVersion(const QSqlDatabase& database)
     return query.value(0).toInt();
 }
 
-MigrationOutcome migrateSchema(const QSqlDatabase& database)
+MigrationOutcome migrateSchema(const QSqlDatabase& database, int lockTimeoutMilliseconds)
 {
     MigrationOutcome outcome;
     QSqlDatabase connection = database;
     if (!connection.transaction())
-        return failed(outcome, QStringLiteral("Die Transaktion lässt sich nicht beginnen"), connection.lastError());
+        return failed(outcome, QStringLiteral("Die Transaktion lässt sich nicht beginnen"), Failure::of(connection.lastError()));
 
     QSqlQuery query(connection);
-    const auto rollBack = [&](const QString& what) {
-        const QSqlError error = query.lastError();
+    const auto rollBack = [&](const QString& what, std::optional<Failure> failure = std::nullopt) {
+        if (!failure)
+            failure = Failure::of(query.lastError());
         connection.rollback();
-        return failed(outcome, what, error);
+        return failed(outcome, what, *failure);
     };
-    if (!query.exec(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(%1)").arg(migrationLockKey)))
+    // A pupil's idle transaction must not make the migration, and every upload behind it, wait.
+    if (!query.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(lockTimeoutMilliseconds)))
+        return rollBack(QStringLiteral("Die Wartezeit für Sperren lässt sich nicht setzen"));
+    // Only the owner and administrators may lock these rows; a second administrator waits here.
+    // A database without the schema has no such rows: a second first set-up fails on the schema
+    // the first one made and leaves nothing behind.
+    if (!query.exec(QStringLiteral("SELECT pg_catalog.to_regclass('quimbel.schema_version') IS NOT NULL"))
+        || !query.next())
+        return rollBack(QStringLiteral("Die Version des Schemas lässt sich nicht lesen"));
+    if (query.value(0).toBool() && !query.exec(QStringLiteral("SELECT version FROM quimbel.schema_version FOR UPDATE")))
         return rollBack(QStringLiteral("Die Sperre für die Einrichtung fehlt"));
 
     outcome.fromVersion = installedSchemaVersion(connection);
@@ -105,17 +183,21 @@ MigrationOutcome migrateSchema(const QSqlDatabase& database)
         if (version <= outcome.fromVersion)
             continue;
         const QString text = migrationText(path);
-        // A file holds many statements; without bound values the driver sends them as one
-        // simple query, which PostgreSQL runs in order inside our transaction.
-        if (text.isEmpty() || !query.exec(text))
-            return rollBack(QStringLiteral("Schritt %1 der Einrichtung ist gescheitert").arg(version));
+        // A file holds many statements, sent as one simple query, which PostgreSQL runs in
+        // order inside our transaction.
+        const std::optional<Failure> failure = text.isEmpty()
+            ? Failure{QStringLiteral("58030"), QStringLiteral("Die Datei %1 fehlt im Programm.").arg(path)}
+            : runStatements(connection, text);
+        if (failure)
+            return rollBack(QStringLiteral("Schritt %1 der Einrichtung ist gescheitert").arg(version), failure);
         if (!query.exec(QStringLiteral("INSERT INTO quimbel.schema_version (version) VALUES (%1)").arg(version)))
             return rollBack(QStringLiteral("Schritt %1 lässt sich nicht vermerken").arg(version));
         outcome.toVersion = version;
     }
 
     if (!connection.commit())
-        return failed(outcome, QStringLiteral("Die Einrichtung lässt sich nicht abschließen"), connection.lastError());
+        return failed(outcome, QStringLiteral("Die Einrichtung lässt sich nicht abschließen"),
+                      Failure::of(connection.lastError()));
     return outcome;
 }
 

@@ -15,6 +15,7 @@ enum class MigrationStatus {
     Done,     // the schema is at the newest version (it may have been already)
     Newer,    // made by a later version of the command; left untouched
     Failed,   // a statement failed; the transaction was rolled back, nothing changed
+    Locked,   // another session held a lock longer than the lock timeout; nothing changed
 };
 
 struct MigrationOutcome {
@@ -30,7 +31,13 @@ int newestSchemaVersion();
 // 0 for a database without the schema, -1 when it cannot be read.
 int installedSchemaVersion(const QSqlDatabase& database);
 
+// How long one statement of a migration waits for a lock. Every upload queues behind a
+// migration that waits, so it gives up soon and is tried again later.
+inline constexpr int migrationLockTimeoutMilliseconds = 3000;
+
 // Applies every missing migration in one transaction; needs a role that may create roles.
-MigrationOutcome migrateSchema(const QSqlDatabase& database);
+// Two administrators' commands run one after the other: each takes the rows of the version
+// table, which only the owner of the schema may lock.
+MigrationOutcome migrateSchema(const QSqlDatabase& database, int lockTimeoutMilliseconds = migrationLockTimeoutMilliseconds);
 
 } // namespace quimbel::schoolserver

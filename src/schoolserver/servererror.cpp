@@ -85,6 +85,8 @@ ServerError classifyStatementError(const QSqlError& error)
     const QString state = error.nativeErrorCode();
     if (state == QLatin1String("57014") || state == QLatin1String("55P03"))
         return ServerError::TimedOut;
+    if (state == QLatin1String(dailyLimitState))
+        return ServerError::DailyLimitReached;
     if (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23")) || state == QLatin1String("42501"))
         return ServerError::RefusedForGood;
     // No SQLSTATE: libpq lost the connection. Class 08 is a connection failure, 57P0x the server

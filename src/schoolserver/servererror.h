@@ -31,9 +31,15 @@ enum class ServerError {
     // The server refuses what the statement holds (data 22…, a constraint 23…, row security 42501):
     // sending it again cannot help.
     RefusedForGood,
+    // The server takes no more entries of this pupil today (SQLSTATE Q8001, the school server's
+    // own code for its daily limit per pupil): the entries wait for the next day.
+    DailyLimitReached,
     // Any other failed statement.
     Failed,
 };
+
+// The SQLSTATE the school server's schema raises when a pupil has sent the day's most entries.
+inline constexpr char dailyLimitState[] = "Q8001";
 
 // Why `database`, a QPSQL connection set up with configureConnection(), failed to open. Qt keeps
 // nothing of libpq's failed connection, so this asks the server again, never with the password: a

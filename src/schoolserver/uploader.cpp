@@ -6,6 +6,7 @@
 #include "lingeringthread.h"
 #include "servererror.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,7 +25,7 @@ constexpr int batchSize = 50;
 const QString insertStatement = QStringLiteral(
     "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, "
     "wrong_1, wrong_2, wrong_3, wrong_4, total, percentage, grade) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO NOTHING");
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
 
 } // namespace
 
@@ -73,6 +74,9 @@ public slots:
                 break;
             case Round::WaitForPassword:
                 break;
+            case Round::Tomorrow:
+                retryTimer_->start(delayUntilNextDay(QDateTime::currentMSecsSinceEpoch()));
+                break;
             }
         }
         if (!stop_->stopped())
@@ -98,7 +102,7 @@ signals:
     void passwordNeeded();
 
 private:
-    enum class Round { Done, Retry, WaitForPassword };
+    enum class Round { Done, Retry, WaitForPassword, Tomorrow };
 
     Round uploadWaiting()
     {
@@ -134,7 +138,10 @@ private:
             if (!send(queued)) {
                 const QSqlError error = insert_->lastError();
                 connection().rollback();
-                if (classifyStatementError(error) != ServerError::RefusedForGood)
+                const ServerError kind = classifyStatementError(error);
+                if (kind == ServerError::DailyLimitReached)
+                    return local(UploadProblem::DailyLimit, Round::Tomorrow);
+                if (kind != ServerError::RefusedForGood)
                     return lost();
                 // One bad entry must not hold back the others: park it and send the batch again.
                 if (!queue_->park(queued.id, error.databaseText()))
@@ -244,11 +251,11 @@ private:
     }
 
     // The cause is here, not on the server: no connection waits for it to pass.
-    Round local(UploadProblem problem)
+    Round local(UploadProblem problem, Round round = Round::Retry)
     {
         closeConnection();
         problem_ = problem;
-        return Round::Retry;
+        return round;
     }
 
     void closeConnection()

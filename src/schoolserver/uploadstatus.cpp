@@ -29,6 +29,9 @@ QString uploadStatusLine(const UploadStatus& status)
         case UploadProblem::LoginFailed:
             reason = QStringLiteral(": Anmeldung abgelehnt");
             break;
+        case UploadProblem::DailyLimit:
+            reason = QStringLiteral(": für heute nimmt er keine mehr an");
+            break;
         case UploadProblem::HistoryUnreadable:
             break;
         }

@@ -14,6 +14,7 @@ enum class UploadProblem {
     LoginNeeded,  // the server asks for a password and none was given
     LoginFailed,  // the server refused the login name or the password
     HistoryUnreadable, // the outbox in the pupil's own history could not be read
+    DailyLimit,   // the server took the most entries it takes from a pupil in a day
 };
 
 struct UploadStatus {

@@ -128,7 +128,11 @@ void ClassSummaryTest::fourWeeks_data()
     QTest::addRow("exactly four weeks") << QDateTime(QDate(2026, 3, 2), QTime(10, 0), berlin) << true;
     QTest::addRow("a minute earlier") << QDateTime(QDate(2026, 3, 2), QTime(9, 59), berlin) << false;
     QTest::addRow("the night of the change of clocks") << QDateTime(QDate(2026, 3, 29), QTime(3, 30), berlin) << true;
-    QTest::addRow("a clock ahead of the reader's") << QDateTime(QDate(2026, 3, 30), QTime(11, 0), berlin) << true;
+    QTest::addRow("at the moment of reading") << QDateTime(QDate(2026, 3, 30), QTime(10, 0), berlin) << true;
+    // A pupil's clock ahead of the reader's: not recent until the reader's time reaches it, or a
+    // date far ahead would stay recent for ever.
+    QTest::addRow("a clock ahead of the reader's") << QDateTime(QDate(2026, 3, 30), QTime(11, 0), berlin) << false;
+    QTest::addRow("a date far ahead") << QDateTime(QDate(9999, 12, 31), QTime(23, 59), berlin) << false;
 }
 
 void ClassSummaryTest::fourWeeks()

@@ -610,7 +610,7 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
                                 "2026-03-18 08:00+01", "2026-03-20 08:00+01", "2026-03-29 02:30+01", "2026-03-29 03:30+02"})
         entry(QStringLiteral("gerd"), savedAt, {0, 0, 0, 7}, {0, 0, 0, 2}, 100.0 * 7 / 9, "gut-");
     entry(QStringLiteral("gerd"), "2026-03-29 04:00+02", {0, 0, 0, 0}, {0, 0, 0, 0}, 0, "ungenügend");
-    // A pupil's clock ahead of the teacher's.
+    // A pupil's clock ahead of the teacher's: an entry, but not a recent one yet.
     entry(QStringLiteral("gerd"), "2026-03-30 11:00+02", {2, 0, 0, 0}, {0, 0, 0, 9}, 100.0 * 2 / 11, "ungenügend");
     // Exactly 75 %, added up as 74.99999999999999.
     entry(QStringLiteral("hanna"), "2026-03-20 09:00+01", {6, 0, 0, 0}, {4, 0, 0, 0}, 60.0, "befriedigend-");
@@ -645,7 +645,7 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
         QCOMPARE(fromServer.recentWrong, here.recentWrong);
     }
     QCOMPARE(reading.pupils[0].entryCount, 13);
-    QCOMPARE(reading.pupils[0].recentCount, 11);
+    QCOMPARE(reading.pupils[0].recentCount, 10);
     QCOMPARE(reading.pupils[0].trendPercentages.size(), std::size_t(8));
 
     // As the teacher sees it.

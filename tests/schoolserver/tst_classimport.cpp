@@ -40,6 +40,7 @@ QStringList serverState()
         QSqlQuery query(connection);
         const QStringList statements{
             QStringLiteral("SELECT 'role ' || r.rolname || ' ' || g.rolname || CASE WHEN r.rolcanlogin THEN ' login' ELSE '' END "
+                           "|| CASE WHEN r.rolconnlimit >= 0 THEN ', ' || r.rolconnlimit || ' connections' ELSE '' END "
                            "FROM pg_roles r JOIN pg_auth_members m ON m.member = r.oid JOIN pg_roles g ON g.oid = m.roleid "
                            "WHERE r.rolname LIKE 'import\\_%' ORDER BY 1"),
             QStringLiteral("SELECT 'pupil ' || login || ' ' || class_name || ' ' || display_name FROM quimbel.pupils ORDER BY 1"),
@@ -203,10 +204,10 @@ void ClassImportTest::importsAndImportsAgain()
     QCOMPARE(first.createdLogins, 4);
     QCOMPARE(first.updatedLogins, 0);
     QCOMPARE(serverState(), (QStringList{
-        "role import_albers quimbel_teacher login",
-        "role import_anna quimbel_pupil login",
-        "role import_ben quimbel_pupil login",
-        "role import_cem quimbel_pupil login",
+        "role import_albers quimbel_teacher login, 4 connections",
+        "role import_anna quimbel_pupil login, 4 connections",
+        "role import_ben quimbel_pupil login, 4 connections",
+        "role import_cem quimbel_pupil login, 4 connections",
         "pupil import_anna 7a Anna Arndt",
         "pupil import_ben 7a Ben Böhm",
         "pupil import_cem 7b Cem Çelik",
@@ -221,11 +222,11 @@ void ClassImportTest::importsAndImportsAgain()
     QCOMPARE(again.createdLogins, 1);
     QCOMPARE(again.updatedLogins, 3);
     QCOMPARE(serverState(), (QStringList{
-        "role import_albers quimbel_teacher login",
-        "role import_anna quimbel_pupil login",
-        "role import_ben quimbel_pupil login",
-        "role import_cem quimbel_pupil login",
-        "role import_dora quimbel_pupil login",
+        "role import_albers quimbel_teacher login, 4 connections",
+        "role import_anna quimbel_pupil login, 4 connections",
+        "role import_ben quimbel_pupil login, 4 connections",
+        "role import_cem quimbel_pupil login, 4 connections",
+        "role import_dora quimbel_pupil login, 4 connections",
         "pupil import_anna 7a Anna Albrecht",
         "pupil import_ben 8a Ben Böhm",
         "pupil import_cem 7b Cem Çelik",

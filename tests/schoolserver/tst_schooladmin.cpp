@@ -24,12 +24,12 @@ struct Run {
 };
 
 // The administrator's command as installed, talking to the fixture's server as its superuser.
-Run runCommand(const QStringList& arguments)
+Run runCommand(const QStringList& arguments, const QString& on = database)
 {
     QProcess process;
     process.start(QStringLiteral(QUIMBEL_SCHOOLADMIN),
                   QStringList{QStringLiteral("--rechner"), server::socketFolder(), QStringLiteral("--benutzer"),
-                              server::superuser, QStringLiteral("--datenbank"), database}
+                              server::superuser, QStringLiteral("--datenbank"), on}
                       + arguments);
     Run run;
     if (!process.waitForFinished(60000))
@@ -61,6 +61,7 @@ private slots:
     void setsUpImportsAndRefusesBadLists();
     void passwordsNeverReachTheServerLog();
     void passwordFileIsOnDiskBeforeTheCommit();
+    void setUpGivesUpBehindAPupilsLock();
 };
 
 void SchoolAdminTest::initTestCase()
@@ -73,6 +74,7 @@ void SchoolAdminTest::initTestCase()
                                    {QStringLiteral("DROP ROLE IF EXISTS command_anna"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_albers"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_cem"),
+                                    QStringLiteral("DROP ROLE IF EXISTS command_ben"),
                                     QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(database)}));
 }
 
@@ -181,9 +183,9 @@ void SchoolAdminTest::passwordsNeverReachTheServerLog()
     QFile log(server::socketFolder() + QStringLiteral("/server.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray logged = log.readAll();
-    QVERIFY2(logged.contains("CREATE ROLE command_cem LOGIN PASSWORD"), "the statement is logged");
+    QVERIFY2(logged.contains("CREATE ROLE command_cem LOGIN CONNECTION LIMIT 4 PASSWORD"), "the statement is logged");
     QVERIFY2(!logged.contains(password), "the password is in the server's log");
-    QVERIFY(logged.contains("CREATE ROLE command_cem LOGIN PASSWORD 'SCRAM-SHA-256$"));
+    QVERIFY(logged.contains("CREATE ROLE command_cem LOGIN CONNECTION LIMIT 4 PASSWORD 'SCRAM-SHA-256$"));
 
     bool loggedIn = false;
     {
@@ -251,6 +253,44 @@ void SchoolAdminTest::passwordFileIsOnDiskBeforeTheCommit()
     QVERIFY2(committed >= 0, qPrintable(trace));
     QVERIFY2(fileSynced > created && fileSynced < committed, qPrintable(trace));
     QVERIFY2(folderSynced > created && folderSynced < committed, qPrintable(trace));
+}
+
+void SchoolAdminTest::setUpGivesUpBehindAPupilsLock()
+{
+    // A school at schema 2, where a pupil's transaction inserted an entry and went idle.
+    const QString locked = QStringLiteral("command_locked");
+    QVERIFY(server::recreateDatabase(locked));
+    QVERIFY(server::migrateToVersion(locked, 2));
+    QVERIFY(server::runAsSuperuser(locked, {QStringLiteral("CREATE ROLE command_ben LOGIN IN ROLE quimbel_pupil"),
+                                            QStringLiteral("INSERT INTO quimbel.classes VALUES ('7a')"),
+                                            QStringLiteral("INSERT INTO quimbel.pupils VALUES ('command_ben', '7a', 'Ben')")}));
+    {
+        QSqlDatabase pupil = server::openConnection(QStringLiteral("idle"), QStringLiteral("command_ben"), locked);
+        QSqlQuery query(pupil);
+        // The key the command once took for itself, which any role could take.
+        QVERIFY(query.exec(QStringLiteral("SELECT pg_catalog.pg_advisory_lock(%1)").arg(0x5155494d42454c38)));
+        QVERIFY(pupil.transaction());
+        QVERIFY(query.exec(QStringLiteral(
+            "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, "
+            "wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), now(), 1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut')")));
+
+        Run run = runCommand({QStringLiteral("einrichten")}, locked);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        const QString busy = QStringLiteral("Eine andere Verbindung sperrt die Datenbank gerade; die Einrichtung hat nichts "
+                                            "geändert.");
+        QCOMPARE(run.err, QStringLiteral("%1 Neuer Versuch in 2 Sekunden …\n%1 Neuer Versuch in 2 Sekunden …\n"
+                                         "%1 Bitte später noch einmal „einrichten“ aufrufen.\n").arg(busy));
+
+        // Once the transaction is over, the key the pupil still holds does not stop the command.
+        QVERIFY(pupil.rollback());
+        run = runCommand({QStringLiteral("einrichten")}, locked);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("Schema-Version 2 → %1 eingerichtet.\n").arg(quimbel::schoolserver::newestSchemaVersion()));
+        query.finish();
+        pupil.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("idle"));
 }
 
 QTEST_GUILESS_MAIN(SchoolAdminTest)

@@ -54,14 +54,19 @@ bool setUpSchool()
     return done;
 }
 
-// The ids of the entries `role` may read, with their pupil: "pupil id".
+// The ids of the entries `role` may read, with their pupil: "pupil id". The superuser reads the
+// table, anyone else the teachers' functions for each of their classes.
 QStringList readableEntries(const QString& role)
 {
     QStringList rows;
     {
         QSqlDatabase connection = server::openConnection(QStringLiteral("reader"), role, database);
         QSqlQuery query(connection);
-        if (!query.exec(QStringLiteral("SELECT pupil || ' ' || id::text FROM quimbel.entries ORDER BY 1")))
+        const QString statement = role == server::superuser
+            ? QStringLiteral("SELECT pupil || ' ' || id::text FROM quimbel.entries ORDER BY 1")
+            : QStringLiteral("SELECT e.pupil || ' ' || e.id::text FROM quimbel.my_classes() AS c, "
+                             "quimbel.class_entries(c.class_name) AS e ORDER BY 1");
+        if (!query.exec(statement))
             rows.append(query.lastError().text());
         while (query.next())
             rows.append(query.value(0).toString());
@@ -215,7 +220,9 @@ void SchoolDayTest::everyEntryArrivesOnceAndOnlyItsTeacherReadsIt()
         QStringList own = byPupil[pupil];
         own.sort();
         QCOMPARE(own.size(), 10);
-        QCOMPARE(readableEntries(pupil), own);
+        // A pupil only sends; reading is for teachers.
+        const QStringList read = readableEntries(pupil);
+        QVERIFY2(read.size() == 1 && read.first().contains(QLatin1String("permission denied")), qPrintable(read.join(u'|')));
     }
     QStringList classA = byPupil[QStringLiteral("tag_anna")] + byPupil[QStringLiteral("tag_ben")];
     classA.sort();

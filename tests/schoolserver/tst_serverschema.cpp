@@ -3,12 +3,18 @@
 
 #include "classimport.h"
 #include "classlist.h"
+#include "classquery.h"
 #include "schemamigration.h"
 #include "testserver.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <vector>
 
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
@@ -16,6 +22,9 @@ namespace server = quimbel::schoolserver::test;
 namespace {
 
 const QString database = QStringLiteral("schema_test");
+// The server's limits for one login, as the schema and the import set them.
+constexpr int dailyEntryLimit = 2000;
+constexpr int connectionLimit = 4;
 
 // Two classes: Anna and Ben in 7a, taught by Frau Albers; Cem in 7b, taught by Herr Brandt.
 const QByteArray pupilsList = "Klasse;Anmeldename;Anzeigename\n"
@@ -87,6 +96,26 @@ Attempt attempt(const QString& role, const QStringList& statements)
     return result;
 }
 
+// Every row's first column, as `role` sees it; empty when the statement fails.
+QStringList planAs(const QString& role, const QString& statement)
+{
+    QStringList lines;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("plan"), role, database);
+        QSqlQuery query(connection);
+        if (query.exec(statement)) {
+            while (query.next())
+                lines << query.value(0).toString().trimmed();
+        } else {
+            qWarning() << statement << query.lastError().text();
+        }
+        query.finish();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plan"));
+    return lines;
+}
+
 int superuserCount(const QString& statement)
 {
     int count = -1;
@@ -118,7 +147,16 @@ private slots:
     void serverChecksEntries_data();
     void serverChecksEntries();
     void sameEntryTwiceIsKeptOnce();
+    void nobodyTakesAnotherPupilsId();
+    void dailyLimitIsItsOwnRefusal();
+    void loginsHaveAConnectionLimit();
+    void otherSessionsStayHidden();
+    void explainShowsNoOtherRows();
+    void figuresLeaveOutWhatIsDatedAfterTheReading();
     void groupsCannotLogIn();
+
+    void schemaTwoKeepsEveryEntry();
+    void idleTransactionDoesNotHoldUpMigration();
 };
 
 void ServerSchemaTest::initTestCase()
@@ -143,6 +181,14 @@ void ServerSchemaTest::initTestCase()
         connection.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+    // A login of the pupils' group that the class lists do not know. Made once: changing roles
+    // while other test programs change theirs can meet "tuple concurrently updated".
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DROP ROLE IF EXISTS schema_unlisted"),
+                                              QStringLiteral("CREATE ROLE schema_unlisted LOGIN IN ROLE quimbel_pupil"),
+                                              QStringLiteral("DROP ROLE IF EXISTS schema_dora"),
+                                              QStringLiteral("CREATE ROLE schema_dora LOGIN IN ROLE quimbel_pupil")}));
+    // Statistics as the server gathers them by itself, for the probes that look for them.
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("ANALYZE")}));
 }
 
 void ServerSchemaTest::migratesFromEmptyAndAgain()
@@ -231,7 +277,31 @@ void ServerSchemaTest::safeguardsAreInPlace()
         "SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
         "WHERE n.nspname = 'quimbel' AND c.relkind = 'r' AND c.relrowsecurity AND c.relforcerowsecurity")));
     QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), 4);
+    QCOMPARE(query.value(0).toInt(), 5);
+
+    // No group reads a table or view directly: pupils insert their entries, teachers call functions.
+    QVERIFY(query.exec(QStringLiteral(
+        "SELECT c.relname || ' ' || g.rolname || ' ' || p.privilege "
+        "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "CROSS JOIN (VALUES ('quimbel_pupil'), ('quimbel_teacher')) AS g (rolname) "
+        "CROSS JOIN (VALUES ('SELECT'), ('INSERT'), ('UPDATE'), ('DELETE'), ('TRUNCATE'), ('REFERENCES'), "
+        "('TRIGGER')) AS p (privilege) "
+        "WHERE n.nspname = 'quimbel' AND c.relkind IN ('r', 'v', 'm', 'p') "
+        "AND (pg_catalog.has_table_privilege(g.rolname, c.oid, p.privilege) "
+        "OR CASE WHEN p.privilege IN ('SELECT', 'INSERT', 'UPDATE', 'REFERENCES') "
+        "THEN pg_catalog.has_any_column_privilege(g.rolname, c.oid, p.privilege) ELSE false END) "
+        "AND NOT (c.relname = 'entries' AND g.rolname = 'quimbel_pupil' AND p.privilege = 'INSERT')")));
+    QVERIFY2(!query.next(), qPrintable(query.value(0).toString()));
+    // Only teachers call functions, and only those that read their classes.
+    QVERIFY(query.exec(QStringLiteral(
+        "SELECT string_agg(p.proname || ' ' || g.rolname, ', ' ORDER BY p.proname, g.rolname) "
+        "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+        "CROSS JOIN (VALUES ('quimbel_pupil'), ('quimbel_teacher')) AS g (rolname) "
+        "WHERE n.nspname = 'quimbel' AND pg_catalog.has_function_privilege(g.rolname, p.oid, 'EXECUTE')")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(),
+             QStringLiteral("class_entries quimbel_teacher, class_figures quimbel_teacher, class_pupils quimbel_teacher, "
+                            "my_classes quimbel_teacher, pupil_entries quimbel_teacher"));
 
     // Views run with the reader's rights.
     QVERIFY(query.exec(QStringLiteral(
@@ -285,14 +355,30 @@ void ServerSchemaTest::attacks_data()
 
     // What a pupil may do, so the refusals below are not a connection that refuses everything.
     QTest::addRow("pupil inserts an own entry") << anna << QStringList{entryInsert()} << false << 1;
-    QTest::addRow("pupil reads own entries") << anna << QStringList{countEntries} << false << 1;
+    // Pupils only insert: any SELECT would let EXPLAIN ANALYZE count the rows the rules filter away.
+    QTest::addRow("pupil reads own entries") << anna << QStringList{countEntries} << true << 0;
     QTest::addRow("pupil reads own pupil row")
-        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupils")} << false << 1;
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupils")} << true << 0;
 
     QTest::addRow("pupil reads another pupil's entries")
-        << anna << QStringList{countEntries + QStringLiteral(" WHERE pupil = 'schema_ben'")} << false << 0;
+        << anna << QStringList{countEntries + QStringLiteral(" WHERE pupil = 'schema_ben'")} << true << 0;
     QTest::addRow("pupil reads another pupil's row")
-        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupils WHERE login <> 'schema_anna'")} << false << 0;
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupils WHERE login <> 'schema_anna'")} << true << 0;
+    QTest::addRow("pupil explains a classmate's entries")
+        << anna << QStringList{QStringLiteral("EXPLAIN (ANALYZE) SELECT * FROM quimbel.entries WHERE pupil = 'schema_ben'")}
+        << true << 0;
+    QTest::addRow("pupil explains who is in which class")
+        << anna << QStringList{QStringLiteral("EXPLAIN (ANALYZE) SELECT * FROM quimbel.pupils WHERE class_name = '7a'")}
+        << true << 0;
+    QTest::addRow("pupil explains the class list of the school")
+        << anna << QStringList{QStringLiteral("EXPLAIN SELECT * FROM quimbel.classes")} << true << 0;
+    QTest::addRow("pupil reads the statistics of the tables")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stats WHERE schemaname = 'quimbel'")}
+        << false << 0;
+    QTest::addRow("pupil reads the raw statistics")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM pg_catalog.pg_statistic")} << true << 0;
+    QTest::addRow("pupil reads the schema version")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.schema_version")} << true << 0;
     QTest::addRow("pupil inserts for another pupil")
         << anna << QStringList{entryInsert(QStringLiteral(", pupil"), QStringLiteral(", 'schema_ben'"))} << true << 0;
     QTest::addRow("pupil inserts naming themself")
@@ -311,8 +397,15 @@ void ServerSchemaTest::attacks_data()
         << anna << QStringList{QStringLiteral("UPDATE quimbel.pupils SET class_name = '7b'")} << true << 0;
     QTest::addRow("pupil reads the teachers' classes")
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.teacher_classes")} << true << 0;
-    QTest::addRow("pupil reads the class view")
-        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries")} << true << 0;
+    QTest::addRow("pupil reads a class through the teachers' function")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7a')")} << true << 0;
+    QTest::addRow("pupil reads own history through the teachers' function")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_anna')")} << true << 0;
+    QTest::addRow("pupil reads a class's figures through the teachers' function")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_figures('7a', 0, 9000000000000)")}
+        << true << 0;
+    QTest::addRow("pupil lists classes through the teachers' function")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.my_classes()")} << true << 0;
     QTest::addRow("pupil calls the teachers' function")
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.taught_pupils()")} << true << 0;
     QTest::addRow("pupil switches row security off")
@@ -330,7 +423,18 @@ void ServerSchemaTest::attacks_data()
     QTest::addRow("pupil becomes another pupil")
         << anna << QStringList{QStringLiteral("SET ROLE schema_ben")} << true << 0;
     QTest::addRow("pupil as the group reads all entries")
-        << anna << QStringList{QStringLiteral("SET ROLE quimbel_pupil"), countEntries} << false << 1;
+        << anna << QStringList{QStringLiteral("SET ROLE quimbel_pupil"), countEntries} << true << 0;
+    // An idle transaction holding a table's lock would make a migration and every upload wait.
+    QTest::addRow("pupil locks the entries")
+        << anna << QStringList{QStringLiteral("LOCK TABLE quimbel.entries IN ACCESS EXCLUSIVE MODE")} << true << 0;
+    QTest::addRow("pupil locks the class lists")
+        << anna << QStringList{QStringLiteral("LOCK TABLE quimbel.pupils IN ACCESS SHARE MODE")} << true << 0;
+    QTest::addRow("pupil locks the schema version")
+        << anna << QStringList{QStringLiteral("SELECT version FROM quimbel.schema_version FOR UPDATE")} << true << 0;
+    QTest::addRow("pupil takes the daily count")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.daily_entries")} << true << 0;
+    QTest::addRow("pupil resets the daily count")
+        << anna << QStringList{QStringLiteral("DELETE FROM quimbel.daily_entries")} << true << 0;
     QTest::addRow("pupil as the group inserts for another pupil")
         << anna << QStringList{QStringLiteral("SET ROLE quimbel_pupil"),
                                entryInsert(QStringLiteral(", pupil"), QStringLiteral(", 'schema_ben'"))} << true << 0;
@@ -338,21 +442,55 @@ void ServerSchemaTest::attacks_data()
         << anna << QStringList{QStringLiteral("SET ROLE quimbel_pupil"),
                                QStringLiteral("ALTER TABLE quimbel.entries ALTER pupil SET DEFAULT 'schema_ben'")} << true << 0;
 
-    QTest::addRow("teacher reads own class's entries") << albers << QStringList{countEntries} << false << 2;
+    // Teachers read only through the functions, which decide by the login.
+    QTest::addRow("teacher reads own classes") << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.my_classes()")}
+                                               << false << 1;
+    QTest::addRow("teacher reads own class's entries")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7a')")} << false << 2;
     QTest::addRow("teacher reads own class's pupils")
-        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupils")} << false << 2;
-    QTest::addRow("teacher reads own class in the view")
-        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries")} << false << 2;
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_pupils('7a')")} << false << 2;
+    QTest::addRow("teacher reads a pupil's history")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_anna')")} << false << 1;
     QTest::addRow("teacher reads another class's entries")
-        << albers << QStringList{countEntries + QStringLiteral(" WHERE pupil = 'schema_cem'")} << false << 0;
-    QTest::addRow("teacher reads another class in the view")
-        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries WHERE class_name = '7b'")}
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7b')")} << false << 0;
+    QTest::addRow("teacher reads own class's figures")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_figures('7a', 0, 9000000000000)")}
+        << false << 2;
+    QTest::addRow("teacher reads another class's figures")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_figures('7b', 0, 9000000000000)")}
         << false << 0;
+    QTest::addRow("teacher reads another class's pupils")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_pupils('7b')")} << false << 0;
+    QTest::addRow("teacher reads another class's pupil's history")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_cem')")} << false << 0;
+    QTest::addRow("teacher reads entries directly") << albers << QStringList{countEntries} << true << 0;
+    QTest::addRow("teacher reads the class lists directly")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupils")} << true << 0;
     QTest::addRow("teacher reads a colleague's classes")
         << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.teacher_classes WHERE teacher <> 'schema_albers'")}
+        << true << 0;
+    QTest::addRow("teacher reads the teachers")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.teachers")} << true << 0;
+    QTest::addRow("teacher reads the classes of the school")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.classes")} << true << 0;
+    QTest::addRow("teacher explains another class's entries")
+        << albers << QStringList{QStringLiteral("EXPLAIN (ANALYZE) SELECT * FROM quimbel.entries WHERE pupil = 'schema_cem'")}
+        << true << 0;
+    QTest::addRow("teacher explains another class's size")
+        << albers << QStringList{QStringLiteral("EXPLAIN (ANALYZE) SELECT * FROM quimbel.pupils WHERE class_name = '7b'")}
+        << true << 0;
+    QTest::addRow("teacher reads the statistics of the tables")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stats WHERE schemaname = 'quimbel'")}
         << false << 0;
-    QTest::addRow("teacher as the group reads all entries")
-        << albers << QStringList{QStringLiteral("SET ROLE quimbel_teacher"), countEntries} << false << 2;
+    QTest::addRow("teacher reads the raw statistics")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM pg_catalog.pg_statistic")} << true << 0;
+    QTest::addRow("teacher locks the class lists")
+        << albers << QStringList{QStringLiteral("LOCK TABLE quimbel.teacher_classes IN ACCESS SHARE MODE")} << true << 0;
+    QTest::addRow("teacher calls the policies' function")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.taught_pupils()")} << true << 0;
+    QTest::addRow("teacher as the group reads another class")
+        << albers << QStringList{QStringLiteral("SET ROLE quimbel_teacher"),
+                                 QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7b')")} << false << 0;
     QTest::addRow("teacher takes on another class")
         << albers << QStringList{QStringLiteral("INSERT INTO quimbel.teacher_classes VALUES ('schema_albers', '7b')")}
         << true << 0;
@@ -362,7 +500,8 @@ void ServerSchemaTest::attacks_data()
     QTest::addRow("teacher deletes entries") << albers << QStringList{QStringLiteral("DELETE FROM quimbel.entries")} << true << 0;
     QTest::addRow("teacher becomes the owner")
         << albers << QStringList{QStringLiteral("SET ROLE quimbel_owner")} << true << 0;
-    QTest::addRow("other teacher reads own class") << brandt << QStringList{countEntries} << false << 1;
+    QTest::addRow("other teacher reads own class")
+        << brandt << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7b')")} << false << 1;
 }
 
 void ServerSchemaTest::attacks()
@@ -386,37 +525,62 @@ void ServerSchemaTest::attacks()
 void ServerSchemaTest::serverChecksEntries_data()
 {
     QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("savedAt");
     QTest::addColumn<QString>("values");
     QTest::addColumn<bool>("refused");
 
     const QString anna = QStringLiteral("schema_anna");
-    QTest::addRow("a whole entry") << anna << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 10, 27.5, 'mangelhaft-'") << false;
-    QTest::addRow("no grade yet") << anna << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ''") << false;
-    QTest::addRow("full marks") << anna << QStringLiteral("9, 0, 0, 0, 0, 0, 0, 0, 9, 100, 'sehr gut'") << false;
-    QTest::addRow("negative right count") << anna << QStringLiteral("-1, 2, 3, 4, 0, 0, 0, 0, 10, 100, 'sehr gut'") << true;
-    QTest::addRow("negative wrong count") << anna << QStringLiteral("1, 2, 3, 4, 0, 0, 0, -5, 10, 50, 'ausreichend'") << true;
-    QTest::addRow("negative total") << anna << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 'ungenügend'") << true;
-    QTest::addRow("percentage above 100") << anna << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100.5, 'sehr gut'") << true;
-    QTest::addRow("negative percentage") << anna << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, -0.1, 'ungenügend'") << true;
-    QTest::addRow("percentage not a number") << anna << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 'NaN', 'gut'") << true;
-    QTest::addRow("unknown grade") << anna << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut+'") << true;
-    QTest::addRow("grade in other spelling") << anna << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 'ungenuegend'") << true;
+    const QString now = QStringLiteral("now()");
+    QTest::addRow("a whole entry") << anna << now << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 10, 27.5, 'mangelhaft-'") << false;
+    QTest::addRow("no grade yet") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ''") << false;
+    QTest::addRow("full marks") << anna << now << QStringLiteral("9, 0, 0, 0, 0, 0, 0, 0, 9, 100, 'sehr gut'") << false;
+    // Everything the scoreboard can record: its counts are 16-bit, and the slope check's sign
+    // penalty takes a right answer away, down to a total of -1 and -100 %.
+    QTest::addRow("the sign penalty's entry")
+        << anna << now << QStringLiteral("0, 0, -1, 0, 0, 0, 0, 0, -1, -100, 'ungenügend'") << false;
+    QTest::addRow("negative right count") << anna << now << QStringLiteral("-1, 2, 3, 4, 0, 0, 0, 0, 10, 100, 'sehr gut'") << false;
+    QTest::addRow("negative wrong count") << anna << now << QStringLiteral("1, 2, 3, 4, 0, 0, 0, -5, 10, 50, 'ausreichend'") << false;
+    QTest::addRow("negative total") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 'ungenügend'") << false;
+    QTest::addRow("counts at the 16-bit ends")
+        << anna << now << QStringLiteral("32767, -32768, 0, 0, 0, 0, 0, 32767, -32768, 0, ''") << false;
+    QTest::addRow("right count beyond 16 bits") << anna << now << QStringLiteral("32768, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut'") << true;
+    QTest::addRow("wrong count below 16 bits") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, -32769, 1, 0, ''") << true;
+    QTest::addRow("total beyond 16 bits") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, 40000, 0, ''") << true;
+    QTest::addRow("percentage above 100") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100.5, 'sehr gut'") << false;
+    QTest::addRow("negative percentage") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, -0.1, 'ungenügend'") << false;
+    QTest::addRow("huge finite percentage") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, -1e300, ''") << false;
+    QTest::addRow("percentage not a number") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 'NaN', 'gut'") << true;
+    QTest::addRow("percentage infinite") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 'Infinity', 'gut'") << true;
+    QTest::addRow("percentage minus infinite")
+        << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, '-Infinity', 'gut'") << true;
+    QTest::addRow("unknown grade") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut+'") << true;
+    QTest::addRow("grade in other spelling") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 'ungenuegend'") << true;
+
+    // The moment of saving lies between 2000 and a day after the entry's arrival.
+    const QString entry = QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut'");
+    QTest::addRow("saved on the first day of 2000") << anna << QStringLiteral("'2000-01-01 00:00:00+00'") << entry << false;
+    QTest::addRow("saved before 2000") << anna << QStringLiteral("'1999-12-31 23:59:59+00'") << entry << true;
+    QTest::addRow("saved a little ahead") << anna << QStringLiteral("now() + interval '23 hours'") << entry << false;
+    QTest::addRow("saved more than a day ahead") << anna << QStringLiteral("now() + interval '1 day 1 minute'") << entry << true;
+    QTest::addRow("saved at infinity") << anna << QStringLiteral("'infinity'") << entry << true;
+    QTest::addRow("saved at minus infinity") << anna << QStringLiteral("'-infinity'") << entry << true;
+    QTest::addRow("saved in the year 9999") << anna << QStringLiteral("'9999-12-31 00:00:00+00'") << entry << true;
+
     // A login of the pupils' group the class lists do not know: its entries have no pupil row.
-    QTest::addRow("unknown pupil") << QStringLiteral("schema_unlisted")
+    QTest::addRow("unknown pupil") << QStringLiteral("schema_unlisted") << now
                                    << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 10, 27.5, 'mangelhaft-'") << true;
 }
 
 void ServerSchemaTest::serverChecksEntries()
 {
     QFETCH(QString, role);
+    QFETCH(QString, savedAt);
     QFETCH(QString, values);
     QFETCH(bool, refused);
 
-    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DROP ROLE IF EXISTS schema_unlisted"),
-                                              QStringLiteral("CREATE ROLE schema_unlisted LOGIN IN ROLE quimbel_pupil")}));
     const Attempt result = attempt(role, {QStringLiteral(
         "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, "
-        "wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), now(), %1)").arg(values)});
+        "wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), %1, %2)").arg(savedAt, values)});
     QVERIFY2(result.refused == refused, qPrintable(result.error.isEmpty() ? QStringLiteral("allowed") : result.error));
     if (refused)
         QVERIFY2(refusedByRule(result), qPrintable(result.state + QLatin1Char(' ') + result.error));
@@ -427,7 +591,7 @@ void ServerSchemaTest::sameEntryTwiceIsKeptOnce()
     const QString insert = QStringLiteral(
         "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, "
         "wrong_4, total, percentage, grade) VALUES ('6f1c2b9e-0d3a-4c51-9a0e-5b8f6d2e7a10', now(), "
-        "1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut') ON CONFLICT (id) DO NOTHING");
+        "1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut') ON CONFLICT DO NOTHING");
     {
         QSqlDatabase connection = server::openConnection(QStringLiteral("twice"), QStringLiteral("schema_ben"), database);
         QSqlQuery query(connection);
@@ -438,13 +602,341 @@ void ServerSchemaTest::sameEntryTwiceIsKeptOnce()
         connection.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("twice"));
-    // Another pupil sending the same id changes nothing of Ben's entry.
+    // The same id from another pupil is that pupil's own entry and leaves Ben's as it is.
     const Attempt other = attempt(QStringLiteral("schema_anna"), {insert});
     QVERIFY2(!other.refused, qPrintable(other.error));
-    QCOMPARE(other.value, 0);
+    QCOMPARE(other.value, 1);
     QCOMPARE(superuserCount(QStringLiteral("SELECT count(*) FROM quimbel.entries "
                                            "WHERE id = '6f1c2b9e-0d3a-4c51-9a0e-5b8f6d2e7a10' AND pupil = 'schema_ben'")),
              1);
+}
+
+void ServerSchemaTest::nobodyTakesAnotherPupilsId()
+{
+    // Cem stores the id that Anna's trainer made first; Anna's real entry still arrives.
+    const QString id = QStringLiteral("0b7d9a52-3c1e-4f8a-b6d2-7e4c1a9f5b33");
+    const QString insert = QStringLiteral(
+        "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, "
+        "wrong_4, total, percentage, grade) VALUES ('%1', now(), %2, 0, 0, 0, 0, 0, 0, 0, %2, 100, 'sehr gut') "
+        "ON CONFLICT DO NOTHING").arg(id);
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DELETE FROM quimbel.entries WHERE id = '%1'").arg(id)}));
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("taker"), QStringLiteral("schema_cem"), database);
+        QSqlQuery query(connection);
+        QVERIFY2(query.exec(insert.arg(7)), qPrintable(query.lastError().text()));
+        QCOMPARE(query.numRowsAffected(), 1);
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("taker"));
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("owner"), QStringLiteral("schema_anna"), database);
+        QSqlQuery query(connection);
+        QVERIFY2(query.exec(insert.arg(3)), qPrintable(query.lastError().text()));
+        QCOMPARE(query.numRowsAffected(), 1);
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("owner"));
+    QCOMPARE(superuserCount(QStringLiteral("SELECT right_1 FROM quimbel.entries WHERE id = '%1' AND pupil = 'schema_anna'").arg(id)), 3);
+    QCOMPARE(superuserCount(QStringLiteral("SELECT right_1 FROM quimbel.entries WHERE id = '%1' AND pupil = 'schema_cem'").arg(id)), 7);
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DELETE FROM quimbel.entries WHERE id = '%1'").arg(id)}));
+}
+
+void ServerSchemaTest::dailyLimitIsItsOwnRefusal()
+{
+    const QString anna = QStringLiteral("schema_anna");
+    const QString resentId = QStringLiteral("5d0e8c1a-9b2f-4e67-8a31-c4f7b2d6e905");
+    // What Anna already sent today counts as well.
+    const int sentToday = std::max(0, superuserCount(QStringLiteral(
+        "SELECT coalesce(sum(entries), 0) FROM quimbel.daily_entries "
+        "WHERE pupil = 'schema_anna' AND day = (now() AT TIME ZONE 'UTC')::date")));
+    const QString fillTheDay = QStringLiteral(
+        "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, "
+        "wrong_4, total, percentage, grade) "
+        "SELECT CASE WHEN n = 1 THEN '%1'::uuid ELSE gen_random_uuid() END, now(), 1, 0, 0, 0, 0, 0, 0, 0, 1, 100, "
+        "'sehr gut' FROM generate_series(1, %2) AS n").arg(resentId).arg(dailyEntryLimit - sentToday);
+
+    const Attempt full = attempt(anna, {fillTheDay});
+    QVERIFY2(!full.refused, qPrintable(full.error));
+    QCOMPARE(full.value, dailyEntryLimit - sentToday);
+
+    // A resend that the server keeps once is no new entry.
+    const Attempt resent = attempt(anna, {fillTheDay, QStringLiteral(
+        "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, "
+        "wrong_4, total, percentage, grade) VALUES ('%1', now(), 1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut') "
+        "ON CONFLICT DO NOTHING").arg(resentId)});
+    QVERIFY2(!resent.refused, qPrintable(resent.error));
+    QCOMPARE(resent.value, 0);
+
+    // One more is refused with a state of its own, which the trainer tells apart from a bad entry.
+    const Attempt over = attempt(anna, {fillTheDay, entryInsert()});
+    QVERIFY(over.refused);
+    QCOMPARE(over.state, QStringLiteral("Q8001"));
+    QVERIFY2(over.error.contains(anna), qPrintable(over.error));
+
+    // Another pupil's day is their own.
+    const Attempt ben = attempt(QStringLiteral("schema_ben"), {entryInsert()});
+    QVERIFY2(!ben.refused, qPrintable(ben.error));
+
+    // An administrator loading entries (a restore) is not held by a pupil's limit.
+    const Attempt restore = attempt(server::superuser, {QStringLiteral(
+        "INSERT INTO quimbel.entries (id, pupil, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+        "wrong_3, wrong_4, total, percentage, grade) SELECT gen_random_uuid(), 'schema_anna', now(), 1, 0, 0, 0, 0, "
+        "0, 0, 0, 1, 100, 'sehr gut' FROM generate_series(1, %1)").arg(dailyEntryLimit + 1)});
+    QVERIFY2(!restore.refused, qPrintable(restore.error));
+}
+
+void ServerSchemaTest::loginsHaveAConnectionLimit()
+{
+    QCOMPARE(superuserCount(QStringLiteral("SELECT rolconnlimit FROM pg_catalog.pg_roles WHERE rolname = 'schema_anna'")),
+             connectionLimit);
+    QCOMPARE(superuserCount(QStringLiteral("SELECT rolconnlimit FROM pg_catalog.pg_roles WHERE rolname = 'schema_albers'")),
+             connectionLimit);
+
+    // A backend goes on for a moment after its connection closed, and still counts.
+    const QString sessions = QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE usename = 'schema_anna'");
+    QTRY_COMPARE_WITH_TIMEOUT(superuserCount(sessions), 0, 10000);
+    QStringList names;
+    for (int index = 0; index <= connectionLimit; ++index)
+        names << QStringLiteral("limit%1").arg(index);
+    bool lastOpened = true;
+    QString lastError;
+    {
+        std::vector<QSqlDatabase> connections;
+        for (const QString& name : names) {
+            QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            connection.setHostName(server::socketFolder());
+            connection.setDatabaseName(database);
+            connection.setUserName(QStringLiteral("schema_anna"));
+            lastOpened = connection.open();
+            lastError = connection.lastError().text();
+            if (name != names.last())
+                QVERIFY2(lastOpened, qPrintable(lastError));
+            connections.push_back(connection);
+        }
+        for (QSqlDatabase& connection : connections)
+            connection.close();
+    }
+    for (const QString& name : names)
+        QSqlDatabase::removeDatabase(name);
+    QVERIFY(!lastOpened);
+    QVERIFY2(lastError.contains(QLatin1String("too many connections")), qPrintable(lastError));
+    QTRY_COMPARE_WITH_TIMEOUT(superuserCount(sessions), 0, 10000);
+}
+
+void ServerSchemaTest::otherSessionsStayHidden()
+{
+    // Only members of pg_read_all_stats see other sessions' statements and addresses.
+    QCOMPARE(superuserCount(QStringLiteral(
+                 "SELECT count(*) FROM pg_catalog.pg_roles WHERE (rolname LIKE 'quimbel\\_%' OR rolname LIKE 'schema\\_%') "
+                 "AND pg_catalog.pg_has_role(oid, 'pg_read_all_stats', 'MEMBER')")),
+             0);
+
+    const QString shown = QStringLiteral(
+        "SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE usename = 'schema_ben' "
+        "AND (query IS DISTINCT FROM '<insufficient privilege>' OR client_addr IS NOT NULL OR client_port IS NOT NULL "
+        "OR backend_start IS NOT NULL OR state IS NOT NULL)");
+    {
+        QSqlDatabase ben = server::openConnection(QStringLiteral("watched"), QStringLiteral("schema_ben"), database);
+        QSqlQuery query(ben);
+        QVERIFY(query.exec(QStringLiteral("SELECT 'geheim'")));
+        // The superuser sees it (and perhaps a closed session's backend that has not ended yet).
+        QVERIFY(superuserCount(shown) >= 1);
+        for (const QString& watcher : {QStringLiteral("schema_anna"), QStringLiteral("schema_albers")}) {
+            const Attempt seen = attempt(watcher, {shown});
+            QVERIFY2(!seen.refused, qPrintable(seen.error));
+            QCOMPARE(seen.value, 0);
+        }
+        query.finish();
+        ben.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("watched"));
+}
+
+void ServerSchemaTest::explainShowsNoOtherRows()
+{
+    // A teacher may explain the functions, but sees nothing of what they filtered away.
+    struct Probe {
+        QString statement;
+        QString rows;
+    };
+    const std::vector<Probe> probes{
+        {QStringLiteral("SELECT * FROM quimbel.class_entries('7b')"), QStringLiteral("rows=0 loops=1")},
+        {QStringLiteral("SELECT * FROM quimbel.class_pupils('7b')"), QStringLiteral("rows=0 loops=1")},
+        {QStringLiteral("SELECT * FROM quimbel.pupil_entries('schema_cem')"), QStringLiteral("rows=0 loops=1")},
+        {QStringLiteral("SELECT * FROM quimbel.class_figures('7b', 0, 9000000000000)"), QStringLiteral("rows=0 loops=1")},
+        {QStringLiteral("SELECT * FROM quimbel.class_entries('7a')"),
+         QStringLiteral("rows=%1 loops=1").arg(superuserCount(QStringLiteral(
+             "SELECT count(*) FROM quimbel.entries e JOIN quimbel.pupils p ON p.login = e.pupil WHERE p.class_name = '7a'")))},
+    };
+    for (const Probe& probe : probes) {
+        const QStringList plan = planAs(QStringLiteral("schema_albers"),
+                                        QStringLiteral("EXPLAIN (ANALYZE, VERBOSE) ") + probe.statement);
+        const QString text = plan.join(QLatin1Char('\n'));
+        QVERIFY2(!plan.isEmpty(), qPrintable(probe.statement));
+        QVERIFY2(plan.first().startsWith(QLatin1String("Function Scan")), qPrintable(text));
+        QVERIFY2(plan.first().contains(QLatin1String("(actual time")) && plan.first().contains(probe.rows), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("Removed")) && !text.contains(QLatin1String("Index"))
+                     && !text.contains(QLatin1String("Seq Scan")),
+                 qPrintable(text));
+    }
+}
+
+void ServerSchemaTest::figuresLeaveOutWhatIsDatedAfterTheReading()
+{
+    // Dora practises with a clock two hours ahead; Frau Albers reads at the server's present.
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("INSERT INTO quimbel.pupils VALUES ('schema_dora', '7a', 'Dora Dietz')")}));
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("ahead"), QStringLiteral("schema_dora"), database);
+        QSqlQuery query(connection);
+        QVERIFY2(query.exec(QStringLiteral(
+                     "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+                     "wrong_3, wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), now() + interval '2 hours', "
+                     "1, 0, 0, 0, 1, 0, 0, 0, 1, 50, 'ausreichend')")),
+                 qPrintable(query.lastError().text()));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ahead"));
+    const QString figures = QStringLiteral(
+        "SELECT entry_count * 100 + recent_count FROM quimbel.class_figures('7a', "
+        "(extract(epoch FROM now() - interval '28 days') * 1000)::bigint, "
+        "(extract(epoch FROM now() + interval '%1') * 1000)::bigint) WHERE login = 'schema_dora'");
+    const Attempt now = attempt(QStringLiteral("schema_albers"), {figures.arg(QStringLiteral("0 hours"))});
+    QVERIFY2(!now.refused, qPrintable(now.error));
+    QCOMPARE(now.value, 100); // one entry, not recent yet
+    const Attempt later = attempt(QStringLiteral("schema_albers"), {figures.arg(QStringLiteral("3 hours"))});
+    QCOMPARE(later.value, 101);
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DELETE FROM quimbel.entries WHERE pupil = 'schema_dora'"),
+                                              QStringLiteral("DELETE FROM quimbel.pupils WHERE login = 'schema_dora'")}));
+}
+
+void ServerSchemaTest::schemaTwoKeepsEveryEntry()
+{
+    // A school that set up the server with schema 2 and only runs "einrichten" after updating.
+    const QString old = QStringLiteral("schema_from_two");
+    QVERIFY(server::recreateDatabase(old));
+    QVERIFY(server::migrateToVersion(old, 2));
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, old);
+        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
+                                             QStringLiteral("lehrer.csv"), teachersList);
+        QCOMPARE(importClassList(admin, list).status, ImportStatus::Done);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    // What schema 2 let pupils store, the odd rows included: they are kept as they are.
+    const std::vector<std::pair<QString, QString>> stored{
+        {QStringLiteral("schema_anna"), QStringLiteral("now() - interval '3 days', 1, 2, 3, 4, 0, 0, 0, 0, 10, 100, 'sehr gut'")},
+        {QStringLiteral("schema_anna"), QStringLiteral("'infinity', 1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut'")},
+        {QStringLiteral("schema_ben"), QStringLiteral("now(), 40000, 0, 0, 0, 0, 0, 0, 0, 40000, 100, 'sehr gut'")},
+        {QStringLiteral("schema_cem"), QStringLiteral("now(), 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 'ungenügend'")},
+    };
+    for (const auto& [pupil, values] : stored) {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("old"), pupil, old);
+        QSqlQuery query(connection);
+        QVERIFY2(query.exec(QStringLiteral("INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, "
+                                           "wrong_1, wrong_2, wrong_3, wrong_4, total, percentage, grade) "
+                                           "VALUES (gen_random_uuid(), %1) ON CONFLICT (id) DO NOTHING").arg(values)),
+                 qPrintable(query.lastError().text()));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    const QString everything = QStringLiteral(
+        "SELECT string_agg(e::text, '|' ORDER BY e.id) FROM quimbel.entries AS e");
+    QString before;
+    QString after;
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("update"), server::superuser, old);
+        QSqlQuery query(admin);
+        QVERIFY(query.exec(everything) && query.next());
+        before = query.value(0).toString();
+        const MigrationOutcome outcome = migrateSchema(admin);
+        QVERIFY2(outcome.status == MigrationStatus::Done, qPrintable(outcome.message));
+        QCOMPARE(outcome.fromVersion, 2);
+        QCOMPARE(outcome.toVersion, newestSchemaVersion());
+        QVERIFY(query.exec(everything) && query.next());
+        after = query.value(0).toString();
+        query.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("update"));
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(after, before);
+
+    // The teacher's class view reads the class as before, the infinite date included: it is Anna's
+    // last entry and never recent.
+    {
+        namespace classview = quimbel::classview;
+        QSqlDatabase teacher = server::openConnection(QStringLiteral("teacher"), QStringLiteral("schema_albers"), old);
+        const classview::ClassReading reading = classview::readClass(teacher, QStringLiteral("7a"), QDateTime::currentDateTimeUtc());
+        QCOMPARE(reading.problem, classview::ReadProblem::None);
+        QCOMPARE(reading.classes, QStringList{QStringLiteral("7a")});
+        QCOMPARE(reading.pupils.size(), std::size_t(2));
+        const classview::PupilFigures& anna = reading.pupils.at(0);
+        QCOMPARE(anna.displayName, QStringLiteral("Anna Arndt"));
+        QCOMPARE(anna.entryCount, 2);
+        QCOMPARE(anna.recentCount, 1);
+        QCOMPARE(anna.lastPractice.value_or(QDateTime()), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
+        QCOMPARE(reading.pupils.at(1).entryCount, 1);
+
+        const classview::PupilReading annasHistory = classview::readPupil(teacher, anna.login, anna.displayName);
+        QCOMPARE(annasHistory.problem, classview::ReadProblem::None);
+        QCOMPARE(annasHistory.pupil.entries.size(), std::size_t(2));
+        QCOMPARE(annasHistory.pupil.entries.at(1).savedAt.date().year(), 9999);
+        const classview::PupilReading bensHistory =
+            classview::readPupil(teacher, reading.pupils.at(1).login, reading.pupils.at(1).displayName);
+        QCOMPARE(bensHistory.pupil.entries.size(), std::size_t(1));
+        QCOMPARE(bensHistory.pupil.entries.at(0).result.total, 40000);
+        teacher.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
+}
+
+void ServerSchemaTest::idleTransactionDoesNotHoldUpMigration()
+{
+    const QString locked = QStringLiteral("schema_locked");
+    QVERIFY(server::recreateDatabase(locked));
+    QVERIFY(server::migrateToVersion(locked, 2));
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, locked);
+        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
+                                             QStringLiteral("lehrer.csv"), teachersList);
+        QCOMPARE(importClassList(admin, list).status, ImportStatus::Done);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    {
+        // A pupil's transaction that inserted and then went idle, and the key the migration once took.
+        QSqlDatabase pupil = server::openConnection(QStringLiteral("idle"), QStringLiteral("schema_anna"), locked);
+        QSqlQuery hold(pupil);
+        QVERIFY(hold.exec(QStringLiteral("SELECT pg_catalog.pg_advisory_lock(%1)").arg(0x5155494d42454c38)));
+        QVERIFY(pupil.transaction());
+        QVERIFY2(hold.exec(entryInsert()), qPrintable(hold.lastError().text()));
+
+        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, locked);
+        // Without its own bound, a migration that waits would fail here instead of hanging the test.
+        QSqlQuery bound(admin);
+        QVERIFY(bound.exec(QStringLiteral("SET lock_timeout = '20s'")));
+        QElapsedTimer waited;
+        waited.start();
+        const MigrationOutcome refused = migrateSchema(admin, 300);
+        QVERIFY2(refused.status == MigrationStatus::Locked, qPrintable(refused.message));
+        QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(refused.message.contains(QStringLiteral("sperrt")), qPrintable(refused.message));
+        QCOMPARE(installedSchemaVersion(admin), 2);
+
+        // Once the pupil's transaction ends, the advisory key the pupil still holds is no obstacle.
+        QVERIFY(pupil.rollback());
+        const MigrationOutcome done = migrateSchema(admin);
+        QCOMPARE(done.status, MigrationStatus::Done);
+        QCOMPARE(done.toVersion, newestSchemaVersion());
+        bound.finish();
+        hold.finish();
+        admin.close();
+        pupil.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    QSqlDatabase::removeDatabase(QStringLiteral("idle"));
 }
 
 void ServerSchemaTest::groupsCannotLogIn()

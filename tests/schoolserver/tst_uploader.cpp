@@ -31,6 +31,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 
 using namespace quimbel::schoolserver;
@@ -263,6 +264,7 @@ private slots:
     void refusedEntriesAreParked();
     void reconnectsAfterTheConnectionIsKilled();
     void waitsWhileTheServerIsAway();
+    void theDailyLimitWaitsForTheNextDay();
     void asksForThePasswordOnce();
     void loginsAreToldApart_data();
     void loginsAreToldApart();
@@ -309,7 +311,7 @@ void UploaderTest::initTestCase()
 
 void UploaderTest::init()
 {
-    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("TRUNCATE quimbel.entries")}));
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral("TRUNCATE quimbel.entries, quimbel.daily_entries")}));
 }
 
 void UploaderTest::uploadsEachEntryOnce()
@@ -405,10 +407,10 @@ void UploaderTest::refusedEntriesAreParked()
 {
     const auto queue = std::make_shared<MemoryQueue>();
     const QueuedEntry good = makeEntry(1);
-    const QueuedEntry tooMuch = makeEntry(2, 150.0, QStringLiteral("sehr gut"));
+    const QueuedEntry notFinite = makeEntry(2, std::numeric_limits<double>::infinity(), QStringLiteral("sehr gut"));
     const QueuedEntry foreignGrade = makeEntry(3, 50.0, QStringLiteral("sehr gut+"));
     const QueuedEntry alsoGood = makeEntry(4);
-    for (const QueuedEntry& entry : {good, tooMuch, foreignGrade, alsoGood})
+    for (const QueuedEntry& entry : {good, notFinite, foreignGrade, alsoGood})
         queue->add(entry);
 
     Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);
@@ -421,7 +423,7 @@ void UploaderTest::refusedEntriesAreParked()
     QCOMPARE(serverRows(), expected);
     const auto parked = queue->parked();
     QCOMPARE(parked.size(), std::size_t(2));
-    QVERIFY(parked.at(tooMuch.id).contains(QLatin1String("check")));
+    QVERIFY(parked.at(notFinite.id).contains(QLatin1String("check")));
     QVERIFY(parked.at(foreignGrade.id).contains(QLatin1String("check")));
 
     // Parked entries are not sent again.
@@ -484,6 +486,38 @@ void UploaderTest::waitsWhileTheServerIsAway()
     QVERIFY(QFile::link(server::socketFolder() + QStringLiteral("/.s.PGSQL.5432"), folder.filePath(QStringLiteral(".s.PGSQL.5432"))));
     QVERIFY(allUploaded(status));
     QCOMPARE(serverRows(), QStringList{expectedRow(entry, QStringLiteral("upload_ben"))});
+}
+
+void UploaderTest::theDailyLimitWaitsForTheNextDay()
+{
+    // Ben's trainer has sent the most entries the server takes from a pupil in a day.
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("fill"), QStringLiteral("upload_ben"), database);
+        QSqlQuery query(connection);
+        QVERIFY2(query.exec(QStringLiteral(
+                     "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+                     "wrong_3, wrong_4, total, percentage, grade) SELECT gen_random_uuid(), now(), 1, 0, 0, 0, 0, 0, 0, 0, "
+                     "1, 100, 'sehr gut' FROM generate_series(1, 2000)")),
+                 qPrintable(query.lastError().text()));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    const int before = serverRows().size();
+
+    const auto queue = std::make_shared<MemoryQueue>();
+    for (int number = 0; number < 3; ++number)
+        queue->add(makeEntry(number));
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QTRY_VERIFY(!status.isEmpty());
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{3, 0, UploadProblem::DailyLimit}));
+    // Not a refused entry, and not a server away: nothing is parked, and no quick retry follows.
+    const qsizetype reports = status.size();
+    QTest::qWait(1000);
+    QCOMPARE(status.size(), reports);
+    QCOMPARE(queue->parked().size(), std::size_t(0));
+    QCOMPARE(serverRows().size(), before);
 }
 
 void UploaderTest::asksForThePasswordOnce()

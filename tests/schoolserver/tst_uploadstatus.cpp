@@ -4,6 +4,7 @@
 #include "retrydelay.h"
 #include "uploadstatus.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace quimbel::schoolserver;
@@ -18,6 +19,8 @@ private slots:
     void statusLine();
     void retryDelay_data();
     void retryDelay();
+    void delayUntilNextDay_data();
+    void delayUntilNextDay();
 };
 
 void UploadStatusTest::statusLine_data()
@@ -39,6 +42,8 @@ void UploadStatusTest::statusLine_data()
                                   << QStringLiteral("1 Eintrag wartet auf den Schulserver: Anmeldung nötig.");
     QTest::addRow("login refused") << 12 << 0 << UploadProblem::LoginFailed << 0
                                    << QStringLiteral("12 Einträge warten auf den Schulserver: Anmeldung abgelehnt.");
+    QTest::addRow("daily limit") << 5 << 0 << UploadProblem::DailyLimit << 0
+                                 << QStringLiteral("5 Einträge warten auf den Schulserver: für heute nimmt er keine mehr an.");
     QTest::addRow("history busy") << 4 << 2 << UploadProblem::HistoryUnreadable << 0
                                   << QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
     QTest::addRow("history busy before its first reading") << 0 << 0 << UploadProblem::HistoryUnreadable << 0
@@ -95,6 +100,29 @@ void UploadStatusTest::retryDelay()
     QFETCH(double, random);
     QFETCH(qint64, milliseconds);
     QCOMPARE(quimbel::schoolserver::retryDelay(failures, RetryPolicy{}, random).count(), milliseconds);
+}
+
+void UploadStatusTest::delayUntilNextDay_data()
+{
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<qint64>("minutes");
+
+    // Five minutes into the next UTC day; an hour when the server refused again just after it.
+    QTest::addRow("in the afternoon") << QStringLiteral("2026-12-19T14:00:00Z") << qint64(10 * 60 + 5);
+    QTest::addRow("a minute before midnight") << QStringLiteral("2026-12-19T23:59:00Z") << qint64(6);
+    QTest::addRow("late in the evening") << QStringLiteral("2026-12-19T22:30:00Z") << qint64(95);
+    QTest::addRow("refused again an hour into the day") << QStringLiteral("2026-12-20T01:00:00Z") << qint64(60);
+    QTest::addRow("just after the day began") << QStringLiteral("2026-12-20T00:05:00Z") << qint64(60);
+    QTest::addRow("at midnight") << QStringLiteral("2026-12-20T00:00:00Z") << qint64(60);
+    QTest::addRow("before 1970") << QStringLiteral("1969-12-31T12:00:00Z") << qint64(12 * 60 + 5);
+}
+
+void UploadStatusTest::delayUntilNextDay()
+{
+    QFETCH(QString, now);
+    QFETCH(qint64, minutes);
+    const qint64 moment = QDateTime::fromString(now, Qt::ISODate).toMSecsSinceEpoch();
+    QCOMPARE(quimbel::schoolserver::delayUntilNextDay(moment).count(), minutes * 60 * 1000);
 }
 
 QTEST_GUILESS_MAIN(UploadStatusTest)

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 
@@ -46,9 +47,25 @@ bool readFile(const QString& path, QByteArray& bytes)
     return true;
 }
 
+// A lock held by another session usually ends within moments (an upload, or a pupil's idle
+// transaction the server's timeout ends); after that the administrator calls again.
+constexpr int setUpTries = 3;
+constexpr int setUpPauseSeconds = 2;
+
 int setUp(const QSqlDatabase& database)
 {
-    const MigrationOutcome outcome = migrateSchema(database);
+    MigrationOutcome outcome = migrateSchema(database);
+    for (int tried = 1; outcome.status == MigrationStatus::Locked && tried < setUpTries; ++tried) {
+        err() << outcome.message << ' '
+              << QStringLiteral("Neuer Versuch in %1 Sekunden …").arg(setUpPauseSeconds) << Qt::endl;
+        QThread::sleep(setUpPauseSeconds);
+        outcome = migrateSchema(database);
+    }
+    if (outcome.status == MigrationStatus::Locked) {
+        err() << outcome.message << ' '
+              << QStringLiteral("Bitte später noch einmal „einrichten“ aufrufen.") << Qt::endl;
+        return 1;
+    }
     if (outcome.status != MigrationStatus::Done) {
         err() << outcome.message << Qt::endl;
         return 1;

@@ -70,6 +70,21 @@ bool recreateDatabase(const QString& database)
                            QStringLiteral("CREATE DATABASE %1").arg(database)});
 }
 
+bool migrateToVersion(const QString& database, int version)
+{
+    QStringList statements{QStringLiteral("BEGIN")};
+    for (int step = 1; step <= version; ++step) {
+        QFile file(QStringLiteral(":/schoolserver/schema/%1.sql").arg(step, 3, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning() << "no schema step" << step;
+            return false;
+        }
+        statements << QString::fromUtf8(file.readAll())
+                   << QStringLiteral("INSERT INTO quimbel.schema_version (version) VALUES (%1)").arg(step);
+    }
+    return runAsSuperuser(database, statements << QStringLiteral("COMMIT"));
+}
+
 namespace {
 
 QString loginFolder()

@@ -66,4 +66,8 @@ private:
     std::thread thread_;
 };
 
+// Brings `database` to schema `version` as the command of that version did: the built-in steps up
+// to it, each noted in the version table, in one transaction. For tests of a later step.
+bool migrateToVersion(const QString& database, int version);
+
 } // namespace quimbel::schoolserver::test
