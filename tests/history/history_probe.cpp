@@ -28,6 +28,8 @@ using namespace quimbel::history;
 
 int main(int argc, char** argv)
 {
+    // Qt SQL from Qt 6.6 on opens no connection without an application object.
+    QCoreApplication application(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "series") == 0) {
         HistoryStore store(QString::fromLocal8Bit(argv[2]));
         const int first = std::atoi(argv[3]);
