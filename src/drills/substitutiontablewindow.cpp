@@ -66,7 +66,7 @@ SubstitutionTableWindow::SubstitutionTableWindow(QWidget* parent) : QDialog(pare
     connect(newTaskButton, &QPushButton::clicked, this, quimbel::guarded([this] { newTask(); }));
 }
 
-void SubstitutionTableWindow::open()
+void SubstitutionTableWindow::showModally()
 {
     quimbel::seedSharedGenerator();
     quimbel::showModalAtDesignPosition(this);

@@ -14,7 +14,7 @@ public:
     explicit SubstitutionTableWindow(QWidget* parent = nullptr);
 
     // Seeds the shared generator and shows the table modally where it was designed.
-    void open();
+    void showModally();
 
 public slots:
     // "&Neu": new values and terms; the pupil's cells keep what was typed.

@@ -37,7 +37,7 @@ WorksheetWindow::WorksheetWindow(QWidget* parent) : QDialog(parent)
     quimbel::runGuarded([] { quimbel::seedSharedGenerator(); });
 }
 
-void WorksheetWindow::open()
+void WorksheetWindow::showModally()
 {
     quimbel::showModalCentred(this);
 }

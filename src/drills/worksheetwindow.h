@@ -14,7 +14,7 @@ public:
     explicit WorksheetWindow(QWidget* parent = nullptr);
 
     // Shows the worksheet modally, centred; returns when the pupil closes it.
-    void open();
+    void showModally();
 
 public slots:
     // "&Prüfen": the worksheet has nothing to judge.

@@ -73,7 +73,7 @@ QColor GraphWindow::buttonFace() const
     return palette().color(QPalette::Button);
 }
 
-void GraphWindow::open(GraphMode mode)
+void GraphWindow::showModally(GraphMode mode)
 {
     setMode(mode);
     quimbel::showModalCentred(this);

@@ -23,7 +23,7 @@ public:
     explicit GraphWindow(ScoreboardWindow* scoreboard, QWidget* parent = nullptr);
 
     // Sets the window up for `mode` and shows it modally; returns when the pupil closes it.
-    void open(quimbel::graphs::GraphMode mode);
+    void showModally(quimbel::graphs::GraphMode mode);
     quimbel::graphs::GraphMode mode() const { return mode_; }
 
     // Where the last click (or keyboard placing) fell, in pixels of the window.

@@ -37,7 +37,7 @@ HistoryWindow::HistoryWindow(QString folder, HistoryRecorder* recorder, QWidget*
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void HistoryWindow::open()
+void HistoryWindow::showModally()
 {
     reload();
     quimbel::showModalCentred(this);

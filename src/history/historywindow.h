@@ -27,7 +27,7 @@ public:
                            quimbel::history::HistoryRecorder* recorder = nullptr, QWidget* parent = nullptr);
 
     // Reads the history anew and shows the window modally, centred.
-    void open();
+    void showModally();
     // Reads the history anew; a history that cannot be read is told in a notice.
     void reload();
 

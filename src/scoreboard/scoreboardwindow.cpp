@@ -68,7 +68,7 @@ ScoreboardWindow::ScoreboardWindow(QWidget* parent) : QDialog(parent)
     });
 }
 
-void ScoreboardWindow::open()
+void ScoreboardWindow::showModally()
 {
     quimbel::showModalCentred(this);
 }

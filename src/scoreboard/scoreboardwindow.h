@@ -21,7 +21,7 @@ public:
     explicit ScoreboardWindow(QWidget* parent = nullptr);
 
     // Shows the scoreboard modally, centred; returns when the pupil closes it.
-    void open();
+    void showModally();
 
     // The result record as last saved or loaded; rows 5 to 10 and the bytes after the
     // grade text pass from a load to the next save unchanged.

@@ -26,17 +26,17 @@ MainWindow::MainWindow(quimbel::TrainerWindows& windows, QWidget* parent) : QMai
 
     quimbel::TrainerWindows* trainer = &windows;
     const std::pair<QAction*, std::function<void()>> commands[] = {
-        {equationWorksheetItem, [trainer] { trainer->worksheet().open(); }},
-        {substitutionTableItem, [trainer] { trainer->substitutionTable().open(); }},
-        {graphDrawingItem, [trainer] { trainer->graph().open(GraphMode::GraphDrawing); }},
-        {functionEquationItem, [trainer] { trainer->graph().open(GraphMode::Equation); }},
-        {twoPointsItem, [trainer] { trainer->graph().open(GraphMode::TwoPoints); }},
-        {slopeItem, [trainer] { trainer->slope().open(SlopeMode::Slope); }},
-        {interceptItem, [trainer] { trainer->slope().open(SlopeMode::Intercept); }},
-        {equalizationItem, [trainer] { trainer->systems().open(SystemMode::Equalization); }},
-        {substitutionItem, [trainer] { trainer->systems().open(SystemMode::Substitution); }},
-        {scoreboardItem, [trainer] { trainer->scoreboard().open(); }},
-        {historyItem, [trainer] { trainer->history().open(); }},
+        {equationWorksheetItem, [trainer] { trainer->worksheet().showModally(); }},
+        {substitutionTableItem, [trainer] { trainer->substitutionTable().showModally(); }},
+        {graphDrawingItem, [trainer] { trainer->graph().showModally(GraphMode::GraphDrawing); }},
+        {functionEquationItem, [trainer] { trainer->graph().showModally(GraphMode::Equation); }},
+        {twoPointsItem, [trainer] { trainer->graph().showModally(GraphMode::TwoPoints); }},
+        {slopeItem, [trainer] { trainer->slope().showModally(SlopeMode::Slope); }},
+        {interceptItem, [trainer] { trainer->slope().showModally(SlopeMode::Intercept); }},
+        {equalizationItem, [trainer] { trainer->systems().showModally(SystemMode::Equalization); }},
+        {substitutionItem, [trainer] { trainer->systems().showModally(SystemMode::Substitution); }},
+        {scoreboardItem, [trainer] { trainer->scoreboard().showModally(); }},
+        {historyItem, [trainer] { trainer->history().showModally(); }},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, quimbel::guarded(command));

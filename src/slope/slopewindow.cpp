@@ -51,7 +51,7 @@ SlopeWindow::SlopeWindow(ScoreboardWindow* scoreboard, QWidget* parent) : QDialo
     quimbel::runGuarded([] { quimbel::seedSharedGenerator(); });
 }
 
-void SlopeWindow::open(SlopeMode mode)
+void SlopeWindow::showModally(SlopeMode mode)
 {
     setMode(mode);
     quimbel::showModalCentred(this);

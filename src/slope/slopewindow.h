@@ -19,7 +19,7 @@ public:
     explicit SlopeWindow(ScoreboardWindow* scoreboard, QWidget* parent = nullptr);
 
     // Sets the window up for `mode` and shows it modally; returns when the pupil closes it.
-    void open(quimbel::slope::SlopeMode mode);
+    void showModally(quimbel::slope::SlopeMode mode);
     quimbel::slope::SlopeMode mode() const { return mode_; }
 
     // The task: both points stay zero until the first "&Neue Punkte".

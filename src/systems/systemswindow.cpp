@@ -61,7 +61,7 @@ SystemsWindow::SystemsWindow(QWidget* parent) : QDialog(parent)
     connect(helpButton, &QPushButton::clicked, this, quimbel::guarded([this] { showHelp(); }));
 }
 
-void SystemsWindow::open(SystemMode mode)
+void SystemsWindow::showModally(SystemMode mode)
 {
     setMode(mode);
     quimbel::showModalCentred(this);

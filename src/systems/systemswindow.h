@@ -16,7 +16,7 @@ public:
     explicit SystemsWindow(QWidget* parent = nullptr);
 
     // Sets the window up for `mode` and shows it modally; returns when the pupil closes it.
-    void open(quimbel::systems::SystemMode mode);
+    void showModally(quimbel::systems::SystemMode mode);
     quimbel::systems::SystemMode mode() const { return mode_; }
 
     // The current task; the equation captions are written from it.
