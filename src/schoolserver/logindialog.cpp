@@ -23,6 +23,8 @@ LoginDialog::LoginDialog(const QString& login, QWidget* parent)
     setFont(programFont());
 
     auto* hint = new QLabel(QStringLiteral("Der Schulserver möchte dein Passwort."), this);
+    hint->setObjectName(QStringLiteral("hintLabel"));
+    hint->setTextFormat(Qt::PlainText);
     // The server knows the pupil by the computer's login; another name would only be refused.
     loginEdit_->setReadOnly(true);
     loginEdit_->setObjectName(QStringLiteral("loginEdit"));
