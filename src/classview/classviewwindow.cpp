@@ -187,7 +187,7 @@ void ClassViewWindow::askForPassword()
 {
     if (loginDialog_)
         return;
-    auto* dialog = new quimbel::schoolserver::LoginDialog(source_.login(), this);
+    auto* dialog = new LoginDialog(source_.login(), this);
     dialog->setObjectName(QStringLiteral("loginDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     loginDialog_ = dialog;

@@ -13,14 +13,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace quimbel::schoolserver {
-
 LoginDialog::LoginDialog(const QString& login, QWidget* parent)
     : QDialog(parent), loginEdit_(new QLineEdit(login, this)), passwordEdit_(new QLineEdit(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(QStringLiteral("Anmeldung am Schulserver"));
-    setFont(programFont());
+    setFont(quimbel::programFont());
 
     auto* hint = new QLabel(QStringLiteral("Der Schulserver möchte dein Passwort."), this);
     hint->setObjectName(QStringLiteral("hintLabel"));
@@ -54,6 +52,8 @@ QString LoginDialog::password() const
 {
     return passwordEdit_->text();
 }
+
+namespace quimbel::schoolserver {
 
 void askForPasswordWhenNeeded(Uploader& uploader, const QString& login, QWidget* parent)
 {

@@ -108,7 +108,7 @@ void NamesAsTextTest::classTableAndMessages()
 
 void NamesAsTextTest::loginDialog()
 {
-    quimbel::schoolserver::LoginDialog dialog(taggedName);
+    LoginDialog dialog(taggedName);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("loginEdit"))->text(), taggedName);

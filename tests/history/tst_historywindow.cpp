@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "historychart.h"
+#include "historychartview.h"
 #include "historysample.h"
 #include "historystore.h"
 #include "historytestdata.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QWidget>
 
 #include <unistd.h>
 
