@@ -6,8 +6,12 @@
 #include "trainerwindows.h"
 #include "windowsteps.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +31,7 @@ void graphNewTask(benchmark::State& state, QAction* item, bool shown)
 {
     openForSteps(item, &trainer().graph());
     for (auto _ : state) {
-        trainer().graph().newTaskButton->click();
+        trainer().graph().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click();
         if (shown)
             trainer().graph().repaint();
     }
@@ -36,8 +40,8 @@ void graphNewTask(benchmark::State& state, QAction* item, bool shown)
 
 void graphClickMark(benchmark::State& state)
 {
-    openForSteps(trainer().main().graphDrawingItem, &trainer().graph());
-    trainer().graph().newTaskButton->click();
+    openForSteps(trainer().main().findChild<QAction*>(QStringLiteral("graphDrawingItem")), &trainer().graph());
+    trainer().graph().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click();
     int column = 0;
     for (auto _ : state) {
         // Pairs of clicks: every second one also draws the line between the two.
@@ -52,51 +56,51 @@ void graphClickMark(benchmark::State& state)
 
 void graphCheck(benchmark::State& state)
 {
-    openForSteps(trainer().main().graphDrawingItem, &trainer().graph());
-    trainer().graph().newTaskButton->click();
+    openForSteps(trainer().main().findChild<QAction*>(QStringLiteral("graphDrawingItem")), &trainer().graph());
+    trainer().graph().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click();
     for (auto _ : state)
-        stepAndShow(&trainer().graph(), [] { trainer().graph().checkButton->click(); });
+        stepAndShow(&trainer().graph(), [] { trainer().graph().findChild<QPushButton*>(QStringLiteral("checkButton"))->click(); });
     trainer().graph().hide();
 }
 
 void slopeNewTask(benchmark::State& state)
 {
-    openForSteps(trainer().main().slopeItem, &trainer().slope());
+    openForSteps(trainer().main().findChild<QAction*>(QStringLiteral("slopeItem")), &trainer().slope());
     for (auto _ : state)
-        stepAndShow(&trainer().slope(), [] { trainer().slope().newTaskButton->click(); });
+        stepAndShow(&trainer().slope(), [] { trainer().slope().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
     trainer().slope().hide();
 }
 
 void slopeCheck(benchmark::State& state)
 {
-    openForSteps(trainer().main().slopeItem, &trainer().slope());
-    trainer().slope().newTaskButton->click();
-    trainer().slope().answerEdit->setText(QStringLiteral("1/4"));
-    trainer().slope().slopeNumerator->setText(QStringLiteral("1"));
-    trainer().slope().slopeDenominator->setText(QStringLiteral("4"));
+    openForSteps(trainer().main().findChild<QAction*>(QStringLiteral("slopeItem")), &trainer().slope());
+    trainer().slope().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click();
+    trainer().slope().findChild<QLineEdit*>(QStringLiteral("answerEdit"))->setText(QStringLiteral("1/4"));
+    trainer().slope().findChild<QLineEdit*>(QStringLiteral("slopeNumerator"))->setText(QStringLiteral("1"));
+    trainer().slope().findChild<QLineEdit*>(QStringLiteral("slopeDenominator"))->setText(QStringLiteral("4"));
     for (auto _ : state)
-        stepAndShow(&trainer().slope(), [] { trainer().slope().checkButton->click(); });
+        stepAndShow(&trainer().slope(), [] { trainer().slope().findChild<QPushButton*>(QStringLiteral("checkButton"))->click(); });
     trainer().slope().hide();
 }
 
 void systemsNewTask(benchmark::State& state)
 {
-    openForSteps(trainer().main().equalizationItem, &trainer().systems());
+    openForSteps(trainer().main().findChild<QAction*>(QStringLiteral("equalizationItem")), &trainer().systems());
     for (auto _ : state)
-        stepAndShow(&trainer().systems(), [] { trainer().systems().newTaskButton->click(); });
+        stepAndShow(&trainer().systems(), [] { trainer().systems().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
     trainer().systems().hide();
 }
 
 void systemsCheck(benchmark::State& state)
 {
-    openForSteps(trainer().main().equalizationItem, &trainer().systems());
-    trainer().systems().newTaskButton->click();
+    openForSteps(trainer().main().findChild<QAction*>(QStringLiteral("equalizationItem")), &trainer().systems());
+    trainer().systems().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click();
     int field = 0;
-    for (QLineEdit* edit : {trainer().systems().intersectionX, trainer().systems().setupFirst, trainer().systems().setupSecond, trainer().systems().transformedXSide, trainer().systems().transformedConstantSide, trainer().systems().xLetter,
-                            trainer().systems().xValue, trainer().systems().yValue, trainer().systems().intersectionY})
+    for (QLineEdit* edit : {trainer().systems().findChild<QLineEdit*>(QStringLiteral("intersectionX")), trainer().systems().findChild<QLineEdit*>(QStringLiteral("setupFirst")), trainer().systems().findChild<QLineEdit*>(QStringLiteral("setupSecond")), trainer().systems().findChild<QLineEdit*>(QStringLiteral("transformedXSide")), trainer().systems().findChild<QLineEdit*>(QStringLiteral("transformedConstantSide")), trainer().systems().findChild<QLineEdit*>(QStringLiteral("xLetter")),
+                            trainer().systems().findChild<QLineEdit*>(QStringLiteral("xValue")), trainer().systems().findChild<QLineEdit*>(QStringLiteral("yValue")), trainer().systems().findChild<QLineEdit*>(QStringLiteral("intersectionY"))})
         edit->setText(QString::number(++field) + QStringLiteral("x"));
     for (auto _ : state)
-        stepAndShow(&trainer().systems(), [] { trainer().systems().checkButton->click(); });
+        stepAndShow(&trainer().systems(), [] { trainer().systems().findChild<QPushButton*>(QStringLiteral("checkButton"))->click(); });
     trainer().systems().hide();
 }
 
@@ -104,10 +108,10 @@ void systemsCheck(benchmark::State& state)
 
 void registerExerciseCases()
 {
-    benchmark::RegisterBenchmark("graph/new task, graph drawing", graphNewTask, trainer().main().graphDrawingItem, false);
-    benchmark::RegisterBenchmark("graph/new task, equation", graphNewTask, trainer().main().functionEquationItem, false);
-    benchmark::RegisterBenchmark("graph/new task shown, graph drawing", graphNewTask, trainer().main().graphDrawingItem, true);
-    benchmark::RegisterBenchmark("graph/new task shown, equation", graphNewTask, trainer().main().functionEquationItem, true);
+    benchmark::RegisterBenchmark("graph/new task, graph drawing", graphNewTask, trainer().main().findChild<QAction*>(QStringLiteral("graphDrawingItem")), false);
+    benchmark::RegisterBenchmark("graph/new task, equation", graphNewTask, trainer().main().findChild<QAction*>(QStringLiteral("functionEquationItem")), false);
+    benchmark::RegisterBenchmark("graph/new task shown, graph drawing", graphNewTask, trainer().main().findChild<QAction*>(QStringLiteral("graphDrawingItem")), true);
+    benchmark::RegisterBenchmark("graph/new task shown, equation", graphNewTask, trainer().main().findChild<QAction*>(QStringLiteral("functionEquationItem")), true);
     benchmark::RegisterBenchmark("graph/click mark shown", graphClickMark);
     benchmark::RegisterBenchmark("graph/check with green graph shown", graphCheck);
     benchmark::RegisterBenchmark("slope/new task shown", slopeNewTask);

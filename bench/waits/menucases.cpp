@@ -6,6 +6,8 @@
 #include "trainerwindows.h"
 #include "windowsteps.h"
 
+#include <QAction>
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -29,16 +31,16 @@ void registerMenuCases()
         QAction* item;
         QDialog* window;
     } commands[] = {
-        {"Gleichungen", trainer().main().equationWorksheetItem, &trainer().worksheet()},
-        {"Einsetzungsgleichheit", trainer().main().substitutionTableItem, &trainer().substitutionTable()},
-        {"Graph Zeichnen", trainer().main().graphDrawingItem, &trainer().graph()},
-        {"Funktionsgleichung", trainer().main().functionEquationItem, &trainer().graph()},
-        {"Funktionsgleichung aus zwei Punkten", trainer().main().twoPointsItem, &trainer().graph()},
-        {"Steigung ausrechnen", trainer().main().slopeItem, &trainer().slope()},
-        {"Y-Achsenabschnitt", trainer().main().interceptItem, &trainer().slope()},
-        {"Gleichsetzungsverfahren", trainer().main().equalizationItem, &trainer().systems()},
-        {"Einsetzungsverfahren", trainer().main().substitutionItem, &trainer().systems()},
-        {"Anzeigen", trainer().main().scoreboardItem, &trainer().scoreboard()},
+        {"Gleichungen", trainer().main().findChild<QAction*>(QStringLiteral("equationWorksheetItem")), &trainer().worksheet()},
+        {"Einsetzungsgleichheit", trainer().main().findChild<QAction*>(QStringLiteral("substitutionTableItem")), &trainer().substitutionTable()},
+        {"Graph Zeichnen", trainer().main().findChild<QAction*>(QStringLiteral("graphDrawingItem")), &trainer().graph()},
+        {"Funktionsgleichung", trainer().main().findChild<QAction*>(QStringLiteral("functionEquationItem")), &trainer().graph()},
+        {"Funktionsgleichung aus zwei Punkten", trainer().main().findChild<QAction*>(QStringLiteral("twoPointsItem")), &trainer().graph()},
+        {"Steigung ausrechnen", trainer().main().findChild<QAction*>(QStringLiteral("slopeItem")), &trainer().slope()},
+        {"Y-Achsenabschnitt", trainer().main().findChild<QAction*>(QStringLiteral("interceptItem")), &trainer().slope()},
+        {"Gleichsetzungsverfahren", trainer().main().findChild<QAction*>(QStringLiteral("equalizationItem")), &trainer().systems()},
+        {"Einsetzungsverfahren", trainer().main().findChild<QAction*>(QStringLiteral("substitutionItem")), &trainer().systems()},
+        {"Anzeigen", trainer().main().findChild<QAction*>(QStringLiteral("scoreboardItem")), &trainer().scoreboard()},
     };
     for (const auto& command : commands)
         benchmark::RegisterBenchmark((std::string("menu/") + command.name).c_str(), menuCommand, command.item,

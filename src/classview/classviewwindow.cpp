@@ -71,6 +71,9 @@ ClassViewWindow::ClassViewWindow(const quimbel::schoolserver::SettingsReading& s
     classChooser_->setMinimumContentsLength(8);
     refreshButton_->setToolTip(QStringLiteral("Die Klasse neu vom Schulserver lesen (F5)"));
     refreshButton_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    // Names, logins and the server's words are text, never markup a pupil could plant.
+    for (QLabel* label : {freshnessLabel_, messageLabel_, weakestLabel_})
+        label->setTextFormat(Qt::PlainText);
     freshnessLabel_->setObjectName(QStringLiteral("freshnessLabel"));
     freshnessLabel_->setAccessibleName(QStringLiteral("Stand der Daten"));
     messageLabel_->setObjectName(QStringLiteral("messageLabel"));
@@ -184,7 +187,7 @@ void ClassViewWindow::askForPassword()
 {
     if (loginDialog_)
         return;
-    auto* dialog = new quimbel::schoolserver::LoginDialog(source_.login(), this);
+    auto* dialog = new LoginDialog(source_.login(), this);
     dialog->setObjectName(QStringLiteral("loginDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     loginDialog_ = dialog;

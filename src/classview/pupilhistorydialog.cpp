@@ -24,6 +24,9 @@ PupilHistoryDialog::PupilHistoryDialog(const QString& pupilLogin, const QString&
     setWindowTitle(QStringLiteral("Verlauf von %1").arg(displayName));
     resize(780, 600);
 
+    // The display name and the server's words are text, never markup a pupil could plant.
+    messageLabel_->setTextFormat(Qt::PlainText);
+    summaryLabel_->setTextFormat(Qt::PlainText);
     chartView_->setObjectName(QStringLiteral("chartView"));
     chartView_->setMinimumHeight(260);
     chartView_->setAccessibleName(QStringLiteral("Verlauf der Prozentwerte mit den Notenstufen"));

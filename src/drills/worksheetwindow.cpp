@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "worksheetwindow.h"
+#include "ui_worksheetwindow.h"
 
 #include "drilltexts.h"
 #include "errordialog.h"
@@ -11,33 +12,35 @@
 
 #include <QFont>
 
-WorksheetWindow::WorksheetWindow(QWidget* parent) : QDialog(parent)
+WorksheetWindow::WorksheetWindow(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::WorksheetWindow>())
 {
-    setupUi(this);
+    ui->setupUi(this);
     quimbel::keepLabelsBeneathControls(this);
 
     // A design file can give a font only in points; the worksheet is laid out for
     // characters 14 pixels high.
     QFont worksheetFont(QStringLiteral("Sans"));
     worksheetFont.setPixelSize(14);
-    for (QLabel* label : {equationLeft, messageLabel, equationEquals, equationRight, secondLineEquals, thirdLineEquals,
-                          equationSlash, secondLineSlash, thirdLineSlash, resultEquals}) {
+    for (QLabel* label : {ui->equationLeft, ui->messageLabel, ui->equationEquals, ui->equationRight, ui->secondLineEquals, ui->thirdLineEquals,
+                          ui->equationSlash, ui->secondLineSlash, ui->thirdLineSlash, ui->resultEquals}) {
         label->setFont(worksheetFont);
         if (!label->text().isEmpty())
             label->adjustSize();
     }
-    for (QLineEdit* edit : {equationStep, secondLineLeft, secondLineRight, secondLineStep, thirdLineLeft,
-                            thirdLineRight, thirdLineStep, resultLeft, resultRight})
+    for (QLineEdit* edit : {ui->equationStep, ui->secondLineLeft, ui->secondLineRight, ui->secondLineStep, ui->thirdLineLeft,
+                            ui->thirdLineRight, ui->thirdLineStep, ui->resultLeft, ui->resultRight})
         edit->setFont(worksheetFont);
-    equationStep->setFocus();
+    ui->equationStep->setFocus();
 
-    connect(checkButton, &QPushButton::clicked, this, quimbel::guarded([this] { check(); }));
-    connect(newTaskButton, &QPushButton::clicked, this, quimbel::guarded([this] { newTask(); }));
+    connect(ui->checkButton, &QPushButton::clicked, this, quimbel::guarded([this] { check(); }));
+    connect(ui->newTaskButton, &QPushButton::clicked, this, quimbel::guarded([this] { newTask(); }));
 
     quimbel::runGuarded([] { quimbel::seedSharedGenerator(); });
 }
 
-void WorksheetWindow::open()
+WorksheetWindow::~WorksheetWindow() = default;
+
+void WorksheetWindow::showModally()
 {
     quimbel::showModalCentred(this);
 }
@@ -46,11 +49,11 @@ void WorksheetWindow::check() {}
 
 void WorksheetWindow::newTask()
 {
-    quimbel::setCaption(messageLabel, QString());
+    quimbel::setCaption(ui->messageLabel, QString());
     const quimbel::EquationTask task = quimbel::drawEquationTask();
-    quimbel::setCaption(equationLeft, quimbel::equationSideText(task.a, task.b));
-    quimbel::setCaption(equationRight, quimbel::equationSideText(task.c, task.d));
-    for (QLineEdit* edit : {equationStep, secondLineLeft, secondLineRight, secondLineStep, thirdLineLeft, thirdLineRight,
-                            thirdLineStep, resultLeft, resultRight})
+    quimbel::setCaption(ui->equationLeft, quimbel::equationSideText(task.a, task.b));
+    quimbel::setCaption(ui->equationRight, quimbel::equationSideText(task.c, task.d));
+    for (QLineEdit* edit : {ui->equationStep, ui->secondLineLeft, ui->secondLineRight, ui->secondLineStep, ui->thirdLineLeft, ui->thirdLineRight,
+                            ui->thirdLineStep, ui->resultLeft, ui->resultRight})
         edit->clear();
 }

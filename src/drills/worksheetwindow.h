@@ -3,22 +3,30 @@
 
 #pragma once
 
-#include "ui_worksheetwindow.h"
-
 #include <QDialog>
 
+#include <memory>
+
+namespace Ui {
+class WorksheetWindow;
+}
+
 // Worksheet for solving a linear equation step by step; it checks nothing.
-class WorksheetWindow : public QDialog, public Ui::WorksheetWindow {
+class WorksheetWindow : public QDialog {
     Q_OBJECT
 public:
     explicit WorksheetWindow(QWidget* parent = nullptr);
+    ~WorksheetWindow() override;
 
     // Shows the worksheet modally, centred; returns when the pupil closes it.
-    void open();
+    void showModally();
 
 public slots:
     // "&Prüfen": the worksheet has nothing to judge.
     void check();
     // "&Neu": a new equation over an empty worksheet.
     void newTask();
+
+private:
+    std::unique_ptr<Ui::WorksheetWindow> ui;
 };

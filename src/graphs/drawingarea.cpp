@@ -37,6 +37,9 @@ int nextGridLine(int from, qint64 origin, int direction, int low, int high)
 }
 
 } // namespace
+} // namespace quimbel
+
+using namespace quimbel;
 
 DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent)
 {
@@ -118,5 +121,3 @@ void DrawingArea::focusOutEvent(QFocusEvent* event)
     update();
     QWidget::focusOutEvent(event);
 }
-
-} // namespace quimbel

@@ -6,8 +6,6 @@
 #include <QPoint>
 #include <QWidget>
 
-namespace quimbel {
-
 // The drawing of the graph window for the keyboard: a cursor cross that the arrow keys move
 // to the next half unit (a dotted grid line), with Shift by one pixel, and Enter, Return or Space
 // to place a point at its pixel. It lies over the window's drawing area but lets every
@@ -36,5 +34,3 @@ protected:
 private:
     QPoint cross_;
 };
-
-} // namespace quimbel

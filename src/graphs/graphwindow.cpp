@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "graphwindow.h"
+#include "ui_graphwindow.h"
 
 #include "closeicon.h"
 #include "coordinatesystem.h"
@@ -33,22 +34,22 @@ const quimbel::GraphFrame frame = quimbel::GraphFrame::graphWindow();
 } // namespace
 
 GraphWindow::GraphWindow(ScoreboardWindow* scoreboard, QWidget* parent)
-    : QDialog(parent), scoreboard_(scoreboard), canvas_(QSize(), white)
+    : QDialog(parent), ui(std::make_unique<Ui::GraphWindow>()), scoreboard_(scoreboard), canvas_(QSize(), white)
 {
-    setupUi(this);
+    ui->setupUi(this);
     quimbel::keepLabelsBeneathControls(this);
-    quimbel::giveCloseIconWhenShown(closeButton);
+    quimbel::giveCloseIconWhenShown(ui->closeButton);
     // Presses on the panel belong to its controls, never to the drawing.
-    controlPanel->setAttribute(Qt::WA_NoMousePropagation);
+    ui->controlPanel->setAttribute(Qt::WA_NoMousePropagation);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
-    for (QLabel* label : {messageLabel, spareLabel, functionLabel})
+    for (QLabel* label : {ui->messageLabel, ui->spareLabel, ui->functionLabel})
         setCaption(label, label->text());
     // The intercept field belongs right of the frame's "+", so that the line reads
     // y(x)= [slope] x + [intercept].
-    interceptEdit->move(
-        quimbel::fieldLeftAfterCaption(functionLabel, quimbel::graphs::equationTermFrame, interceptEdit->x()),
-        interceptEdit->y());
+    ui->interceptEdit->move(
+        quimbel::fieldLeftAfterCaption(ui->functionLabel, quimbel::graphs::equationTermFrame, ui->interceptEdit->x()),
+        ui->interceptEdit->y());
 
     canvas_.setBrushColor(buttonFace());
     canvas_.setDevicePixelRatio(devicePixelRatioF());
@@ -56,24 +57,26 @@ GraphWindow::GraphWindow(ScoreboardWindow* scoreboard, QWidget* parent)
     canvas_.setFont(font());
     canvas_.setChangeNotifier([this] { update(); });
 
-    connect(clearButton, &QPushButton::clicked, this, quimbel::guarded([this] { clearDrawing(); }));
-    connect(checkButton, &QPushButton::clicked, this, quimbel::guarded([this] { check(); }));
-    connect(newTaskButton, &QPushButton::clicked, this, quimbel::guarded([this] { newTask(); }));
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->clearButton, &QPushButton::clicked, this, quimbel::guarded([this] { clearDrawing(); }));
+    connect(ui->checkButton, &QPushButton::clicked, this, quimbel::guarded([this] { check(); }));
+    connect(ui->newTaskButton, &QPushButton::clicked, this, quimbel::guarded([this] { newTask(); }));
+    connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);
     // A point placed from the keyboard is a left click at the cross.
-    connect(drawingArea, &quimbel::DrawingArea::placed, this,
+    connect(ui->drawingArea, &DrawingArea::placed, this,
             [this](QPoint at) { quimbel::runGuarded([&] { markClick(at); }); });
-    clearButton->setFocus();
+    ui->clearButton->setFocus();
 
     quimbel::runGuarded([] { quimbel::seedSharedGenerator(); });
 }
+
+GraphWindow::~GraphWindow() = default;
 
 QColor GraphWindow::buttonFace() const
 {
     return palette().color(QPalette::Button);
 }
 
-void GraphWindow::open(GraphMode mode)
+void GraphWindow::showModally(GraphMode mode)
 {
     setMode(mode);
     quimbel::showModalCentred(this);
@@ -83,23 +86,23 @@ void GraphWindow::setMode(GraphMode mode)
 {
     mode_ = mode;
     setWindowTitle(quimbel::graphs::windowCaption(mode));
-    newTaskButton->setText(mode == GraphMode::GraphDrawing ? quimbel::graphs::graphDrawingTaskButton
+    ui->newTaskButton->setText(mode == GraphMode::GraphDrawing ? quimbel::graphs::graphDrawingTaskButton
                            : mode == GraphMode::Equation   ? quimbel::graphs::equationTaskButton
                                                            : quimbel::newPointsButton);
-    checkButton->setVisible(false);
+    ui->checkButton->setVisible(false);
     // The two-point mode keeps the fields and labels as the mode before it left them.
     if (mode != GraphMode::TwoPoints) {
-        slopeEdit->setVisible(mode == GraphMode::Equation);
-        interceptEdit->setVisible(mode == GraphMode::Equation);
-        setCaption(messageLabel, QString());
-        setCaption(spareLabel, QString());
+        ui->slopeEdit->setVisible(mode == GraphMode::Equation);
+        ui->interceptEdit->setVisible(mode == GraphMode::Equation);
+        setCaption(ui->messageLabel, QString());
+        setCaption(ui->spareLabel, QString());
     }
     if (mode == GraphMode::Equation)
-        setCaption(functionLabel, quimbel::graphs::equationTermFrame);
+        setCaption(ui->functionLabel, quimbel::graphs::equationTermFrame);
     clickCount_ = 0;
     // The slope field holds the pupil's slope only in the equation mode; otherwise the
     // task puts a number there.
-    slopeEdit->setAccessibleName(mode == GraphMode::Equation ? QStringLiteral("Steigung m")
+    ui->slopeEdit->setAccessibleName(mode == GraphMode::Equation ? QStringLiteral("Steigung m")
                                                              : QStringLiteral("Zufallszahl der Aufgabe"));
 }
 
@@ -126,31 +129,31 @@ void GraphWindow::drawEmptyCoordinateSystem()
 void GraphWindow::newTask()
 {
     using namespace quimbel;
-    checkButton->setVisible(true);
+    ui->checkButton->setVisible(true);
     canvas_.clear();
 
     if (mode_ == GraphMode::GraphDrawing) {
         const LineTask task = drawGraphTask();
         graphSlope_ = task.slope;
         graphIntercept_ = task.intercept;
-        setCaption(functionLabel, functionTermCaption(graphSlope_, graphIntercept_));
+        setCaption(ui->functionLabel, functionTermCaption(graphSlope_, graphIntercept_));
         drawEmptyCoordinateSystem();
         canvas_.setBrushColor(buttonFace());
         canvas_.setPenColor(black);
-        setCaption(messageLabel, QStringLiteral("Klicke zwei Punkte auf der Geraden an"));
+        setCaption(ui->messageLabel, QStringLiteral("Klicke zwei Punkte auf der Geraden an"));
     }
 
     if (mode_ != GraphMode::Equation) {
         seedSharedGenerator();
         slopeFieldNumber_ = drawEntryNumber();
-        slopeEdit->setText(integerText(slopeFieldNumber_));
+        ui->slopeEdit->setText(integerText(slopeFieldNumber_));
         return;
     }
 
-    setCaption(messageLabel, QStringLiteral("Gebe die Zuordnungsvorschrift der Funktion an"));
-    setCaption(functionLabel, graphs::equationTermFrame);
-    slopeEdit->clear();
-    interceptEdit->clear();
+    setCaption(ui->messageLabel, QStringLiteral("Gebe die Zuordnungsvorschrift der Funktion an"));
+    setCaption(ui->functionLabel, graphs::equationTermFrame);
+    ui->slopeEdit->clear();
+    ui->interceptEdit->clear();
     seedSharedGenerator();
     const LineTask task = drawFunctionEquationTask();
     slopeFieldNumber_ = task.slope;
@@ -185,7 +188,7 @@ void GraphWindow::clearDrawing()
 
 void GraphWindow::check()
 {
-    checkButton->setVisible(false);
+    ui->checkButton->setVisible(false);
     judge();
 }
 
@@ -195,7 +198,7 @@ void GraphWindow::judge()
     switch (mode_) {
     case GraphMode::GraphDrawing: {
         const scoreboard::Judgment judgment = judgeClickedPoints(frame, graphSlope_, graphIntercept_, clickedPoints_);
-        setVerdict(messageLabel, judgment.verdict);
+        setVerdict(ui->messageLabel, judgment.verdict);
         scoreboard_->apply(judgment.scoreCalls);
         canvas_.setPenColor(green);
         drawGraphLine(canvas_, frame, graphSlope_, graphIntercept_, GraphFrame::graphWindowArea());
@@ -204,8 +207,8 @@ void GraphWindow::judge()
     }
     case GraphMode::Equation: {
         const scoreboard::Judgment judgment =
-            judgeFunctionEquation(slopeEdit->text(), interceptEdit->text(), slopeFieldNumber_, equationIntercept_);
-        setVerdict(messageLabel, judgment.verdict);
+            judgeFunctionEquation(ui->slopeEdit->text(), ui->interceptEdit->text(), slopeFieldNumber_, equationIntercept_);
+        setVerdict(ui->messageLabel, judgment.verdict);
         scoreboard_->apply(judgment.scoreCalls);
         break;
     }

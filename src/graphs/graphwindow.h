@@ -5,25 +5,30 @@
 
 #include "formcanvas.h"
 #include "graphmode.h"
-#include "ui_graphwindow.h"
 
 #include <QDialog>
 #include <QPoint>
 
 #include <array>
+#include <memory>
 
 class ScoreboardWindow;
+
+namespace Ui {
+class GraphWindow;
+}
 
 // Linear functions on a drawn coordinate system: the pupil draws a given function's graph by
 // two clicks, reads a drawn line's equation, or clicks points freely. The scoreboard counts
 // the checks of the first two modes.
-class GraphWindow : public QDialog, public Ui::GraphWindow {
+class GraphWindow : public QDialog {
     Q_OBJECT
 public:
     explicit GraphWindow(ScoreboardWindow* scoreboard, QWidget* parent = nullptr);
+    ~GraphWindow() override;
 
     // Sets the window up for `mode` and shows it modally; returns when the pupil closes it.
-    void open(quimbel::graphs::GraphMode mode);
+    void showModally(quimbel::graphs::GraphMode mode);
     quimbel::graphs::GraphMode mode() const { return mode_; }
 
     // Where the last click (or keyboard placing) fell, in pixels of the window.
@@ -45,6 +50,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::GraphWindow> ui;
     void setMode(quimbel::graphs::GraphMode mode);
     void markClick(QPoint at);
     void judge();

@@ -4,6 +4,7 @@
 #include "historytexts.h"
 
 #include "grade.h"
+#include "numtext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,10 +30,11 @@ QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const 
             QString text = QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. Ein neuer "
                                           "Verlauf ist begonnen, mit %2 des alten%3.")
                                .arg(aside, taken, saving ? QStringLiteral(" und diesem Ergebnis") : QString());
-            if (outcome.unreadable == 1)
-                text += QStringLiteral(" 1 Eintrag konnte nicht gelesen werden.");
-            else if (outcome.unreadable > 1)
-                text += QStringLiteral(" %1 Einträge konnten nicht gelesen werden.").arg(outcome.unreadable);
+            if (outcome.unreadable > 0) {
+                text += QLatin1Char(' ') + entriesText(outcome.unreadable)
+                    + (outcome.unreadable == 1 ? QStringLiteral(" konnte") : QStringLiteral(" konnten"))
+                    + QStringLiteral(" nicht gelesen werden.");
+            }
             return text;
         }
         return saving ? QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. Ein neuer "
@@ -165,6 +167,11 @@ QString weakestKindSentence(const std::optional<WeakestKind>& weakest)
 QString percentageText(double percentage)
 {
     return QLocale(QLocale::German, QLocale::Germany).toString(percentage, 'f', 1) + QStringLiteral(" %");
+}
+
+QString entriesText(qint64 count)
+{
+    return countedNoun(count, QStringLiteral("Eintrag"), QStringLiteral("Einträge"));
 }
 
 QString dateText(const QDateTime& moment)

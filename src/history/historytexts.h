@@ -61,5 +61,6 @@ QString weakestKindSentence(const std::optional<WeakestKind>& weakest);
 
 QString percentageText(double percentage); // "66,7 %"
 QString dateText(const QDateTime& moment); // local time, "16.12.2026 05:10"
+QString entriesText(qint64 count);          // "1 Eintrag", "3 Einträge"
 
 } // namespace quimbel::history

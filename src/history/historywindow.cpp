@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "historywindow.h"
+#include "ui_historywindow.h"
 
 #include "errordialog.h"
 #include "historychart.h"
@@ -24,20 +25,22 @@ using quimbel::scoreboard::NoticeKind;
 using quimbel::scoreboard::showNotice;
 
 HistoryWindow::HistoryWindow(QString folder, HistoryRecorder* recorder, QWidget* parent)
-    : QDialog(parent), folder_(std::move(folder)), recorder_(recorder)
+    : QDialog(parent), ui(std::make_unique<Ui::HistoryWindow>()), folder_(std::move(folder)), recorder_(recorder)
 {
-    setupUi(this);
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    emptyLabel->setText(emptyHistoryText());
-    entryTable->setModel(&model_);
-    fitHistoryTableColumns(*entryTable);
+    ui->setupUi(this);
+    ui->closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->emptyLabel->setText(emptyHistoryText());
+    ui->entryTable->setModel(&model_);
+    fitHistoryTableColumns(*ui->entryTable);
 
-    connect(printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
-    connect(csvButton, &QPushButton::clicked, this, quimbel::guarded([this] { csvClicked(); }));
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
+    connect(ui->csvButton, &QPushButton::clicked, this, quimbel::guarded([this] { csvClicked(); }));
+    connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void HistoryWindow::open()
+HistoryWindow::~HistoryWindow() = default;
+
+void HistoryWindow::showModally()
 {
     reload();
     quimbel::showModalCentred(this);
@@ -58,38 +61,38 @@ void HistoryWindow::reload()
         showNotice(this, NoticeKind::Warning, windowTitle(), problem);
 
     const bool empty = loaded.entries.empty();
-    summaryLabel->setText(empty ? QString() : weakestKindSentence(loaded.entries));
-    chartView->setPercentages(chartPercentages(loaded.entries));
+    ui->summaryLabel->setText(empty ? QString() : weakestKindSentence(loaded.entries));
+    ui->chartView->setPercentages(chartPercentages(loaded.entries));
     model_.setEntries(std::move(loaded.entries));
 
     // An empty history explains itself instead of showing an empty chart and table; one
     // that could not be read says so there, and a write-protected one says it above its chart.
-    emptyLabel->setText(!read ? problem : loaded.readOnly ? readOnlyHistoryText() : emptyHistoryText());
-    emptyLabel->setVisible(empty || loaded.readOnly);
-    chartView->setVisible(!empty);
-    summaryLabel->setVisible(!empty);
-    entryTable->setVisible(!empty);
-    printButton->setEnabled(!empty);
-    csvButton->setEnabled(!empty);
+    ui->emptyLabel->setText(!read ? problem : loaded.readOnly ? readOnlyHistoryText() : emptyHistoryText());
+    ui->emptyLabel->setVisible(empty || loaded.readOnly);
+    ui->chartView->setVisible(!empty);
+    ui->summaryLabel->setVisible(!empty);
+    ui->entryTable->setVisible(!empty);
+    ui->printButton->setEnabled(!empty);
+    ui->csvButton->setEnabled(!empty);
     if (!empty)
-        entryTable->scrollToBottom();
+        ui->entryTable->scrollToBottom();
 }
 
 void HistoryWindow::setServerLine(const QString& line)
 {
-    serverLabel->setText(line);
-    serverLabel->setVisible(!line.isEmpty());
+    ui->serverLabel->setText(line);
+    ui->serverLabel->setVisible(!line.isEmpty());
 }
 
 ResultSheet HistoryWindow::resultSheet() const
 {
     ResultSheet sheet;
-    sheet.pupilName = nameEdit->text().trimmed();
+    sheet.pupilName = ui->nameEdit->text().trimmed();
     sheet.printedAt = QDateTime::currentDateTime();
     if (!model_.entries().empty())
         sheet.last = model_.entries().back();
     sheet.entryCount = model_.entries().size();
-    sheet.percentages = chartView->percentages();
+    sheet.percentages = ui->chartView->percentages();
     return sheet;
 }
 

@@ -6,12 +6,17 @@
 #include "historystore.h"
 #include "historytablemodel.h"
 #include "resultsheet.h"
-#include "ui_historywindow.h"
 
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 class QPrinter;
+
+namespace Ui {
+class HistoryWindow;
+}
 
 namespace quimbel::history {
 class HistoryRecorder;
@@ -19,15 +24,16 @@ class HistoryRecorder;
 
 // The window "Verlauf": the chart of all results, their table, the kind with most
 // mistakes, and the way to a printed sheet or a CSV file.
-class HistoryWindow : public QDialog, public Ui::HistoryWindow {
+class HistoryWindow : public QDialog {
     Q_OBJECT
 public:
     // `recorder`, if any, writes this process's gradings into the history: each reading waits for it.
     explicit HistoryWindow(QString folder = quimbel::history::HistoryStore::defaultFolder(),
                            quimbel::history::HistoryRecorder* recorder = nullptr, QWidget* parent = nullptr);
+    ~HistoryWindow() override;
 
     // Reads the history anew and shows the window modally, centred.
-    void open();
+    void showModally();
     // Reads the history anew; a history that cannot be read is told in a notice.
     void reload();
 
@@ -40,6 +46,7 @@ public:
     bool saveCsv(const QString& path) const;
 
 private:
+    std::unique_ptr<Ui::HistoryWindow> ui;
     void printClicked();
     void csvClicked();
 

@@ -91,7 +91,7 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
     }
     cursor.setTop(cursor.top() + lineHeight / 2);
 
-    writeLine(painter, cursor, QStringLiteral("Verlauf (%1 Einträge)").arg(sheet.entryCount), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Verlauf (%1)").arg(entriesText(sheet.entryCount)), lineHeight);
     const double chartHeight = std::min(cursor.height(), cursor.width() * 0.6);
     // The chart's labels are sized in pixels of the screen; the printer's finer dots
     // would shrink them, so the chart is drawn at screen scale.

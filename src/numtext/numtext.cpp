@@ -110,6 +110,11 @@ QString integerText(qint64 value)
     return QString::number(value);
 }
 
+QString countedNoun(qint64 count, const QString& singular, const QString& plural)
+{
+    return integerText(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
+}
+
 QString realText(double value, int width, int decimals)
 {
     return formatFixed(value, width, decimals, storedDoubleCorrection);

@@ -13,6 +13,10 @@ namespace quimbel {
 // Decimal digits, "-" for negative values; no "+", no blanks, no padding.
 QString integerText(qint64 value);
 
+// A count with its German noun (or noun phrase), the number as integerText writes it:
+// "1 Eintrag", "3 Einträge", "0 Einträge". Only exactly one takes the singular.
+QString countedNoun(qint64 count, const QString& singular, const QString& plural);
+
 // Fixed-point text with exactly `decimals` digits after "." (none when 0), rounded half
 // away from zero after a tiny correction that lifts decimal halves stored a hair below
 // the half (0.15 -> 0.2), right-aligned with blanks to at least `width` characters and

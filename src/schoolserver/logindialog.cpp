@@ -13,16 +13,16 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace quimbel::schoolserver {
-
 LoginDialog::LoginDialog(const QString& login, QWidget* parent)
     : QDialog(parent), loginEdit_(new QLineEdit(login, this)), passwordEdit_(new QLineEdit(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(QStringLiteral("Anmeldung am Schulserver"));
-    setFont(programFont());
+    setFont(quimbel::programFont());
 
     auto* hint = new QLabel(QStringLiteral("Der Schulserver möchte dein Passwort."), this);
+    hint->setObjectName(QStringLiteral("hintLabel"));
+    hint->setTextFormat(Qt::PlainText);
     // The server knows the pupil by the computer's login; another name would only be refused.
     loginEdit_->setReadOnly(true);
     loginEdit_->setObjectName(QStringLiteral("loginEdit"));
@@ -52,6 +52,8 @@ QString LoginDialog::password() const
 {
     return passwordEdit_->text();
 }
+
+namespace quimbel::schoolserver {
 
 void askForPasswordWhenNeeded(Uploader& uploader, const QString& login, QWidget* parent)
 {

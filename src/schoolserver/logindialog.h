@@ -8,13 +8,13 @@
 class QLineEdit;
 class QDialogButtonBox;
 
+namespace quimbel::schoolserver {
+class Uploader;
+}
+
 // "Anmeldung am Schulserver": asked once per run when the server wants a password. The login
 // name is the pupil's own and cannot be changed here; the password lives in this dialog and in
 // the uploader's memory only.
-namespace quimbel::schoolserver {
-
-class Uploader;
-
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +27,8 @@ private:
     QLineEdit* passwordEdit_;
     QDialogButtonBox* buttons_;
 };
+
+namespace quimbel::schoolserver {
 
 // Opens the dialog over `parent` when the uploader asks for a password and hands what the pupil
 // typed to the uploader. Cancelling sends nothing: the entries stay queued.

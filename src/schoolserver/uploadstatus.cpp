@@ -3,9 +3,13 @@
 
 #include "uploadstatus.h"
 
+#include "historytexts.h"
+
 #include <QStringList>
 
 namespace quimbel::schoolserver {
+
+using history::entriesText;
 
 QString uploadStatusLine(const UploadStatus& status)
 {
@@ -35,20 +39,19 @@ QString uploadStatusLine(const UploadStatus& status)
         case UploadProblem::HistoryUnreadable:
             break;
         }
-        parts.append(status.waiting == 1
-                         ? QStringLiteral("1 Eintrag wartet auf den Schulserver%1").arg(reason)
-                         : QStringLiteral("%1 Einträge warten auf den Schulserver%2").arg(status.waiting).arg(reason));
+        parts.append(entriesText(status.waiting)
+                     + (status.waiting == 1 ? QStringLiteral(" wartet") : QStringLiteral(" warten"))
+                     + QStringLiteral(" auf den Schulserver") + reason);
     }
     if (status.parked > 0) {
-        parts.append(status.parked == 1 ? QStringLiteral("1 Eintrag lehnt der Schulserver ab")
-                                        : QStringLiteral("%1 Einträge lehnt der Schulserver ab").arg(status.parked));
+        parts.append(entriesText(status.parked) + QStringLiteral(" lehnt der Schulserver ab"));
     }
     if (status.unreadable != 0) {
         const QString lost = QStringLiteral(" aus dem beschädigten Verlauf");
         parts.append(status.unreadable < 0 ? QStringLiteral("Einträge%1 konnten nicht gelesen werden").arg(lost)
-                     : status.unreadable == 1
-                         ? QStringLiteral("1 Eintrag%1 konnte nicht gelesen werden").arg(lost)
-                         : QStringLiteral("%1 Einträge%2 konnten nicht gelesen werden").arg(status.unreadable).arg(lost));
+                     : entriesText(status.unreadable) + lost
+                           + (status.unreadable == 1 ? QStringLiteral(" konnte") : QStringLiteral(" konnten"))
+                           + QStringLiteral(" nicht gelesen werden"));
     }
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }

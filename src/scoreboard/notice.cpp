@@ -10,10 +10,12 @@ namespace {
 
 void showMessageBox(QWidget* parent, NoticeKind kind, const QString& title, const QString& text)
 {
-    if (kind == NoticeKind::Information)
-        QMessageBox::information(parent, title, text, QMessageBox::Ok);
-    else
-        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    // As QMessageBox::information() and warning() build it, but a name or a server message in
+    // the text stays text.
+    QMessageBox box(kind == NoticeKind::Information ? QMessageBox::Information : QMessageBox::Warning, title, text,
+                    QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 NoticeShower& currentShower()

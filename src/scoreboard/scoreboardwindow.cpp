@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "scoreboardwindow.h"
+#include "ui_scoreboardwindow.h"
 
 #include "closeicon.h"
 #include "errordialog.h"
@@ -28,29 +29,29 @@ constexpr std::array<int, tableSize> columnWidths{195, 99, 105, 115, 101};
 
 } // namespace
 
-ScoreboardWindow::ScoreboardWindow(QWidget* parent) : QDialog(parent)
+ScoreboardWindow::ScoreboardWindow(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::ScoreboardWindow>())
 {
-    setupUi(this);
+    ui->setupUi(this);
     quimbel::keepLabelsBeneathControls(this);
-    quimbel::giveCloseIconWhenShown(closeButton);
+    quimbel::giveCloseIconWhenShown(ui->closeButton);
     placePanel();
 
     // Every cell is a fixed cell: read-only and in the button-face colour.
     const QBrush buttonFace = palette().brush(QPalette::Button);
     for (int column = 0; column < tableSize; ++column) {
-        scoreTable->setColumnWidth(column, columnWidths[column]);
+        ui->scoreTable->setColumnWidth(column, columnWidths[column]);
         for (int row = 0; row < tableSize; ++row) {
             auto* item = new QTableWidgetItem;
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             item->setBackground(buttonFace);
-            scoreTable->setItem(row, column, item);
+            ui->scoreTable->setItem(row, column, item);
         }
     }
-    scoreTable->setFocus();
+    ui->scoreTable->setFocus();
 
-    connect(gradeButton, &QPushButton::clicked, this, quimbel::guarded([this] { computeGrade(); }));
-    connect(loadButton, &QPushButton::clicked, this, quimbel::guarded([this] { load(); }));
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->gradeButton, &QPushButton::clicked, this, quimbel::guarded([this] { computeGrade(); }));
+    connect(ui->loadButton, &QPushButton::clicked, this, quimbel::guarded([this] { load(); }));
+    connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     quimbel::runGuarded([this] {
         cell(0, 0)->setText(QStringLiteral("Aufgabe"));
@@ -64,18 +65,20 @@ ScoreboardWindow::ScoreboardWindow(QWidget* parent) : QDialog(parent)
             for (int column = 1; column <= 4; ++column)
                 cell(column, row)->setText(quimbel::integerText(0));
         }
-        quimbel::setCaption(totalLabel, quimbel::integerText(0));
+        quimbel::setCaption(ui->totalLabel, quimbel::integerText(0));
     });
 }
 
-void ScoreboardWindow::open()
+ScoreboardWindow::~ScoreboardWindow() = default;
+
+void ScoreboardWindow::showModally()
 {
     quimbel::showModalCentred(this);
 }
 
 QTableWidgetItem* ScoreboardWindow::cell(int column, int row) const
 {
-    return scoreTable->item(row, column);
+    return ui->scoreTable->item(row, column);
 }
 
 void ScoreboardWindow::changeCount(int column, int row, qint32 delta)
@@ -84,8 +87,8 @@ void ScoreboardWindow::changeCount(int column, int row, qint32 delta)
     counted->setText(quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(counted->text()), delta)));
     if (column != rightColumn)
         return;
-    quimbel::setCaption(totalLabel,
-                        quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(totalLabel->text()), delta)));
+    quimbel::setCaption(ui->totalLabel,
+                        quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(ui->totalLabel->text()), delta)));
     QTableWidgetItem* points = cell(pointsColumn, row);
     points->setText(quimbel::integerText(wrappingSum(quimbel::strictIntegerReading(points->text()), delta)));
 }
@@ -112,7 +115,7 @@ void ScoreboardWindow::apply(const QList<ScoreCall>& calls)
 
 void ScoreboardWindow::computeGrade()
 {
-    quimbel::setVerdict(gradeLabel, gradeText(currentScore().percentage));
+    quimbel::setVerdict(ui->gradeLabel, gradeText(currentScore().percentage));
     save();
 }
 
@@ -127,8 +130,8 @@ void ScoreboardWindow::save()
                 lowSixteenBits(quimbel::strictIntegerReading(cell(column, row)->text()));
         }
     }
-    record.total = lowSixteenBits(quimbel::strictIntegerReading(totalLabel->text()));
-    recordGradeText(record, gradeLabel->text());
+    record.total = lowSixteenBits(quimbel::strictIntegerReading(ui->totalLabel->text()));
+    recordGradeText(record, ui->gradeLabel->text());
 
     const ResultFileStatus status = saveResultFile(resultFileName(), record);
     if (status == ResultFileStatus::Done) {
@@ -146,9 +149,9 @@ SavedResult ScoreboardWindow::currentScore() const
         result.right[row - 1] = quimbel::strictIntegerReading(cell(rightColumn, row)->text());
         result.wrong[row - 1] = quimbel::strictIntegerReading(cell(wrongColumn, row)->text());
     }
-    result.total = quimbel::strictIntegerReading(totalLabel->text());
+    result.total = quimbel::strictIntegerReading(ui->totalLabel->text());
     result.percentage = scorePercentage(result.total, answerCount(result.total, result.wrong));
-    result.grade = gradeLabel->text();
+    result.grade = ui->gradeLabel->text();
     return result;
 }
 
@@ -168,8 +171,8 @@ void ScoreboardWindow::load()
             cell(column, row)->setText(quimbel::integerText(record_.counts[column - 1][row - 1]));
         }
     }
-    quimbel::setCaption(totalLabel, quimbel::integerText(record_.total));
-    quimbel::setCaption(gradeLabel, recordedGradeText(record_));
+    quimbel::setCaption(ui->totalLabel, quimbel::integerText(record_.total));
+    quimbel::setCaption(ui->gradeLabel, recordedGradeText(record_));
 }
 
 void ScoreboardWindow::resizeEvent(QResizeEvent* event)
@@ -181,5 +184,5 @@ void ScoreboardWindow::resizeEvent(QResizeEvent* event)
 void ScoreboardWindow::placePanel()
 {
     // The button panel sits on the bottom edge across the whole width.
-    buttonPanel->setGeometry(0, height() - panelHeight, width(), panelHeight);
+    ui->buttonPanel->setGeometry(0, height() - panelHeight, width(), panelHeight);
 }

@@ -6,22 +6,28 @@
 #include "resultrecord.h"
 #include "savedresult.h"
 #include "scorecells.h"
-#include "ui_scoreboardwindow.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QResizeEvent;
 class QTableWidgetItem;
 
+namespace Ui {
+class ScoreboardWindow;
+}
+
 // The scoreboard: the counts live only as integer texts in the score table and in the
 // total label, so the grade and the result file read them from there.
-class ScoreboardWindow : public QDialog, public Ui::ScoreboardWindow {
+class ScoreboardWindow : public QDialog {
     Q_OBJECT
 public:
     explicit ScoreboardWindow(QWidget* parent = nullptr);
+    ~ScoreboardWindow() override;
 
     // Shows the scoreboard modally, centred; returns when the pupil closes it.
-    void open();
+    void showModally();
 
     // The result record as last saved or loaded; rows 5 to 10 and the bytes after the
     // grade text pass from a load to the next save unchanged.
@@ -48,6 +54,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::ScoreboardWindow> ui;
     // Score cell (column, row), both counted from 0 with the headings.
     QTableWidgetItem* cell(int column, int row) const;
     // The counts as the table and the total show them, with the grade label's text.

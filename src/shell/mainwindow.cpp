@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "mainwindow.h"
+#include "ui_mainwindow.h"
 
 #include "errordialog.h"
 #include "historywindow.h"
@@ -17,29 +18,32 @@ using quimbel::graphs::GraphMode;
 using quimbel::slope::SlopeMode;
 using quimbel::systems::SystemMode;
 
-MainWindow::MainWindow(quimbel::TrainerWindows& windows, QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(quimbel::TrainerWindows& windows, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
 {
-    setupUi(this);
+    ui->setupUi(this);
     // A submenu's item is its menu action: give it the submenu's name as well.
     for (QMenu* submenu : findChildren<QMenu*>())
         submenu->menuAction()->setObjectName(submenu->objectName());
 
     quimbel::TrainerWindows* trainer = &windows;
     const std::pair<QAction*, std::function<void()>> commands[] = {
-        {equationWorksheetItem, [trainer] { trainer->worksheet().open(); }},
-        {substitutionTableItem, [trainer] { trainer->substitutionTable().open(); }},
-        {graphDrawingItem, [trainer] { trainer->graph().open(GraphMode::GraphDrawing); }},
-        {functionEquationItem, [trainer] { trainer->graph().open(GraphMode::Equation); }},
-        {twoPointsItem, [trainer] { trainer->graph().open(GraphMode::TwoPoints); }},
-        {slopeItem, [trainer] { trainer->slope().open(SlopeMode::Slope); }},
-        {interceptItem, [trainer] { trainer->slope().open(SlopeMode::Intercept); }},
-        {equalizationItem, [trainer] { trainer->systems().open(SystemMode::Equalization); }},
-        {substitutionItem, [trainer] { trainer->systems().open(SystemMode::Substitution); }},
-        {scoreboardItem, [trainer] { trainer->scoreboard().open(); }},
-        {historyItem, [trainer] { trainer->history().open(); }},
+        {ui->equationWorksheetItem, [trainer] { trainer->worksheet().showModally(); }},
+        {ui->substitutionTableItem, [trainer] { trainer->substitutionTable().showModally(); }},
+        {ui->graphDrawingItem, [trainer] { trainer->graph().showModally(GraphMode::GraphDrawing); }},
+        {ui->functionEquationItem, [trainer] { trainer->graph().showModally(GraphMode::Equation); }},
+        {ui->twoPointsItem, [trainer] { trainer->graph().showModally(GraphMode::TwoPoints); }},
+        {ui->slopeItem, [trainer] { trainer->slope().showModally(SlopeMode::Slope); }},
+        {ui->interceptItem, [trainer] { trainer->slope().showModally(SlopeMode::Intercept); }},
+        {ui->equalizationItem, [trainer] { trainer->systems().showModally(SystemMode::Equalization); }},
+        {ui->substitutionItem, [trainer] { trainer->systems().showModally(SystemMode::Substitution); }},
+        {ui->scoreboardItem, [trainer] { trainer->scoreboard().showModally(); }},
+        {ui->historyItem, [trainer] { trainer->history().showModally(); }},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, quimbel::guarded(command));
     // "&Voreinstellungen", "&Proportionale Funktionen" and "&Additionsverfahren" are
     // offered but not built yet: they stay enabled and do nothing.
 }
+
+MainWindow::~MainWindow() = default;

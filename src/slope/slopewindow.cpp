@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "slopewindow.h"
+#include "ui_slopewindow.h"
 
 #include "closeicon.h"
 #include "errordialog.h"
@@ -30,28 +31,31 @@ const QString interceptInstruction = QStringLiteral("              Berechne den 
 
 } // namespace
 
-SlopeWindow::SlopeWindow(ScoreboardWindow* scoreboard, QWidget* parent) : QDialog(parent), scoreboard_(scoreboard)
+SlopeWindow::SlopeWindow(ScoreboardWindow* scoreboard, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::SlopeWindow>()), scoreboard_(scoreboard)
 {
-    setupUi(this);
+    ui->setupUi(this);
     quimbel::keepLabelsBeneathControls(this);
     // Labels fit their captions from the start, as they do whenever a caption changes.
     for (QLabel* label : findChildren<QLabel*>())
-        if (label != helpPicture)
+        if (label != ui->helpPicture)
             label->adjustSize();
-    quimbel::giveCloseIconWhenShown(closeButton);
+    quimbel::giveCloseIconWhenShown(ui->closeButton);
     // The help picture is drawn when it first comes on the screen, not at the program's start.
-    helpPicture->installEventFilter(this);
-    clearButton->setFocus();
+    ui->helpPicture->installEventFilter(this);
+    ui->clearButton->setFocus();
 
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(clearButton, &QPushButton::clicked, this, guarded([this] { clearEntries(); }));
-    connect(checkButton, &QPushButton::clicked, this, guarded([this] { check(); }));
-    connect(newTaskButton, &QPushButton::clicked, this, guarded([this] { newTask(); }));
-    connect(helpButton, &QPushButton::clicked, this, guarded([this] { showHelp(); }));
+    connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->clearButton, &QPushButton::clicked, this, guarded([this] { clearEntries(); }));
+    connect(ui->checkButton, &QPushButton::clicked, this, guarded([this] { check(); }));
+    connect(ui->newTaskButton, &QPushButton::clicked, this, guarded([this] { newTask(); }));
+    connect(ui->helpButton, &QPushButton::clicked, this, guarded([this] { showHelp(); }));
     quimbel::runGuarded([] { quimbel::seedSharedGenerator(); });
 }
 
-void SlopeWindow::open(SlopeMode mode)
+SlopeWindow::~SlopeWindow() = default;
+
+void SlopeWindow::showModally(SlopeMode mode)
 {
     setMode(mode);
     quimbel::showModalCentred(this);
@@ -62,59 +66,59 @@ void SlopeWindow::setMode(SlopeMode mode)
     mode_ = mode;
     const bool intercept = mode == SlopeMode::Intercept;
     setWindowTitle(quimbel::slope::windowCaption(mode));
-    newTaskButton->setText(quimbel::newPointsButton);
-    setCaption(answerCaption, intercept ? QStringLiteral("y(x)=") : QStringLiteral("m="));
-    quotientPanel->setVisible(!intercept);
-    interceptPanel->setVisible(intercept);
-    checkButton->setVisible(false);
+    ui->newTaskButton->setText(quimbel::newPointsButton);
+    setCaption(ui->answerCaption, intercept ? QStringLiteral("y(x)=") : QStringLiteral("m="));
+    ui->quotientPanel->setVisible(!intercept);
+    ui->interceptPanel->setVisible(intercept);
+    ui->checkButton->setVisible(false);
     // The intercept mode leaves the help picture as the pupil left it.
     if (!intercept)
-        helpPicture->setVisible(false);
-    answerEdit->move(intercept ? quimbel::slope::interceptAnswerLeft : quimbel::slope::slopeAnswerLeft,
+        ui->helpPicture->setVisible(false);
+    ui->answerEdit->move(intercept ? quimbel::slope::interceptAnswerLeft : quimbel::slope::slopeAnswerLeft,
                      quimbel::slope::answerTop);
     // The answer field takes the slope or the y-intercept, as the caption beside it says.
-    answerEdit->setAccessibleName(intercept ? QStringLiteral("y-Achsenabschnitt") : QStringLiteral("Steigung m"));
+    ui->answerEdit->setAccessibleName(intercept ? QStringLiteral("y-Achsenabschnitt") : QStringLiteral("Steigung m"));
 }
 
 bool SlopeWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == helpPicture && event->type() == QEvent::Show && helpPicture->pixmap().isNull())
-        helpPicture->setPixmap(QPixmap::fromImage(quimbel::slopeHelpPicture(devicePixelRatioF())));
+    if (watched == ui->helpPicture && event->type() == QEvent::Show && ui->helpPicture->pixmap().isNull())
+        ui->helpPicture->setPixmap(QPixmap::fromImage(quimbel::slopeHelpPicture(devicePixelRatioF())));
     return QDialog::eventFilter(watched, event);
 }
 
 void SlopeWindow::showHelp()
 {
-    helpPicture->setVisible(true);
+    ui->helpPicture->setVisible(true);
 }
 
 void SlopeWindow::clearWorkingFields()
 {
-    for (QLineEdit* edit : {slopeNumerator, slopeDenominator, firstLineLeft, firstLineRight, firstLineStep,
-                            secondLineLeft, secondLineRight})
+    for (QLineEdit* edit : {ui->slopeNumerator, ui->slopeDenominator, ui->firstLineLeft, ui->firstLineRight, ui->firstLineStep,
+                            ui->secondLineLeft, ui->secondLineRight})
         edit->clear();
 }
 
 void SlopeWindow::clearEntries()
 {
-    answerEdit->clear();
-    slopeNumerator->clear();
-    slopeDenominator->clear();
+    ui->answerEdit->clear();
+    ui->slopeNumerator->clear();
+    ui->slopeDenominator->clear();
 }
 
 void SlopeWindow::check()
 {
-    checkButton->setVisible(false);
+    ui->checkButton->setVisible(false);
     switch (mode_) {
     case SlopeMode::Slope: {
         const quimbel::scoreboard::Judgment judgment = quimbel::judgeSlopeAnswer(
-            task_.P, task_.Q, answerEdit->text(), slopeNumerator->text(), slopeDenominator->text());
-        quimbel::setVerdict(messageLabel, judgment.verdict);
+            task_.P, task_.Q, ui->answerEdit->text(), ui->slopeNumerator->text(), ui->slopeDenominator->text());
+        quimbel::setVerdict(ui->messageLabel, judgment.verdict);
         scoreboard_->apply(judgment.scoreCalls);
         break;
     }
     case SlopeMode::Intercept:
-        quimbel::setVerdict(messageLabel, quimbel::interceptComparisonText(task_.P, task_.Q));
+        quimbel::setVerdict(ui->messageLabel, quimbel::interceptComparisonText(task_.P, task_.Q));
         break;
     case SlopeMode::None:
         break;
@@ -123,29 +127,29 @@ void SlopeWindow::check()
 
 void SlopeWindow::newTask()
 {
-    checkButton->setVisible(true);
+    ui->checkButton->setVisible(true);
     clearWorkingFields();
-    answerEdit->clear();
+    ui->answerEdit->clear();
     const auto newPoints = [this] {
         task_ = quimbel::drawPointPair(quimbel::randomBelow);
-        setCaption(pointPLabel, quimbel::pointCaption(QStringLiteral("P( "), task_.P));
-        setCaption(pointQLabel, quimbel::pointCaption(QStringLiteral("Q( "), task_.Q));
+        setCaption(ui->pointPLabel, quimbel::pointCaption(QStringLiteral("P( "), task_.P));
+        setCaption(ui->pointQLabel, quimbel::pointCaption(QStringLiteral("Q( "), task_.Q));
     };
     switch (mode_) {
     case SlopeMode::Slope:
-        setCaption(messageLabel, slopeInstruction);
+        setCaption(ui->messageLabel, slopeInstruction);
         newPoints();
         break;
     case SlopeMode::Intercept: {
-        setCaption(messageLabel, interceptInstruction);
+        setCaption(ui->messageLabel, interceptInstruction);
         newPoints();
-        setCaption(answerCaption,
+        setCaption(ui->answerCaption,
                    QStringLiteral("y(x) = ") + quimbel::slopeText(task_.P, task_.Q) + QStringLiteral(" x +"));
         // The answer field keeps its place after the caption's "x +", also after a wide
         // slope such as -2/9 had to push it further right.
-        answerEdit->move(quimbel::fieldLeftAfterCaption(answerCaption, answerCaption->text(),
+        ui->answerEdit->move(quimbel::fieldLeftAfterCaption(ui->answerCaption, ui->answerCaption->text(),
                                                         quimbel::slope::interceptAnswerLeft),
-                         answerEdit->y());
+                         ui->answerEdit->y());
         break;
     }
     case SlopeMode::None:

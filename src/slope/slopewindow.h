@@ -5,21 +5,27 @@
 
 #include "slopemode.h"
 #include "slopetask.h"
-#include "ui_slopewindow.h"
 
 #include <QDialog>
 
+#include <memory>
+
 class ScoreboardWindow;
+
+namespace Ui {
+class SlopeWindow;
+}
 
 // The slope of the line through two points, or its y-intercept; the scoreboard counts the
 // slope checks.
-class SlopeWindow : public QDialog, public Ui::SlopeWindow {
+class SlopeWindow : public QDialog {
     Q_OBJECT
 public:
     explicit SlopeWindow(ScoreboardWindow* scoreboard, QWidget* parent = nullptr);
+    ~SlopeWindow() override;
 
     // Sets the window up for `mode` and shows it modally; returns when the pupil closes it.
-    void open(quimbel::slope::SlopeMode mode);
+    void showModally(quimbel::slope::SlopeMode mode);
     quimbel::slope::SlopeMode mode() const { return mode_; }
 
     // The task: both points stay zero until the first "&Neue Punkte".
@@ -36,6 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::SlopeWindow> ui;
     void setMode(quimbel::slope::SlopeMode mode);
     void clearWorkingFields();
 

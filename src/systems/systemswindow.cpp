@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "systemswindow.h"
+#include "ui_systemswindow.h"
 
 #include "closeicon.h"
 #include "errordialog.h"
@@ -37,31 +38,33 @@ void setBlackFont(QWidget* control, const QFont& font)
 
 } // namespace
 
-SystemsWindow::SystemsWindow(QWidget* parent) : QDialog(parent)
+SystemsWindow::SystemsWindow(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::SystemsWindow>())
 {
-    setupUi(this);
+    ui->setupUi(this);
     quimbel::keepLabelsBeneathControls(this);
     // The design gives character heights in pixels, which a .ui font cannot hold.
     const QFont equationFont = arialOfPixelSize(27);
-    for (QWidget* label : {firstEquation, secondEquation})
+    for (QWidget* label : {ui->firstEquation, ui->secondEquation})
         setBlackFont(label, equationFont);
     const QFont editFont = arialOfPixelSize(21);
-    for (QWidget* edit : {setupFirst, setupSecond, setupNote, transformedXSide, transformedConstantSide,
-                          transformedNote, xLetter, xValue, yTerm, yValue, substitutionLeft, substitutionRight})
+    for (QWidget* edit : {ui->setupFirst, ui->setupSecond, ui->setupNote, ui->transformedXSide, ui->transformedConstantSide,
+                          ui->transformedNote, ui->xLetter, ui->xValue, ui->yTerm, ui->yValue, ui->substitutionLeft, ui->substitutionRight})
         setBlackFont(edit, editFont);
     // Labels fit their text from the start, in whatever font the platform substitutes.
     for (QLabel* label : findChildren<QLabel*>())
         label->adjustSize();
-    quimbel::giveCloseIconWhenShown(closeButton);
+    quimbel::giveCloseIconWhenShown(ui->closeButton);
 
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(clearButton, &QPushButton::clicked, this, quimbel::guarded([this] { clearEntries(); }));
-    connect(checkButton, &QPushButton::clicked, this, quimbel::guarded([this] { check(); }));
-    connect(newTaskButton, &QPushButton::clicked, this, quimbel::guarded([this] { newTask(); }));
-    connect(helpButton, &QPushButton::clicked, this, quimbel::guarded([this] { showHelp(); }));
+    connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->clearButton, &QPushButton::clicked, this, quimbel::guarded([this] { clearEntries(); }));
+    connect(ui->checkButton, &QPushButton::clicked, this, quimbel::guarded([this] { check(); }));
+    connect(ui->newTaskButton, &QPushButton::clicked, this, quimbel::guarded([this] { newTask(); }));
+    connect(ui->helpButton, &QPushButton::clicked, this, quimbel::guarded([this] { showHelp(); }));
 }
 
-void SystemsWindow::open(SystemMode mode)
+SystemsWindow::~SystemsWindow() = default;
+
+void SystemsWindow::showModally(SystemMode mode)
 {
     setMode(mode);
     quimbel::showModalCentred(this);
@@ -72,25 +75,25 @@ void SystemsWindow::setMode(SystemMode mode)
     mode_ = mode;
     const bool substitution = mode == SystemMode::Substitution;
     setWindowTitle(windowCaption(mode));
-    newTaskButton->setText(newEquationsButton);
-    quimbel::setCaption(firstEquation, functionHeading);
-    quimbel::setCaption(secondEquation, substitution ? QString() : functionHeading);
-    checkButton->setVisible(false);
-    substitutionLeft->setVisible(substitution);
-    substitutionRight->setVisible(substitution);
-    substitutionEquals->setVisible(substitution);
+    ui->newTaskButton->setText(newEquationsButton);
+    quimbel::setCaption(ui->firstEquation, functionHeading);
+    quimbel::setCaption(ui->secondEquation, substitution ? QString() : functionHeading);
+    ui->checkButton->setVisible(false);
+    ui->substitutionLeft->setVisible(substitution);
+    ui->substitutionRight->setVisible(substitution);
+    ui->substitutionEquals->setVisible(substitution);
     clearEntries();
     // The substitution method sets up its equation in the row above; the equalization row
     // becomes free working space there.
-    setupFirst->setAccessibleName(substitution ? QStringLiteral("Freie Rechenzeile, linke Seite")
+    ui->setupFirst->setAccessibleName(substitution ? QStringLiteral("Freie Rechenzeile, linke Seite")
                                                : QStringLiteral("Ansatz, erster Term"));
-    setupSecond->setAccessibleName(substitution ? QStringLiteral("Freie Rechenzeile, rechte Seite")
+    ui->setupSecond->setAccessibleName(substitution ? QStringLiteral("Freie Rechenzeile, rechte Seite")
                                                 : QStringLiteral("Ansatz, zweiter Term"));
 }
 
 int SystemsWindow::yTermStart() const
 {
-    return charactersBeforeYTerm(secondEquation->text());
+    return charactersBeforeYTerm(ui->secondEquation->text());
 }
 
 void SystemsWindow::check()
@@ -98,51 +101,51 @@ void SystemsWindow::check()
     if (mode_ == SystemMode::None)
         return;
     const bool substitution = mode_ == SystemMode::Substitution;
-    const SystemAnswer expected = expectedAnswer(mode_, task_, firstEquation->text(), secondEquation->text());
-    const SystemAnswer entries{substitution ? substitutionLeft->text() : setupFirst->text(),
-                               substitution ? substitutionRight->text() : setupSecond->text(),
-                               transformedXSide->text(),
-                               transformedConstantSide->text(),
-                               xLetter->text(),
-                               xValue->text(),
-                               yValue->text(),
-                               intersectionX->text(),
-                               intersectionY->text()};
-    quimbel::setVerdict(messageLabel, judgeSystemAnswer(mode_, expected, entries));
+    const SystemAnswer expected = expectedAnswer(mode_, task_, ui->firstEquation->text(), ui->secondEquation->text());
+    const SystemAnswer entries{substitution ? ui->substitutionLeft->text() : ui->setupFirst->text(),
+                               substitution ? ui->substitutionRight->text() : ui->setupSecond->text(),
+                               ui->transformedXSide->text(),
+                               ui->transformedConstantSide->text(),
+                               ui->xLetter->text(),
+                               ui->xValue->text(),
+                               ui->yValue->text(),
+                               ui->intersectionX->text(),
+                               ui->intersectionY->text()};
+    quimbel::setVerdict(ui->messageLabel, judgeSystemAnswer(mode_, expected, entries));
 }
 
 void SystemsWindow::newTask()
 {
     clearEntries();
-    checkButton->setVisible(true);
-    quimbel::setCaption(messageLabel, inputHint);
+    ui->checkButton->setVisible(true);
+    quimbel::setCaption(ui->messageLabel, inputHint);
     task_ = drawSystemTask(task_, mode_);
     if (mode_ == SystemMode::None)
         return;
     const EquationCaptions captions = equationCaptions(task_, mode_);
-    quimbel::setCaption(firstEquation, captions.first);
-    quimbel::setCaption(secondEquation, captions.second);
+    quimbel::setCaption(ui->firstEquation, captions.first);
+    quimbel::setCaption(ui->secondEquation, captions.second);
 }
 
 void SystemsWindow::showHelp()
 {
     // Before the first task of an opening "&Prüfen" is hidden and there is nothing to help with.
-    if (!checkButton->isVisibleTo(this))
+    if (!ui->checkButton->isVisibleTo(this))
         return;
     // Without a method the help shows the equalization set-up.
     const SystemMode helpMode = mode_ == SystemMode::Substitution ? SystemMode::Substitution : SystemMode::Equalization;
-    const SetupTexts setup = expectedSetup(helpMode, firstEquation->text(), secondEquation->text());
-    quimbel::setCaption(setupLeftHelp, setup.left);
-    quimbel::setCaption(setupRightHelp, setup.right);
+    const SetupTexts setup = expectedSetup(helpMode, ui->firstEquation->text(), ui->secondEquation->text());
+    quimbel::setCaption(ui->setupLeftHelp, setup.left);
+    quimbel::setCaption(ui->setupRightHelp, setup.right);
 }
 
 void SystemsWindow::clearEntries()
 {
-    for (QLineEdit* edit : {intersectionX, setupFirst, setupSecond, setupNote, transformedXSide,
-                            transformedConstantSide, transformedNote, xLetter, xValue, yTerm, yValue, intersectionY,
-                            substitutionLeft, substitutionRight})
+    for (QLineEdit* edit : {ui->intersectionX, ui->setupFirst, ui->setupSecond, ui->setupNote, ui->transformedXSide,
+                            ui->transformedConstantSide, ui->transformedNote, ui->xLetter, ui->xValue, ui->yTerm, ui->yValue, ui->intersectionY,
+                            ui->substitutionLeft, ui->substitutionRight})
         edit->clear();
-    quimbel::setCaption(messageLabel, inputHint);
-    quimbel::setCaption(setupLeftHelp, QString());
-    quimbel::setCaption(setupRightHelp, QString());
+    quimbel::setCaption(ui->messageLabel, inputHint);
+    quimbel::setCaption(ui->setupLeftHelp, QString());
+    quimbel::setCaption(ui->setupRightHelp, QString());
 }

@@ -4,19 +4,25 @@
 #pragma once
 
 #include "systemtasks.h"
-#include "ui_systemswindow.h"
 
 #include <QDialog>
 
+#include <memory>
+
+namespace Ui {
+class SystemsWindow;
+}
+
 // Systems of two linear equations, solved step by step by the equalization or the
 // substitution method.
-class SystemsWindow : public QDialog, public Ui::SystemsWindow {
+class SystemsWindow : public QDialog {
     Q_OBJECT
 public:
     explicit SystemsWindow(QWidget* parent = nullptr);
+    ~SystemsWindow() override;
 
     // Sets the window up for `mode` and shows it modally; returns when the pupil closes it.
-    void open(quimbel::systems::SystemMode mode);
+    void showModally(quimbel::systems::SystemMode mode);
     quimbel::systems::SystemMode mode() const { return mode_; }
 
     // The current task; the equation captions are written from it.
@@ -33,6 +39,7 @@ public slots:
     void showHelp();
 
 private:
+    std::unique_ptr<Ui::SystemsWindow> ui;
     void setMode(quimbel::systems::SystemMode mode);
 
     quimbel::systems::SystemMode mode_ = quimbel::systems::SystemMode::None;

@@ -20,6 +20,7 @@ namespace {
 ErrorChoice showErrorBox(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     // The text names the buttons "Ok" and "Cancel": Qt's German texts must not rename them.

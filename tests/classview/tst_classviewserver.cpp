@@ -96,9 +96,9 @@ int rows(const ClassViewWindow& window)
     return window.findChild<QTableView*>(QStringLiteral("pupilTable"))->model()->rowCount();
 }
 
-quimbel::schoolserver::LoginDialog* loginDialog(const ClassViewWindow& window)
+LoginDialog* loginDialog(const ClassViewWindow& window)
 {
-    return window.findChild<quimbel::schoolserver::LoginDialog*>(QStringLiteral("loginDialog"));
+    return window.findChild<LoginDialog*>(QStringLiteral("loginDialog"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 
@@ -302,15 +304,15 @@ void ClassViewWindowTest::pupilChartAsTheHistoryDrawsIt()
 
     const QSize size(600, 300);
     dialog->chartView()->setFixedSize(size);
-    history.chartView->setFixedSize(size);
-    QCOMPARE(dialog->chartView()->grab().toImage(), history.chartView->grab().toImage());
-    QCOMPARE(dialog->summaryLabel()->text(), history.summaryLabel->text());
+    history.findChild<HistoryChartView*>(QStringLiteral("chartView"))->setFixedSize(size);
+    QCOMPARE(dialog->chartView()->grab().toImage(), history.findChild<HistoryChartView*>(QStringLiteral("chartView"))->grab().toImage());
+    QCOMPARE(dialog->summaryLabel()->text(), history.findChild<QLabel*>(QStringLiteral("summaryLabel"))->text());
     for (int row : {0, 3, 6}) {
         for (int column = 0; column < model->columnCount(); ++column)
-            QCOMPARE(model->index(row, column).data(), history.entryTable->model()->index(row, column).data());
+            QCOMPARE(model->index(row, column).data(), history.findChild<QTableView*>(QStringLiteral("entryTable"))->model()->index(row, column).data());
     }
     for (int column = 0; column < model->columnCount(); ++column)
-        QCOMPARE(dialog->entryTable()->columnWidth(column), history.entryTable->columnWidth(column));
+        QCOMPARE(dialog->entryTable()->columnWidth(column), history.findChild<QTableView*>(QStringLiteral("entryTable"))->columnWidth(column));
 }
 
 void ClassViewWindowTest::pupilWhoNeverPractised()

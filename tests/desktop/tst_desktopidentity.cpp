@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QWidget>
 
 #include <memory>
 #include <stdexcept>
@@ -138,7 +139,7 @@ void DesktopIdentityTest::missingTranslationLeavesQtTextsAsTheyAre()
     QTemporaryDir emptyFolder;
     QVERIFY(emptyFolder.isValid());
     QCOMPARE(installGermanQtTexts(*QCoreApplication::instance(), emptyFolder.path()), nullptr);
-    QCOMPARE(undoCaption(slopeWindow()->answerEdit), QStringLiteral("&Undo"));
+    QCOMPARE(undoCaption(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("answerEdit"))), QStringLiteral("&Undo"));
 }
 
 void DesktopIdentityTest::answerFieldMenuSpeaksGerman()
@@ -148,9 +149,9 @@ void DesktopIdentityTest::answerFieldMenuSpeaksGerman()
     {
         const GermanQtTexts german;
         QVERIFY(german.loaded());
-        QCOMPARE(undoCaption(slopeWindow()->answerEdit), QStringLiteral("&Rückgängig"));
+        QCOMPARE(undoCaption(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("answerEdit"))), QStringLiteral("&Rückgängig"));
     }
-    QCOMPARE(undoCaption(slopeWindow()->answerEdit), QStringLiteral("&Undo"));
+    QCOMPARE(undoCaption(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("answerEdit"))), QStringLiteral("&Undo"));
 }
 
 void DesktopIdentityTest::errorDialogKeepsItsTextAndButtons()

@@ -8,7 +8,13 @@
 #include "numtext.h"
 #include "substitutiontablewindow.h"
 
+#include <QAction>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QWidget>
 #include <QtTest>
 
 using namespace quimbel::test;
@@ -20,12 +26,12 @@ namespace {
 // Cells are addressed (column, row) like the worksheet's own handler does.
 QString cellText(const SubstitutionTableWindow& form, int column, int row)
 {
-    return form.substitutionTable->item(row, column)->text();
+    return form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->item(row, column)->text();
 }
 
 void setCellText(SubstitutionTableWindow& form, int column, int row, const QString& text)
 {
-    form.substitutionTable->item(row, column)->setText(text);
+    form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->item(row, column)->setText(text);
 }
 
 bool isPupilCell(int column, int row)
@@ -94,15 +100,15 @@ void SubstitutionTableWindowTest::termsAreShownWhole()
     SubstitutionTableWindow& form = *substitutionTableWindow();
     for (quint32 seed = 1; seed <= 40; ++seed) {
         quimbel::seedSharedGeneratorWith(seed);
-        QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
         for (int column : {2, 3}) {
-            const QString term = form.substitutionTable->item(0, column)->text();
-            const int shown = form.substitutionTable->columnWidth(column);
+            const QString term = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->item(0, column)->text();
+            const int shown = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->columnWidth(column);
             QVERIFY(shown >= 80);
             // The grid's own measure of its widest cell; the pupil's cells are empty here.
-            form.substitutionTable->resizeColumnToContents(column);
-            QVERIFY2(shown >= form.substitutionTable->columnWidth(column), qPrintable(term));
-            form.substitutionTable->setColumnWidth(column, shown);
+            form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->resizeColumnToContents(column);
+            QVERIFY2(shown >= form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->columnWidth(column), qPrintable(term));
+            form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->setColumnWidth(column, shown);
         }
     }
 }
@@ -113,9 +119,9 @@ void SubstitutionTableWindowTest::pupilEntriesDoNotWidenTheTermColumns()
     SubstitutionTableWindow& form = *substitutionTableWindow();
     setCellText(form, 2, 1, QStringLiteral("123456789012345678901234567890"));
     seedSharedGeneratorWith(3);
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
-    const QString term = form.substitutionTable->item(0, 2)->text();
-    QVERIFY(form.substitutionTable->columnWidth(2) < form.substitutionTable->fontMetrics().horizontalAdvance(term) + 30);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    const QString term = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->item(0, 2)->text();
+    QVERIFY(form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->columnWidth(2) < form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->fontMetrics().horizontalAdvance(term) + 30);
 }
 
 void SubstitutionTableWindowTest::fixedCellsStayInPlaceWhileScrolling()
@@ -125,8 +131,8 @@ void SubstitutionTableWindowTest::fixedCellsStayInPlaceWhileScrolling()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     seedSharedGeneratorWith(1);
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
-    QTableWidget* grid = form.substitutionTable;
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    QTableWidget* grid = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"));
     grid->setColumnWidth(4, 400);
     grid->setRowHeight(4, 150);
     QCoreApplication::processEvents();
@@ -178,25 +184,25 @@ void SubstitutionTableWindowTest::window()
     SubstitutionTableWindow& form = *substitutionTableWindow();
     QCOMPARE(form.windowTitle(), QStringLiteral("Einsetzungsgleichheit"));
     QCOMPARE(form.size(), QSize(525, 300));
-    QCOMPARE(form.substitutionTable->geometry(), QRect(24, 24, 408, 106));
-    QCOMPARE(form.checkButton->geometry(), QRect(32, 256, 75, 25));
-    QCOMPARE(form.newTaskButton->geometry(), QRect(160, 256, 75, 25));
-    QCOMPARE(form.checkButton->text(), QString::fromUtf8("&Prüfen"));
-    QCOMPARE(form.newTaskButton->text(), QStringLiteral("&Neu"));
-    for (QPushButton* button : {form.checkButton, form.newTaskButton}) {
+    QCOMPARE(form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->geometry(), QRect(24, 24, 408, 106));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("checkButton"))->geometry(), QRect(32, 256, 75, 25));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("newTaskButton"))->geometry(), QRect(160, 256, 75, 25));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("checkButton"))->text(), QString::fromUtf8("&Prüfen"));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("newTaskButton"))->text(), QStringLiteral("&Neu"));
+    for (QPushButton* button : {form.findChild<QPushButton*>(QStringLiteral("checkButton")), form.findChild<QPushButton*>(QStringLiteral("newTaskButton"))}) {
         QVERIFY(!button->autoDefault());
         QVERIFY(!button->isDefault());
     }
-    QCOMPARE(form.focusWidget(), form.substitutionTable);
+    QCOMPARE(form.focusWidget(), form.findChild<QTableWidget*>(QStringLiteral("substitutionTable")));
     QList<QWidget*> tabOrder;
-    QWidget* widget = form.substitutionTable;
+    QWidget* widget = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"));
     do {
         if (widget->focusPolicy() & Qt::TabFocus)
             tabOrder << widget;
         widget = widget->nextInFocusChain();
-    } while (widget != form.substitutionTable);
-    QCOMPARE(tabOrder, (QList<QWidget*>{form.substitutionTable, form.checkButton, form.newTaskButton}));
-    QVERIFY(!form.substitutionTable->tabKeyNavigation());
+    } while (widget != form.findChild<QTableWidget*>(QStringLiteral("substitutionTable")));
+    QCOMPARE(tabOrder, (QList<QWidget*>{form.findChild<QTableWidget*>(QStringLiteral("substitutionTable")), form.findChild<QPushButton*>(QStringLiteral("checkButton")), form.findChild<QPushButton*>(QStringLiteral("newTaskButton"))}));
+    QVERIFY(!form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->tabKeyNavigation());
 }
 
 void SubstitutionTableWindowTest::gridShape()
@@ -239,7 +245,7 @@ void SubstitutionTableWindowTest::cells()
     QFETCH(int, row);
     test::Trainer trainer;
     SubstitutionTableWindow& form = *substitutionTableWindow();
-    const QTableWidgetItem* item = form.substitutionTable->item(row, column);
+    const QTableWidgetItem* item = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->item(row, column);
     QVERIFY(item);
     QCOMPARE(item->text(), QString());
     QCOMPARE(bool(item->flags() & Qt::ItemIsEditable), isPupilCell(column, row));
@@ -269,9 +275,9 @@ void SubstitutionTableWindowTest::newWritesTheTaskInDrawOrder()
     const SubstitutionTask second = drawSubstitutionTask();
     seedSharedGeneratorWith(2024);
 
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     expectTask(form, first);
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     expectTask(form, second);
     QVERIFY(trainer.errors.texts.isEmpty());
 }
@@ -284,9 +290,9 @@ void SubstitutionTableWindowTest::newLeavesPupilAndUnusedCells()
     markUnusedAndPupilCells(form);
     const QStringList marked = allCellTexts(form);
 
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     const QStringList afterFirst = allCellTexts(form);
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     const QStringList afterSecond = allCellTexts(form);
     QVERIFY(afterFirst != afterSecond);
     for (qsizetype cell = 0; cell < marked.size(); ++cell) {
@@ -301,10 +307,10 @@ void SubstitutionTableWindowTest::pupilTypesIntoItsCellsOnly()
     test::Trainer trainer;
     SubstitutionTableWindow& form = *substitutionTableWindow();
     seedSharedGeneratorWith(4);
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTableWidget* grid = form.substitutionTable;
+    QTableWidget* grid = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"));
     // Typing starts the editor; the keys after the first go to the editor, which has the
     // focus by then.
     const auto type = [](const QString& keys) {
@@ -337,15 +343,15 @@ void SubstitutionTableWindowTest::checkChangesNothing()
     const SubstitutionTask first = drawSubstitutionTask();
     const SubstitutionTask second = drawSubstitutionTask();
     seedSharedGeneratorWith(8);
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     expectTask(form, first);
     markUnusedAndPupilCells(form);
     const QStringList before = allCellTexts(form);
 
-    QTest::mouseClick(form.checkButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
     QCOMPARE(allCellTexts(form), before);
     // Nothing was drawn either.
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     expectTask(form, second);
     QVERIFY(trainer.errors.texts.isEmpty());
 }
@@ -355,15 +361,15 @@ void SubstitutionTableWindowTest::superscriptsAreStoredAndShown()
     test::Trainer trainer;
     SubstitutionTableWindow& form = *substitutionTableWindow();
     seedSharedGeneratorWith(11);
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
-    const QString first = form.substitutionTable->item(0, 2)->data(Qt::DisplayRole).toString();
-    const QString second = form.substitutionTable->item(0, 3)->data(Qt::DisplayRole).toString();
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    const QString first = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->item(0, 2)->data(Qt::DisplayRole).toString();
+    const QString second = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->item(0, 3)->data(Qt::DisplayRole).toString();
     QCOMPARE(first.count(QChar(0x00B3)), 1);
     QCOMPARE(first.at(first.indexOf(QLatin1Char('x')) + 1), QChar(0x00B3));
     QVERIFY(second.endsWith(QStringLiteral("y\u00B2")));
     QVERIFY(second.toUtf8().endsWith("y\xC2\xB2"));
     // The grid's font can draw both characters instead of a replacement box.
-    const QFontMetrics metrics(form.substitutionTable->font());
+    const QFontMetrics metrics(form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"))->font());
     QVERIFY(metrics.inFont(QChar(0x00B3)));
     QVERIFY(metrics.inFont(QChar(0x00B2)));
 }
@@ -374,7 +380,7 @@ void SubstitutionTableWindowTest::columnsResizeByDraggingTheirBorderInTheHeading
     SubstitutionTableWindow& form = *substitutionTableWindow();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTableWidget* grid = form.substitutionTable;
+    QTableWidget* grid = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"));
     QWidget* viewport = grid->viewport();
     const int headingY = grid->rowViewportPosition(0) + grid->rowHeight(0) / 2;
     const int border = grid->columnViewportPosition(2) + grid->columnWidth(2);
@@ -412,10 +418,10 @@ void SubstitutionTableWindowTest::opensAtItsDesignPositionAndKeepsTheTable()
     QStringList afterFirst;
     QPoint openedAt;
     QDialog* shown = nullptr;
-    const bool opened = trainer.choose(mainWindow()->substitutionTableItem, [&](QDialog* dialog) {
+    const bool opened = trainer.choose(mainWindow()->findChild<QAction*>(QStringLiteral("substitutionTableItem")), [&](QDialog* dialog) {
         shown = dialog;
         openedAt = form.pos();
-        QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
         setCellText(form, 4, 3, QStringLiteral("-17"));
         afterFirst = allCellTexts(form);
     });
@@ -425,7 +431,7 @@ void SubstitutionTableWindowTest::opensAtItsDesignPositionAndKeepsTheTable()
     QVERIFY(!form.isVisible());
 
     QStringList atSecond;
-    const bool reopened = trainer.choose(mainWindow()->substitutionTableItem, [&](QDialog*) {
+    const bool reopened = trainer.choose(mainWindow()->findChild<QAction*>(QStringLiteral("substitutionTableItem")), [&](QDialog*) {
         openedAt = form.pos();
         atSecond = allCellTexts(form);
     });
@@ -442,11 +448,11 @@ void SubstitutionTableWindowTest::edgeViewsTakeTheColumnsAsTheyAreAtTheFirstShow
     // before that must be as wide in them as in the table, or headings stand askew.
     test::Trainer trainer;
     SubstitutionTableWindow& form = *substitutionTableWindow();
-    QTableWidget* grid = form.substitutionTable;
+    QTableWidget* grid = form.findChild<QTableWidget*>(QStringLiteral("substitutionTable"));
     const auto edgeViews = [grid] { return grid->findChildren<QTableView*>(Qt::FindDirectChildrenOnly); };
     QVERIFY(edgeViews().isEmpty());
     seedSharedGeneratorWith(3);
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     grid->setColumnWidth(4, 130);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

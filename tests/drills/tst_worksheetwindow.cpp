@@ -7,6 +7,11 @@
 #include "mainwindow.h"
 #include "worksheetwindow.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
 #include <QtTest>
 
 using namespace quimbel::test;
@@ -17,14 +22,14 @@ namespace {
 
 QList<QLineEdit*> editsOf(WorksheetWindow& form)
 {
-    return {form.equationStep, form.secondLineLeft, form.secondLineRight, form.secondLineStep, form.thirdLineLeft,
-            form.thirdLineRight, form.thirdLineStep, form.resultLeft, form.resultRight};
+    return {form.findChild<QLineEdit*>(QStringLiteral("equationStep")), form.findChild<QLineEdit*>(QStringLiteral("secondLineLeft")), form.findChild<QLineEdit*>(QStringLiteral("secondLineRight")), form.findChild<QLineEdit*>(QStringLiteral("secondLineStep")), form.findChild<QLineEdit*>(QStringLiteral("thirdLineLeft")),
+            form.findChild<QLineEdit*>(QStringLiteral("thirdLineRight")), form.findChild<QLineEdit*>(QStringLiteral("thirdLineStep")), form.findChild<QLineEdit*>(QStringLiteral("resultLeft")), form.findChild<QLineEdit*>(QStringLiteral("resultRight"))};
 }
 
 QList<QLabel*> labelsOf(WorksheetWindow& form)
 {
-    return {form.equationLeft, form.messageLabel, form.equationEquals, form.equationRight, form.secondLineEquals,
-            form.thirdLineEquals, form.equationSlash, form.secondLineSlash, form.thirdLineSlash, form.resultEquals};
+    return {form.findChild<QLabel*>(QStringLiteral("equationLeft")), form.findChild<QLabel*>(QStringLiteral("messageLabel")), form.findChild<QLabel*>(QStringLiteral("equationEquals")), form.findChild<QLabel*>(QStringLiteral("equationRight")), form.findChild<QLabel*>(QStringLiteral("secondLineEquals")),
+            form.findChild<QLabel*>(QStringLiteral("thirdLineEquals")), form.findChild<QLabel*>(QStringLiteral("equationSlash")), form.findChild<QLabel*>(QStringLiteral("secondLineSlash")), form.findChild<QLabel*>(QStringLiteral("thirdLineSlash")), form.findChild<QLabel*>(QStringLiteral("resultEquals"))};
 }
 
 // Every caption and entry of the window, to see that a handler left them alone.
@@ -131,19 +136,19 @@ void WorksheetWindowTest::window()
     WorksheetWindow& form = *worksheetWindow();
     QCOMPARE(form.windowTitle(), QStringLiteral("Gleichungen"));
     QCOMPARE(form.size(), QSize(400, 300));
-    QCOMPARE(form.focusWidget(), form.equationStep);
+    QCOMPARE(form.focusWidget(), form.findChild<QLineEdit*>(QStringLiteral("equationStep")));
 
     QList<QWidget*> tabOrder;
-    QWidget* widget = form.equationStep;
+    QWidget* widget = form.findChild<QLineEdit*>(QStringLiteral("equationStep"));
     do {
         if (widget->focusPolicy() & Qt::TabFocus)
             tabOrder << widget;
         widget = widget->nextInFocusChain();
-    } while (widget != form.equationStep);
+    } while (widget != form.findChild<QLineEdit*>(QStringLiteral("equationStep")));
     QList<QWidget*> expected;
     for (QLineEdit* edit : editsOf(form))
         expected << edit;
-    expected << form.checkButton << form.newTaskButton;
+    expected << form.findChild<QPushButton*>(QStringLiteral("checkButton")) << form.findChild<QPushButton*>(QStringLiteral("newTaskButton"));
     QCOMPARE(tabOrder, expected);
 }
 
@@ -152,7 +157,7 @@ void WorksheetWindowTest::labelsFitTheirText()
     test::FixedTick tick(31);
     test::Trainer trainer;
     WorksheetWindow& form = *worksheetWindow();
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     for (QLabel* label : labelsOf(form)) {
         if (label->text().isEmpty())
             continue;
@@ -172,15 +177,15 @@ void WorksheetWindowTest::creationSeedsAndNewDrawsInOrder()
     WorksheetWindow& form = *worksheetWindow();
 
     // No task before the first "&Neu".
-    QCOMPARE(form.equationLeft->text(), QString());
-    QCOMPARE(form.equationRight->text(), QString());
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("equationLeft"))->text(), QString());
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("equationRight"))->text(), QString());
 
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
-    QCOMPARE(form.equationLeft->text(), equationSideText(first.a, first.b));
-    QCOMPARE(form.equationRight->text(), equationSideText(first.c, first.d));
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
-    QCOMPARE(form.equationLeft->text(), equationSideText(second.a, second.b));
-    QCOMPARE(form.equationRight->text(), equationSideText(second.c, second.d));
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("equationLeft"))->text(), equationSideText(first.a, first.b));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("equationRight"))->text(), equationSideText(first.c, first.d));
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("equationLeft"))->text(), equationSideText(second.a, second.b));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("equationRight"))->text(), equationSideText(second.c, second.d));
     QVERIFY(trainer.errors.texts.isEmpty());
 }
 
@@ -190,14 +195,14 @@ void WorksheetWindowTest::newClearsTheWorksheet()
     test::Trainer trainer;
     WorksheetWindow& form = *worksheetWindow();
     fillEdits(form);
-    form.messageLabel->setText(QStringLiteral("Hinweis"));
+    form.findChild<QLabel*>(QStringLiteral("messageLabel"))->setText(QStringLiteral("Hinweis"));
 
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     for (QLineEdit* edit : editsOf(form))
         QCOMPARE(edit->text(), QString());
-    QCOMPARE(form.messageLabel->text(), QString());
-    QVERIFY(!form.equationLeft->text().isEmpty());
-    QVERIFY(!form.equationRight->text().isEmpty());
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QString());
+    QVERIFY(!form.findChild<QLabel*>(QStringLiteral("equationLeft"))->text().isEmpty());
+    QVERIFY(!form.findChild<QLabel*>(QStringLiteral("equationRight"))->text().isEmpty());
     QVERIFY(trainer.errors.texts.isEmpty());
 }
 
@@ -209,17 +214,17 @@ void WorksheetWindowTest::checkChangesNothing()
     test::FixedTick tick(7);
     test::Trainer trainer;
     WorksheetWindow& form = *worksheetWindow();
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     fillEdits(form);
-    form.messageLabel->setText(QStringLiteral("Hinweis"));
+    form.findChild<QLabel*>(QStringLiteral("messageLabel"))->setText(QStringLiteral("Hinweis"));
     const QStringList before = worksheetTexts(form);
 
-    QTest::mouseClick(form.checkButton, Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
     QCOMPARE(worksheetTexts(form), before);
     // Nothing was drawn either: the next "&Neu" shows the second task after the seeding.
-    QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
-    QCOMPARE(form.equationLeft->text(), equationSideText(second.a, second.b));
-    QCOMPARE(form.equationRight->text(), equationSideText(second.c, second.d));
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("equationLeft"))->text(), equationSideText(second.a, second.b));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("equationRight"))->text(), equationSideText(second.c, second.d));
     QVERIFY(trainer.errors.texts.isEmpty());
 }
 
@@ -230,12 +235,12 @@ void WorksheetWindowTest::reopeningShowsTheSameWorksheet()
     WorksheetWindow& form = *worksheetWindow();
     QStringList afterFirst;
     QDialog* shown = nullptr;
-    const bool opened = trainer.choose(mainWindow()->equationWorksheetItem, [&](QDialog* dialog) {
+    const bool opened = trainer.choose(mainWindow()->findChild<QAction*>(QStringLiteral("equationWorksheetItem")), [&](QDialog* dialog) {
         shown = dialog;
-        QCOMPARE(form.focusWidget(), form.equationStep);
-        QTest::mouseClick(form.newTaskButton, Qt::LeftButton);
-        QTest::keyClicks(form.secondLineLeft, QStringLiteral("4x"));
-        QTest::keyClicks(form.resultRight, QStringLiteral("x = 2"));
+        QCOMPARE(form.focusWidget(), form.findChild<QLineEdit*>(QStringLiteral("equationStep")));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+        QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("secondLineLeft")), QStringLiteral("4x"));
+        QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("resultRight")), QStringLiteral("x = 2"));
         afterFirst = worksheetTexts(form);
     });
     QVERIFY(opened);
@@ -243,11 +248,11 @@ void WorksheetWindowTest::reopeningShowsTheSameWorksheet()
     QVERIFY(form.isHidden());
     QCOMPARE(worksheetTexts(form), afterFirst);
     QStringList atSecond;
-    const bool reopened = trainer.choose(mainWindow()->equationWorksheetItem, [&](QDialog*) { atSecond = worksheetTexts(form); });
+    const bool reopened = trainer.choose(mainWindow()->findChild<QAction*>(QStringLiteral("equationWorksheetItem")), [&](QDialog*) { atSecond = worksheetTexts(form); });
     QVERIFY(reopened);
     QCOMPARE(atSecond, afterFirst);
     QVERIFY(!afterFirst.at(0).isEmpty());
-    QCOMPARE(form.resultRight->text(), QStringLiteral("x = 2"));
+    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("resultRight"))->text(), QStringLiteral("x = 2"));
     QVERIFY(trainer.errors.texts.isEmpty());
 }
 

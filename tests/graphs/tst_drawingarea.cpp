@@ -9,7 +9,10 @@
 #include "graphwindow.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -23,9 +26,9 @@ namespace {
 
 const QColor crossColour(0, 0, 255);
 
-quimbel::DrawingArea* drawing()
+DrawingArea* drawing()
 {
-    return graphWindow()->findChild<quimbel::DrawingArea*>(QStringLiteral("drawingArea"));
+    return graphWindow()->findChild<DrawingArea*>(QStringLiteral("drawingArea"));
 }
 
 // "R" moves right, "r" one pixel right (with Shift); likewise L, U, D.
@@ -111,8 +114,8 @@ void DrawingAreaTest::openFocused(QAction* item)
     trainer_->open(item, graphWindow());
     graphWindow()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(graphWindow()));
-    graphWindow()->closeButton->setFocus();
-    QTest::keyClick(graphWindow()->closeButton, Qt::Key_Tab);
+    graphWindow()->findChild<QPushButton*>(QStringLiteral("closeButton"))->setFocus();
+    QTest::keyClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), drawing());
 }
 
@@ -122,10 +125,10 @@ void DrawingAreaTest::reachedWithTabAfterTheDesignedControls()
     QCOMPARE(drawing()->parentWidget(), graphWindow());
     QCOMPARE(drawing()->geometry(), QRect(0, 0, 600, 550));
     QCOMPARE(drawing()->focusPolicy(), Qt::TabFocus);
-    QCOMPARE(graphWindow()->closeButton->nextInFocusChain(), drawing());
-    openFocused(mainWindow()->graphDrawingItem);
+    QCOMPARE(graphWindow()->findChild<QPushButton*>(QStringLiteral("closeButton"))->nextInFocusChain(), drawing());
+    openFocused(mainWindow()->findChild<QAction*>(QStringLiteral("graphDrawingItem")));
     QTest::keyClick(drawing(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), graphWindow()->clearButton);
+    QCOMPARE(QApplication::focusWidget(), graphWindow()->findChild<QPushButton*>(QStringLiteral("clearButton")));
 }
 
 void DrawingAreaTest::crossMovesByGridStepsAndPixels_data()
@@ -161,7 +164,7 @@ void DrawingAreaTest::crossMovesByGridStepsAndPixels()
     QFETCH(QString, keys);
     QFETCH(QPoint, cross);
     QFETCH(QString, description);
-    openFocused(mainWindow()->graphDrawingItem);
+    openFocused(mainWindow()->findChild<QAction*>(QStringLiteral("graphDrawingItem")));
     pressArrows(keys);
     QCOMPARE(drawing()->cross(), cross);
     QCOMPARE(QAccessible::queryAccessibleInterface(drawing())->text(QAccessible::Description), description);
@@ -177,9 +180,9 @@ Outcome DrawingAreaTest::placeTwoPoints(QAction* item, bool byKeyboard, int plac
     const QPoint onGraph(350, 220);
     const QPoint offGraph(375, 170);
     openFocused(item);
-    if (graphWindow()->newTaskButton->text() == QStringLiteral("Neue &Funktion"))
+    if (graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton"))->text() == QStringLiteral("Neue &Funktion"))
         quimbel::seedSharedGeneratorWith(quimbel::test::seedForGraphTask(-3, 4));
-    QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     if (byKeyboard) {
         drawing()->setFocus();
         pressArrows(QStringLiteral("RRUU"));
@@ -190,9 +193,9 @@ Outcome DrawingAreaTest::placeTwoPoints(QAction* item, bool byKeyboard, int plac
         QTest::mouseClick(graphWindow(), Qt::LeftButton, {}, onGraph);
         QTest::mouseClick(graphWindow(), Qt::LeftButton, {}, offGraph);
     }
-    if (graphWindow()->checkButton->isVisible())
-        QTest::mouseClick(graphWindow()->checkButton, Qt::LeftButton);
-    return {graphWindow()->canvas().image(), graphWindow()->lastClick(), graphWindow()->clickCount(), graphWindow()->messageLabel->text(), scoreCell(1, 1), scoreCell(2, 1)};
+    if (graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible())
+        QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
+    return {graphWindow()->canvas().image(), graphWindow()->lastClick(), graphWindow()->clickCount(), graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), scoreCell(1, 1), scoreCell(2, 1)};
 }
 
 void DrawingAreaTest::placingIsALeftClickAtTheCross_data()
@@ -235,9 +238,9 @@ void DrawingAreaTest::placingIsALeftClickAtTheCross()
 
 void DrawingAreaTest::crossAndFrameLieOverTheDrawingOnly()
 {
-    openFocused(mainWindow()->graphDrawingItem);
+    openFocused(mainWindow()->findChild<QAction*>(QStringLiteral("graphDrawingItem")));
     quimbel::seedSharedGeneratorWith(quimbel::test::seedForGraphTask(2, 1));
-    QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     drawing()->setFocus();
     const QImage before = graphWindow()->canvas().image();
     pressArrows(QStringLiteral("RRRUUU"));
@@ -249,7 +252,7 @@ void DrawingAreaTest::crossAndFrameLieOverTheDrawingOnly()
     const qreal ratio = focused.devicePixelRatio();
     QCOMPARE(focused.pixelColor((cross + QPoint(4, 0)) * ratio), crossColour);
     QCOMPARE(focused.pixelColor((cross + QPoint(0, -4)) * ratio), crossColour);
-    graphWindow()->clearButton->setFocus();
+    graphWindow()->findChild<QPushButton*>(QStringLiteral("clearButton"))->setFocus();
     const QImage unfocused = graphWindow()->grab().toImage();
     QVERIFY(unfocused.pixelColor((cross + QPoint(4, 0)) * ratio) != crossColour);
     QCOMPARE(graphWindow()->canvas().image(), before);
@@ -257,7 +260,7 @@ void DrawingAreaTest::crossAndFrameLieOverTheDrawingOnly()
 
 void DrawingAreaTest::mousePressesGoToTheWindow()
 {
-    trainer_->open(mainWindow()->twoPointsItem, graphWindow());
+    trainer_->open(mainWindow()->findChild<QAction*>(QStringLiteral("twoPointsItem")), graphWindow());
     // The window system hands a press to the widget under the pointer: none but the window.
     for (const QPoint at : {QPoint(0, 0), QPoint(300, 270), QPoint(599, 549)})
         QCOMPARE(graphWindow()->childAt(at), nullptr);
@@ -272,7 +275,7 @@ void DrawingAreaTest::mousePressesGoToTheWindow()
 
 void DrawingAreaTest::aMovedCrossIsReported()
 {
-    openFocused(mainWindow()->functionEquationItem);
+    openFocused(mainWindow()->findChild<QAction*>(QStringLiteral("functionEquationItem")));
     QVERIFY(quimbel::test::listenAsScreenReader(recordDescriptionEvents));
     descriptionEvents.clear();
     pressArrows(QStringLiteral("R"));

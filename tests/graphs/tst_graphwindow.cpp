@@ -10,8 +10,14 @@
 #include "mainwindow.h"
 #include "graphwindow.h"
 
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -49,7 +55,7 @@ void makeGraphTask(qint32 slope, qint32 intercept)
         const quimbel::LineTask task = quimbel::drawGraphTask();
         return task.slope == slope && task.intercept == intercept;
     }));
-    QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
 }
 
 // The equation task seeds from the tick count before it draws.
@@ -73,7 +79,7 @@ void clickAt(QPoint at, Qt::MouseButton button = Qt::LeftButton)
 
 void check()
 {
-    QTest::mouseClick(graphWindow()->checkButton, Qt::LeftButton);
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
 }
 
 QColor pixel(int x, int y)
@@ -144,9 +150,9 @@ private slots:
 private:
     void showForm();
     // Each mode as its menu item sets it; the window stays open for the test's steps.
-    void openInGraphDrawingMode() { trainer_->open(mainWindow()->graphDrawingItem, graphWindow()); }
-    void openInEquationMode() { trainer_->open(mainWindow()->functionEquationItem, graphWindow()); }
-    void openInTwoPointMode() { trainer_->open(mainWindow()->twoPointsItem, graphWindow()); }
+    void openInGraphDrawingMode() { trainer_->open(mainWindow()->findChild<QAction*>(QStringLiteral("graphDrawingItem")), graphWindow()); }
+    void openInEquationMode() { trainer_->open(mainWindow()->findChild<QAction*>(QStringLiteral("functionEquationItem")), graphWindow()); }
+    void openInTwoPointMode() { trainer_->open(mainWindow()->findChild<QAction*>(QStringLiteral("twoPointsItem")), graphWindow()); }
 
     std::unique_ptr<quimbel::test::Trainer> trainer_;
 };
@@ -176,7 +182,7 @@ void GraphWindowTest::checkWithoutAnyClickJudgesThePixelOrigin()
     makeGraphTask(-1, -1);
     check();
     // Both stored points are still 0/0, i.e. x = -6, y = 5.4: off every task's graph.
-    QCOMPARE(graphWindow()->messageLabel->text(), bothWrong);
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), bothWrong);
     QCOMPARE(scoreCell(2, 1), QStringLiteral("2"));
     QCOMPARE(scoreCell(1, 1), QStringLiteral("0"));
 }
@@ -204,7 +210,7 @@ void GraphWindowTest::layout()
     QFETCH(QString, caption);
     auto* control = graphWindow()->findChild<QWidget*>(name);
     QVERIFY(control);
-    QCOMPARE(control->parentWidget(), graphWindow()->controlPanel);
+    QCOMPARE(control->parentWidget(), graphWindow()->findChild<QFrame*>(QStringLiteral("controlPanel")));
     QCOMPARE(control->pos(), geometry.topLeft());
     // Labels size themselves to their text.
     if (!geometry.size().isEmpty())
@@ -220,43 +226,43 @@ void GraphWindowTest::equationFrameReadsAroundTheFields()
 {
     // y(x)= [slope] x + [intercept]: slopeEdit in the gap before "x", interceptEdit right of the "+".
     openInEquationMode();
-    const QFontMetrics metrics = graphWindow()->functionLabel->fontMetrics();
-    const int textLeft = graphWindow()->functionLabel->x();
+    const QFontMetrics metrics = graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel"))->fontMetrics();
+    const int textLeft = graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel"))->x();
     const int prefixEnd = textLeft + metrics.horizontalAdvance(QStringLiteral("y(x)="));
     const int xStart = textLeft + metrics.horizontalAdvance(equationFrame.left(22));
     const int plusEnd = textLeft + metrics.horizontalAdvance(equationFrame);
-    QCOMPARE(graphWindow()->slopeEdit->geometry(), QRect(48, 15, 37, 23));
-    QVERIFY(graphWindow()->slopeEdit->x() >= prefixEnd);
-    QVERIFY(graphWindow()->slopeEdit->geometry().right() < xStart);
-    QVERIFY2(graphWindow()->interceptEdit->x() >= plusEnd, qPrintable(QStringLiteral("%1 < %2").arg(graphWindow()->interceptEdit->x()).arg(plusEnd)));
+    QCOMPARE(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->geometry(), QRect(48, 15, 37, 23));
+    QVERIFY(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->x() >= prefixEnd);
+    QVERIFY(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->geometry().right() < xStart);
+    QVERIFY2(graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit"))->x() >= plusEnd, qPrintable(QStringLiteral("%1 < %2").arg(graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit"))->x()).arg(plusEnd)));
     // Our font sets the frame as narrow as designed: the intercept field keeps its place.
-    QCOMPARE(graphWindow()->interceptEdit->geometry(), QRect(120, 16, 43, 23));
+    QCOMPARE(graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit"))->geometry(), QRect(120, 16, 43, 23));
     // The frame label lies beneath the fields.
-    QCOMPARE(graphWindow()->controlPanel->childAt(graphWindow()->interceptEdit->geometry().center()), graphWindow()->interceptEdit);
+    QCOMPARE(graphWindow()->findChild<QFrame*>(QStringLiteral("controlPanel"))->childAt(graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit"))->geometry().center()), graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit")));
 }
 
 void GraphWindowTest::windowDesign()
 {
     QCOMPARE(graphWindow()->size(), QSize(980, 635));
     QCOMPARE(graphWindow()->windowTitle(), QStringLiteral("Form4"));
-    QCOMPARE(graphWindow()->controlPanel->parentWidget(), graphWindow());
-    QCOMPARE(graphWindow()->controlPanel->geometry(), QRect(8, 552, 969, 80));
-    QCOMPARE(graphWindow()->controlPanel->frameShape(), QFrame::Panel);
-    QCOMPARE(graphWindow()->controlPanel->frameShadow(), QFrame::Raised);
-    QVERIFY(graphWindow()->controlPanel->autoFillBackground());
+    QCOMPARE(graphWindow()->findChild<QFrame*>(QStringLiteral("controlPanel"))->parentWidget(), graphWindow());
+    QCOMPARE(graphWindow()->findChild<QFrame*>(QStringLiteral("controlPanel"))->geometry(), QRect(8, 552, 969, 80));
+    QCOMPARE(graphWindow()->findChild<QFrame*>(QStringLiteral("controlPanel"))->frameShape(), QFrame::Panel);
+    QCOMPARE(graphWindow()->findChild<QFrame*>(QStringLiteral("controlPanel"))->frameShadow(), QFrame::Raised);
+    QVERIFY(graphWindow()->findChild<QFrame*>(QStringLiteral("controlPanel"))->autoFillBackground());
     // The close icon is looked up when the window first comes on the screen, not at start.
-    QVERIFY(graphWindow()->closeButton->icon().isNull());
-    QCOMPARE(graphWindow()->clearButton->nextInFocusChain(), graphWindow()->checkButton);
-    QCOMPARE(graphWindow()->checkButton->nextInFocusChain(), graphWindow()->newTaskButton);
-    QCOMPARE(graphWindow()->newTaskButton->nextInFocusChain(), graphWindow()->slopeEdit);
-    QCOMPARE(graphWindow()->slopeEdit->nextInFocusChain(), graphWindow()->interceptEdit);
-    QCOMPARE(graphWindow()->interceptEdit->nextInFocusChain(), graphWindow()->closeButton);
-    QCOMPARE(graphWindow()->focusWidget(), graphWindow()->clearButton);
+    QVERIFY(graphWindow()->findChild<QPushButton*>(QStringLiteral("closeButton"))->icon().isNull());
+    QCOMPARE(graphWindow()->findChild<QPushButton*>(QStringLiteral("clearButton"))->nextInFocusChain(), graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")));
+    QCOMPARE(graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->nextInFocusChain(), graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")));
+    QCOMPARE(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton"))->nextInFocusChain(), graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit")));
+    QCOMPARE(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->nextInFocusChain(), graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit")));
+    QCOMPARE(graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit"))->nextInFocusChain(), graphWindow()->findChild<QPushButton*>(QStringLiteral("closeButton")));
+    QCOMPARE(graphWindow()->focusWidget(), graphWindow()->findChild<QPushButton*>(QStringLiteral("clearButton")));
     QCOMPARE(graphWindow()->clickCount(), 0);
 
     showForm();
-    QVERIFY(!graphWindow()->closeButton->icon().isNull());
-    QTest::mouseClick(graphWindow()->closeButton, Qt::LeftButton);
+    QVERIFY(!graphWindow()->findChild<QPushButton*>(QStringLiteral("closeButton"))->icon().isNull());
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
     QVERIFY(!graphWindow()->isVisible());
 }
 
@@ -273,7 +279,7 @@ void GraphWindowTest::backgroundIsPlainAtEveryOpening()
     QCOMPARE(pixel(10, 10), buttonFace());
     QCOMPARE(pixel(100, 20), buttonFace());
     // The task itself stays.
-    QCOMPARE(graphWindow()->functionLabel->text(), QStringLiteral("y(x) = 2x + 3"));
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel"))->text(), QStringLiteral("y(x) = 2x + 3"));
 }
 
 void GraphWindowTest::graphTaskShowsTermAndEmptyCoordinateSystem_data()
@@ -298,10 +304,10 @@ void GraphWindowTest::graphTaskShowsTermAndEmptyCoordinateSystem()
     showForm();
     makeGraphTask(slope, intercept);
 
-    QCOMPARE(graphWindow()->functionLabel->text(), term);
-    QCOMPARE(graphWindow()->messageLabel->text(), QStringLiteral("Klicke zwei Punkte auf der Geraden an"));
-    QVERIFY(graphWindow()->checkButton->isVisible());
-    QCOMPARE(graphWindow()->slopeEdit->text(), quimbel::integerText(expectedNumber));
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel"))->text(), term);
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QStringLiteral("Klicke zwei Punkte auf der Geraden an"));
+    QVERIFY(graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+    QCOMPARE(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->text(), quimbel::integerText(expectedNumber));
 
     // White area with a black outline up to 599/549, the button face beyond.
     QCOMPARE(pixel(0, 0), black);
@@ -351,8 +357,8 @@ void GraphWindowTest::graphDrawingRound()
     QCOMPARE(graphWindow()->clickCount(), 0);
     check();
 
-    QCOMPARE(graphWindow()->messageLabel->text(), verdict);
-    QVERIFY(!graphWindow()->checkButton->isVisible());
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), verdict);
+    QVERIFY(!graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
     QCOMPARE(scoreCell(1, 1), right);
     QCOMPARE(scoreCell(2, 1), wrong);
     QCOMPARE(scoreCell(4, 1), right);
@@ -418,8 +424,8 @@ void GraphWindowTest::pressesOnThePanelAreNoClicks()
 {
     openInTwoPointMode();
     showForm();
-    QTest::mouseClick(graphWindow()->controlPanel, Qt::LeftButton, {}, QPoint(600, 40));
-    QTest::mouseClick(graphWindow()->functionLabel, Qt::RightButton, {}, QPoint(2, 2));
+    QTest::mouseClick(graphWindow()->findChild<QFrame*>(QStringLiteral("controlPanel")), Qt::LeftButton, {}, QPoint(600, 40));
+    QTest::mouseClick(graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel")), Qt::RightButton, {}, QPoint(2, 2));
     QCOMPARE(graphWindow()->clickCount(), 0);
     QCOMPARE(countOf(black, QRect(0, 0, 980, 635)), 0);
 }
@@ -432,7 +438,7 @@ void GraphWindowTest::olderPointIsJudgedAfterASingleClick()
     clickAt(QPoint(300, 70));
     clickAt(QPoint(350, 220));
     check();
-    QCOMPARE(graphWindow()->messageLabel->text(), bothRight);
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), bothRight);
 
     // y = x + 2 goes through 300/170, but not through the older 350/220.
     makeGraphTask(1, 2);
@@ -440,7 +446,7 @@ void GraphWindowTest::olderPointIsJudgedAfterASingleClick()
     clickAt(QPoint(300, 170));
     QCOMPARE(graphWindow()->clickCount(), 1);
     check();
-    QCOMPARE(graphWindow()->messageLabel->text(), QStringLiteral("Der 1. Punkt ist richtig und der 2. Punkt ist falsch"));
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QStringLiteral("Der 1. Punkt ist richtig und der 2. Punkt ist falsch"));
     QCOMPARE(scoreCell(1, 1), QStringLiteral("3"));
     QCOMPARE(scoreCell(2, 1), QStringLiteral("1"));
     // A task does not reset the count of the unfinished pair.
@@ -468,9 +474,9 @@ void GraphWindowTest::clicksBeyondTheSecondStoreNothing()
 
     // Back in the graph-drawing mode, the check judges the first two clicks.
     openInGraphDrawingMode();
-    graphWindow()->checkButton->setVisible(true);
+    graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->setVisible(true);
     check();
-    QCOMPARE(graphWindow()->messageLabel->text(), bothRight);
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), bothRight);
 }
 
 void GraphWindowTest::equationTaskDrawsTheLine_data()
@@ -494,15 +500,15 @@ void GraphWindowTest::equationTaskDrawsTheLine()
     const FixedTick tick(tickForEquationTask(slope, intercept));
     openInEquationMode();
     showForm();
-    graphWindow()->slopeEdit->setText(QStringLiteral("9"));
-    graphWindow()->interceptEdit->setText(QStringLiteral("9"));
-    QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
+    graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->setText(QStringLiteral("9"));
+    graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit"))->setText(QStringLiteral("9"));
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
 
-    QCOMPARE(graphWindow()->messageLabel->text(), QStringLiteral("Gebe die Zuordnungsvorschrift der Funktion an"));
-    QCOMPARE(graphWindow()->functionLabel->text(), equationFrame);
-    QVERIFY(graphWindow()->slopeEdit->text().isEmpty());
-    QVERIFY(graphWindow()->interceptEdit->text().isEmpty());
-    QVERIFY(graphWindow()->checkButton->isVisible());
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QStringLiteral("Gebe die Zuordnungsvorschrift der Funktion an"));
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel"))->text(), equationFrame);
+    QVERIFY(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->text().isEmpty());
+    QVERIFY(graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit"))->text().isEmpty());
+    QVERIFY(graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
     QCOMPARE(pixel(onTheLine.x(), onTheLine.y()), black);
     QVERIFY(pixel(besideTheLine.x(), besideTheLine.y()) != black);
     QCOMPARE(pixel(100, 20), red);
@@ -541,13 +547,13 @@ void GraphWindowTest::equationAnswersAreComparedExactly()
     const FixedTick tick(tickForEquationTask(-3, 0));
     openInEquationMode();
     showForm();
-    QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
-    QTest::keyClicks(graphWindow()->slopeEdit, slope);
-    QTest::keyClicks(graphWindow()->interceptEdit, intercept);
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    QTest::keyClicks(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit")), slope);
+    QTest::keyClicks(graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit")), intercept);
     check();
 
-    QCOMPARE(graphWindow()->messageLabel->text(), verdict);
-    QVERIFY(!graphWindow()->checkButton->isVisible());
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), verdict);
+    QVERIFY(!graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
     QCOMPARE(scoreCell(1, 2), right);
     QCOMPARE(scoreCell(2, 2), wrong);
     QCOMPARE(scoreCell(4, 2), right);
@@ -560,16 +566,16 @@ void GraphWindowTest::twoPointModeClearsAndJudgesNothing()
     openInGraphDrawingMode();
     showForm();
     makeGraphTask(-3, 4);
-    const QString verdictBefore = graphWindow()->messageLabel->text();
+    const QString verdictBefore = graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
 
     openInTwoPointMode();
     const FixedTick tick(99);
-    QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
-    QVERIFY(graphWindow()->checkButton->isVisible());
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    QVERIFY(graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
     // Hidden since the graph-drawing mode, and filled all the same.
-    QVERIFY(!graphWindow()->slopeEdit->isVisible());
-    QCOMPARE(graphWindow()->slopeEdit->text(), quimbel::integerText(numberForEdit1AfterSeeding(99)));
-    QCOMPARE(graphWindow()->functionLabel->text(), QStringLiteral("y(x) = -3x + 4"));
+    QVERIFY(!graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->isVisible());
+    QCOMPARE(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->text(), quimbel::integerText(numberForEdit1AfterSeeding(99)));
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel"))->text(), QStringLiteral("y(x) = -3x + 4"));
     QCOMPARE(countOf(buttonFace(), QRect(0, 0, 980, 635)), 980 * 635);
 
     clickAt(QPoint(200, 200));
@@ -578,8 +584,8 @@ void GraphWindowTest::twoPointModeClearsAndJudgesNothing()
     QVERIFY(markedAt(QPoint(260, 230)));
     QCOMPARE(pixel(230, 214), buttonFace());
     check();
-    QVERIFY(!graphWindow()->checkButton->isVisible());
-    QCOMPARE(graphWindow()->messageLabel->text(), verdictBefore);
+    QVERIFY(!graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), verdictBefore);
     QCOMPARE(scoreCell(1, 1), QStringLiteral("0"));
     QCOMPARE(scoreCell(2, 1), QStringLiteral("0"));
     QCOMPARE(countOf(green, QRect(0, 0, 980, 635)), 0);
@@ -592,20 +598,20 @@ void GraphWindowTest::clearingKeepsTaskAndPoints()
     makeGraphTask(-3, 4);
     clickAt(QPoint(300, 70));
     clickAt(QPoint(350, 220));
-    QTest::mouseClick(graphWindow()->clearButton, Qt::LeftButton);
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("clearButton")), Qt::LeftButton);
 
     QCOMPARE(countOf(buttonFace(), QRect(0, 0, 980, 635)), 980 * 635);
-    QCOMPARE(graphWindow()->functionLabel->text(), QStringLiteral("y(x) = -3x + 4"));
-    QCOMPARE(graphWindow()->messageLabel->text(), QStringLiteral("Klicke zwei Punkte auf der Geraden an"));
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel"))->text(), QStringLiteral("y(x) = -3x + 4"));
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QStringLiteral("Klicke zwei Punkte auf der Geraden an"));
     QCOMPARE(graphWindow()->clickCount(), 0);
     QCOMPARE(graphWindow()->lastClick().x(), 350);
     QCOMPARE(graphWindow()->lastClick().y(), 220);
-    QVERIFY(graphWindow()->checkButton->isVisible());
+    QVERIFY(graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
 
     clickAt(QPoint(400, 400));
     QVERIFY(markedAt(QPoint(400, 400)));
     check();
-    QCOMPARE(graphWindow()->messageLabel->text(), QStringLiteral("Der 1. Punkt ist falsch und 2. Punkt ist richtig"));
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QStringLiteral("Der 1. Punkt ist falsch und 2. Punkt ist richtig"));
     QCOMPARE(pixel(325, 145), green);
 }
 
@@ -655,7 +661,7 @@ void GraphWindowTest::graphLinesEndAtTheDrawingArea()
     if (equationMode) {
         openInEquationMode();
         showForm();
-        QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
+        QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     } else {
         openInGraphDrawingMode();
         showForm();
@@ -689,7 +695,7 @@ void GraphWindowTest::fullRoundInAModalShowing()
         clickAt(QPoint(300, 220));
         clickAt(QPoint(350, 120));
         check();
-        QCOMPARE(graphWindow()->messageLabel->text(), bothRight);
+        QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), bothRight);
     });
     QVERIFY(opened);
     QCOMPARE(shown, graphWindow());

@@ -7,7 +7,10 @@
 #include "mainwindow.h"
 #include "graphwindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -63,9 +66,9 @@ void GraphWindowHighDpiTest::cleanup()
 
 void GraphWindowHighDpiTest::openWithTask(qint32 slope, qint32 intercept)
 {
-    trainer_->open(mainWindow()->graphDrawingItem, graphWindow());
+    trainer_->open(mainWindow()->findChild<QAction*>(QStringLiteral("graphDrawingItem")), graphWindow());
     quimbel::seedSharedGeneratorWith(quimbel::test::seedForGraphTask(slope, intercept));
-    QTest::mouseClick(graphWindow()->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
 }
 
 void GraphWindowHighDpiTest::drawingHasTwiceTheLogicalPixels()
@@ -124,8 +127,8 @@ void GraphWindowHighDpiTest::clicksAreJudgedInLogicalPixels()
     QTest::mouseClick(graphWindow(), Qt::LeftButton, {}, second);
     QCOMPARE(graphWindow()->lastClick().x(), second.x());
     QCOMPARE(graphWindow()->lastClick().y(), second.y());
-    QTest::mouseClick(graphWindow()->checkButton, Qt::LeftButton);
-    QCOMPARE(graphWindow()->messageLabel->text(), verdict);
+    QTest::mouseClick(graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
+    QCOMPARE(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), verdict);
     QCOMPARE(scoreCell(1, 1), right);
     // The green graph passes the second point's column at its logical row 220.
     QCOMPARE(devicePixel(700, 440), QColor(0, 128, 0));
@@ -134,7 +137,7 @@ void GraphWindowHighDpiTest::clicksAreJudgedInLogicalPixels()
 void GraphWindowHighDpiTest::keyboardPlacesAtTheSameLogicalPixel()
 {
     openWithTask(-3, 4);
-    auto* area = graphWindow()->findChild<quimbel::DrawingArea*>(QStringLiteral("drawingArea"));
+    auto* area = graphWindow()->findChild<DrawingArea*>(QStringLiteral("drawingArea"));
     QVERIFY(area);
     area->setFocus();
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up, Qt::Key_Up})

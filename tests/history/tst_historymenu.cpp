@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "historychartview.h"
 #include "scoreboardwindow.h"
 #include "historywindow.h"
 #include "noticerecorder.h"
@@ -11,15 +12,16 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "exampleresult.h"
+#include "historychartview.h"
 #include "scoreboardwindow.h"
 #include "historyrecorder.h"
 #include "historytestdata.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>

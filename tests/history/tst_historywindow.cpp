@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "historychart.h"
+#include "historychartview.h"
 #include "historysample.h"
 #include "historystore.h"
 #include "historytestdata.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -75,6 +77,8 @@ private slots:
     void emptyGradingIsListedNotDrawn();
     void printedSheetReadsBack();
     void printedSheetTellsAnEmptyGrading();
+    void printedSheetCountsItsEntries_data();
+    void printedSheetCountsItsEntries();
     void printButtonOpensThePreview();
     void csvButtonsWriteTheHistory();
     void damagedHistoryIsToldOnOpening();
@@ -371,6 +375,32 @@ void HistoryWindowTest::printedSheetTellsAnEmptyGrading()
     QVERIFY2(!text.contains(QStringLiteral("0,0 %")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Note: ungenügend")), qPrintable(text));
     QCOMPARE(window_->resultSheet().percentages, (std::vector<double>{75.0, 50.0, 20.0}));
+}
+
+void HistoryWindowTest::printedSheetCountsItsEntries_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("line");
+    QTest::addRow("one") << 1 << QStringLiteral("Verlauf (1 Eintrag)");
+    QTest::addRow("three") << 3 << QStringLiteral("Verlauf (3 Einträge)");
+}
+
+void HistoryWindowTest::printedSheetCountsItsEntries()
+{
+    QFETCH(int, entries);
+    QFETCH(QString, line);
+    std::vector<HistoryEntry> days = test::threeDays();
+    days.resize(static_cast<std::size_t>(entries));
+    fill(days);
+    window_->reload();
+
+    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Ergebnisblatt.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    window_->printSheet(&printer);
+    const QString text = pdfText(path);
+    QVERIFY2(text.contains(line), qPrintable(text));
 }
 
 void HistoryWindowTest::printButtonOpensThePreview()

@@ -18,6 +18,8 @@ class NumTextTest : public QObject {
 private slots:
     void integerTextHasNoPlusNoPadding_data();
     void integerTextHasNoPlusNoPadding();
+    void countedNounTakesTheSingularForOneOnly_data();
+    void countedNounTakesTheSingularForOneOnly();
     void realTextRoundsHalvesUp_data();
     void realTextRoundsHalvesUp();
     void realTextOfUnstoredIntermediate_data();
@@ -57,6 +59,40 @@ void NumTextTest::integerTextHasNoPlusNoPadding()
     QFETCH(qint64, value);
     QFETCH(QString, text);
     QCOMPARE(integerText(value), text);
+}
+
+void NumTextTest::countedNounTakesTheSingularForOneOnly_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("singular");
+    QTest::addColumn<QString>("plural");
+    QTest::addColumn<QString>("text");
+    const QString entry = QStringLiteral("Eintrag");
+    const QString entries = QStringLiteral("Einträge");
+    QTest::addRow("one") << qint64(1) << entry << entries << QStringLiteral("1 Eintrag");
+    QTest::addRow("none") << qint64(0) << entry << entries << QStringLiteral("0 Einträge");
+    QTest::addRow("two") << qint64(2) << entry << entries << QStringLiteral("2 Einträge");
+    QTest::addRow("eleven") << qint64(11) << entry << entries << QStringLiteral("11 Einträge");
+    QTest::addRow("twenty-one, no singular") << qint64(21) << entry << entries << QStringLiteral("21 Einträge");
+    QTest::addRow("minus one") << qint64(-1) << entry << entries << QStringLiteral("-1 Einträge");
+    QTest::addRow("thousands without a separator") << qint64(12345) << entry << entries << QStringLiteral("12345 Einträge");
+    QTest::addRow("noun phrase, one") << qint64(1) << QStringLiteral("fehlerhafte Zeile")
+                                      << QStringLiteral("fehlerhafte Zeilen") << QStringLiteral("1 fehlerhafte Zeile");
+    QTest::addRow("noun phrase, three") << qint64(3) << QStringLiteral("fehlerhafte Zeile")
+                                        << QStringLiteral("fehlerhafte Zeilen") << QStringLiteral("3 fehlerhafte Zeilen");
+    QTest::addRow("pupils, one") << qint64(1) << QStringLiteral("Schülerin oder Schüler")
+                                 << QStringLiteral("Schülerinnen und Schüler") << QStringLiteral("1 Schülerin oder Schüler");
+    QTest::addRow("pupils, 28") << qint64(28) << QStringLiteral("Schülerin oder Schüler")
+                                << QStringLiteral("Schülerinnen und Schüler") << QStringLiteral("28 Schülerinnen und Schüler");
+}
+
+void NumTextTest::countedNounTakesTheSingularForOneOnly()
+{
+    QFETCH(qint64, count);
+    QFETCH(QString, singular);
+    QFETCH(QString, plural);
+    QFETCH(QString, text);
+    QCOMPARE(countedNoun(count, singular, plural), text);
 }
 
 void NumTextTest::realTextRoundsHalvesUp_data()

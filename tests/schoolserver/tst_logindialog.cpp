@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimeZone>
+#include <QWidget>
 
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;

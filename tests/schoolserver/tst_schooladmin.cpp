@@ -138,13 +138,13 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     run = runCommand({QStringLiteral("importieren"), badPupils, teachers});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("%1, Zeile 3: Der Anmeldename „command_anna“ steht schon in Zeile 2.\n"
-                                     "Nichts importiert: 1 fehlerhafte Zeile(n).\n")
+                                     "Nichts importiert: 1 fehlerhafte Zeile.\n")
                           .arg(badPupils));
 
     const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerinnen und Schüler, 1 Lehrkräfte importiert: 2 Anmeldungen neu, "
+    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 2 Anmeldungen neu, "
                                      "0 schon vorhanden.\nDie Passwörter der neuen Anmeldungen stehen in %1.\n")
                           .arg(passwords));
     QVERIFY(QFile::exists(passwords));
@@ -152,7 +152,7 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     const QString none = folder.filePath(QStringLiteral("keine.csv"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), none, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerinnen und Schüler, 1 Lehrkräfte importiert: 0 Anmeldungen neu, "
+    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Anmeldungen neu, "
                                      "2 schon vorhanden.\nKeine neue Anmeldung: %1 enthält kein Passwort.\n")
                           .arg(none));
 

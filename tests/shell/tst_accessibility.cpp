@@ -12,9 +12,11 @@
 #include "systemswindow.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <vector>

@@ -15,8 +15,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -115,12 +117,12 @@ void CaptionGapsTest::systemsArialIsLiberationSans()
 {
     QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
     const Trainer trainer;
-    for (const QWidget* control : std::initializer_list<const QWidget*>{systemsWindow()->firstEquation, systemsWindow()->setupFirst}) {
+    for (const QWidget* control : std::initializer_list<const QWidget*>{systemsWindow()->findChild<QLabel*>(QStringLiteral("firstEquation")), systemsWindow()->findChild<QLineEdit*>(QStringLiteral("setupFirst"))}) {
         QCOMPARE(control->font().family(), QStringLiteral("Arial"));
         QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
     }
-    QCOMPARE(QFontInfo(systemsWindow()->firstEquation->font()).pixelSize(), 27);
-    QCOMPARE(QFontInfo(systemsWindow()->setupFirst->font()).pixelSize(), 21);
+    QCOMPARE(QFontInfo(systemsWindow()->findChild<QLabel*>(QStringLiteral("firstEquation"))->font()).pixelSize(), 27);
+    QCOMPARE(QFontInfo(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("setupFirst"))->font()).pixelSize(), 21);
 }
 
 void CaptionGapsTest::charactersStayBesideTheirFields_data()
@@ -225,32 +227,32 @@ void CaptionGapsTest::interceptFieldComesBackAfterAWideSlope()
     // narrower caption brings it back to its place.
     const QList<quint32> seeds = taskSeeds();
     Trainer trainer;
-    SlopeWindow* form = trainer.open(mainWindow()->interceptItem, slopeWindow());
-    QFont wider = form->answerCaption->font();
+    SlopeWindow* form = trainer.open(mainWindow()->findChild<QAction*>(QStringLiteral("interceptItem")), slopeWindow());
+    QFont wider = form->findChild<QLabel*>(QStringLiteral("answerCaption"))->font();
     wider.setPixelSize(14);
-    form->answerCaption->setFont(wider);
+    form->findChild<QLabel*>(QStringLiteral("answerCaption"))->setFont(wider);
     const QFontMetrics metrics(wider);
     QList<int> places;
     for (const quint32 seed : {seeds.at(0), seeds.at(1)}) {
         quimbel::seedSharedGeneratorWith(seed);
-        QTest::mouseClick(form->newTaskButton, Qt::LeftButton);
-        const int captionEnd = form->answerCaption->x() + metrics.horizontalAdvance(form->answerCaption->text());
-        QVERIFY2(form->answerEdit->x() == std::max(88, captionEnd + 4), qPrintable(form->answerCaption->text()));
-        places << form->answerEdit->x();
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+        const int captionEnd = form->findChild<QLabel*>(QStringLiteral("answerCaption"))->x() + metrics.horizontalAdvance(form->findChild<QLabel*>(QStringLiteral("answerCaption"))->text());
+        QVERIFY2(form->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->x() == std::max(88, captionEnd + 4), qPrintable(form->findChild<QLabel*>(QStringLiteral("answerCaption"))->text()));
+        places << form->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->x();
     }
     QVERIFY(places.first() > 88);
-    QVERIFY(form->answerCaption->text().size() == QStringLiteral("y(x) = 2 x +").size());
-    QCOMPARE(form->answerEdit->pos(), QPoint(88, 15));
+    QVERIFY(form->findChild<QLabel*>(QStringLiteral("answerCaption"))->text().size() == QStringLiteral("y(x) = 2 x +").size());
+    QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->pos(), QPoint(88, 15));
 }
 
 void CaptionGapsTest::substitutionTableShowsFiveRowsWithoutScrollBars()
 {
     Trainer trainer;
-    SubstitutionTableWindow* form = trainer.open(mainWindow()->substitutionTableItem, substitutionTableWindow());
+    SubstitutionTableWindow* form = trainer.open(mainWindow()->findChild<QAction*>(QStringLiteral("substitutionTableItem")), substitutionTableWindow());
     quimbel::seedSharedGeneratorWith(1);
-    QTest::mouseClick(form->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     QCoreApplication::processEvents();
-    QTableWidget* grid = form->substitutionTable;
+    QTableWidget* grid = form->findChild<QTableWidget*>(QStringLiteral("substitutionTable"));
     QCOMPARE(grid->geometry(), QRect(24, 24, 408, 106));
     QVERIFY(!grid->verticalScrollBar()->isVisible());
     QVERIFY(!grid->horizontalScrollBar()->isVisible());

@@ -10,12 +10,14 @@
 #include "slopewindow.h"
 #include "systemswindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 
 #include <memory>

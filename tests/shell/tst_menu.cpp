@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 using namespace quimbel::test;
 
@@ -289,13 +291,13 @@ void MenuTest::graphWindowModes()
     QCOMPARE(QString("y(x)=                 x +").size(), 25);
 
     // Values a previous opening could have left.
-    graphWindow()->slopeEdit->setVisible(true);
-    graphWindow()->interceptEdit->setVisible(false);
-    graphWindow()->checkButton->setVisible(true);
-    graphWindow()->messageLabel->setText("Der 1. Punkt ist richtig");
-    graphWindow()->spareLabel->setText("alt");
-    graphWindow()->functionLabel->setText("y(x) = 2x + 1");
-    graphWindow()->slopeEdit->setText("7");
+    graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->setVisible(true);
+    graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit"))->setVisible(false);
+    graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->setVisible(true);
+    graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->setText("Der 1. Punkt ist richtig");
+    graphWindow()->findChild<QLabel*>(QStringLiteral("spareLabel"))->setText("alt");
+    graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel"))->setText("y(x) = 2x + 1");
+    graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->setText("7");
     // One click counted towards a pair (a second click of a pair would start it again).
     for (int press = 0; press < 2 && graphWindow()->clickCount() != 1; ++press) {
         QMouseEvent click(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100), Qt::LeftButton, Qt::LeftButton,
@@ -307,15 +309,15 @@ void MenuTest::graphWindowModes()
     QVERIFY(openFromMenu(item, [&](QDialog* dialog) {
         QCOMPARE(dialog, static_cast<QDialog*>(graphWindow()));
         QCOMPARE(graphWindow()->windowTitle(), caption);
-        QCOMPARE(graphWindow()->newTaskButton->text(), button3);
-        expectVisibility(graphWindow()->slopeEdit, edit1, true);
-        expectVisibility(graphWindow()->interceptEdit, edit2, false);
-        QVERIFY(graphWindow()->checkButton->isHidden());
-        expectCaption(graphWindow()->messageLabel, label1, "Der 1. Punkt ist richtig");
-        expectCaption(graphWindow()->spareLabel, label2, "alt");
-        expectCaption(graphWindow()->functionLabel, label3, "y(x) = 2x + 1");
+        QCOMPARE(graphWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton"))->text(), button3);
+        expectVisibility(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit")), edit1, true);
+        expectVisibility(graphWindow()->findChild<QLineEdit*>(QStringLiteral("interceptEdit")), edit2, false);
+        QVERIFY(graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isHidden());
+        expectCaption(graphWindow()->findChild<QLabel*>(QStringLiteral("messageLabel")), label1, "Der 1. Punkt ist richtig");
+        expectCaption(graphWindow()->findChild<QLabel*>(QStringLiteral("spareLabel")), label2, "alt");
+        expectCaption(graphWindow()->findChild<QLabel*>(QStringLiteral("functionLabel")), label3, "y(x) = 2x + 1");
         QCOMPARE(graphWindow()->clickCount(), 0);
-        QCOMPARE(graphWindow()->slopeEdit->text(), QStringLiteral("7"));
+        QCOMPARE(graphWindow()->findChild<QLineEdit*>(QStringLiteral("slopeEdit"))->text(), QStringLiteral("7"));
     }));
 }
 
@@ -341,29 +343,29 @@ void MenuTest::slopeWindowModes()
     QFETCH(int, image1);
     QFETCH(QPoint, edit1);
 
-    slopeWindow()->checkButton->setVisible(true);
-    slopeWindow()->helpPicture->setVisible(true);
-    slopeWindow()->newTaskButton->setText("Neuer &Punkt");
+    slopeWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->setVisible(true);
+    slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->setVisible(true);
+    slopeWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton"))->setText("Neuer &Punkt");
     QVERIFY(openFromMenu(item, [&](QDialog* dialog) {
         QCOMPARE(dialog, static_cast<QDialog*>(slopeWindow()));
         QCOMPARE(slopeWindow()->windowTitle(), caption);
-        QCOMPARE(slopeWindow()->newTaskButton->text(), QStringLiteral("&Neue Punkte"));
-        QCOMPARE(slopeWindow()->answerCaption->text(), label4);
-        QCOMPARE(!slopeWindow()->quotientPanel->isHidden(), panel2);
-        QCOMPARE(!slopeWindow()->interceptPanel->isHidden(), !panel2);
-        QVERIFY(slopeWindow()->checkButton->isHidden());
-        expectVisibility(slopeWindow()->helpPicture, image1, true);
-        QCOMPARE(slopeWindow()->answerEdit->pos(), edit1);
+        QCOMPARE(slopeWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton"))->text(), QStringLiteral("&Neue Punkte"));
+        QCOMPARE(slopeWindow()->findChild<QLabel*>(QStringLiteral("answerCaption"))->text(), label4);
+        QCOMPARE(!slopeWindow()->findChild<QFrame*>(QStringLiteral("quotientPanel"))->isHidden(), panel2);
+        QCOMPARE(!slopeWindow()->findChild<QFrame*>(QStringLiteral("interceptPanel"))->isHidden(), !panel2);
+        QVERIFY(slopeWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isHidden());
+        expectVisibility(slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture")), image1, true);
+        QCOMPARE(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->pos(), edit1);
     }));
 }
 
 void MenuTest::slopeHelpPictureStaysUntilTheSlopeCommand()
 {
-    slopeWindow()->helpPicture->setVisible(false);
-    QVERIFY(openFromMenu("interceptItem", [](QDialog*) { QVERIFY(slopeWindow()->helpPicture->isHidden()); }));
-    slopeWindow()->helpPicture->setVisible(true);
-    QVERIFY(openFromMenu("interceptItem", [](QDialog*) { QVERIFY(!slopeWindow()->helpPicture->isHidden()); }));
-    QVERIFY(openFromMenu("slopeItem", [](QDialog*) { QVERIFY(slopeWindow()->helpPicture->isHidden()); }));
+    slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->setVisible(false);
+    QVERIFY(openFromMenu("interceptItem", [](QDialog*) { QVERIFY(slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->isHidden()); }));
+    slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->setVisible(true);
+    QVERIFY(openFromMenu("interceptItem", [](QDialog*) { QVERIFY(!slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->isHidden()); }));
+    QVERIFY(openFromMenu("slopeItem", [](QDialog*) { QVERIFY(slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->isHidden()); }));
 }
 
 void MenuTest::systemsWindowModes_data()
@@ -383,25 +385,25 @@ void MenuTest::systemsWindowModes()
     QFETCH(QString, label2);
     QFETCH(bool, setupRow);
 
-    systemsWindow()->checkButton->setVisible(true);
-    systemsWindow()->firstEquation->setText("y(x) = -x+3");
-    systemsWindow()->secondEquation->setText("y(x) = 2x-6");
-    systemsWindow()->substitutionLeft->setText("-x+3");
+    systemsWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->setVisible(true);
+    systemsWindow()->findChild<QLabel*>(QStringLiteral("firstEquation"))->setText("y(x) = -x+3");
+    systemsWindow()->findChild<QLabel*>(QStringLiteral("secondEquation"))->setText("y(x) = 2x-6");
+    systemsWindow()->findChild<QLineEdit*>(QStringLiteral("substitutionLeft"))->setText("-x+3");
     auto* edit1 = systemsWindow()->findChild<QLineEdit*>("intersectionX");
     if (edit1)
         edit1->setText("3");
     QVERIFY(openFromMenu(item, [&](QDialog* dialog) {
         QCOMPARE(dialog, static_cast<QDialog*>(systemsWindow()));
         QCOMPARE(systemsWindow()->windowTitle(), caption);
-        QCOMPARE(systemsWindow()->newTaskButton->text(), QStringLiteral("&Neue Gleichungen"));
-        QCOMPARE(systemsWindow()->firstEquation->text(), QStringLiteral("y(x) ="));
-        QCOMPARE(systemsWindow()->secondEquation->text(), label2);
-        QVERIFY(systemsWindow()->checkButton->isHidden());
-        QCOMPARE(!systemsWindow()->substitutionLeft->isHidden(), setupRow);
-        QCOMPARE(!systemsWindow()->substitutionRight->isHidden(), setupRow);
-        QCOMPARE(!systemsWindow()->substitutionEquals->isHidden(), setupRow);
+        QCOMPARE(systemsWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton"))->text(), QStringLiteral("&Neue Gleichungen"));
+        QCOMPARE(systemsWindow()->findChild<QLabel*>(QStringLiteral("firstEquation"))->text(), QStringLiteral("y(x) ="));
+        QCOMPARE(systemsWindow()->findChild<QLabel*>(QStringLiteral("secondEquation"))->text(), label2);
+        QVERIFY(systemsWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isHidden());
+        QCOMPARE(!systemsWindow()->findChild<QLineEdit*>(QStringLiteral("substitutionLeft"))->isHidden(), setupRow);
+        QCOMPARE(!systemsWindow()->findChild<QLineEdit*>(QStringLiteral("substitutionRight"))->isHidden(), setupRow);
+        QCOMPARE(!systemsWindow()->findChild<QLabel*>(QStringLiteral("substitutionEquals"))->isHidden(), setupRow);
         // The entries are cleared before the window shows.
-        QCOMPARE(systemsWindow()->substitutionLeft->text(), QString());
+        QCOMPARE(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("substitutionLeft"))->text(), QString());
         if (edit1)
             QCOMPARE(edit1->text(), QString());
     }));

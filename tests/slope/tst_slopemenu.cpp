@@ -6,6 +6,11 @@
 #include "mainwindow.h"
 #include "slopewindow.h"
 
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -31,16 +36,16 @@ private:
 
 void TestSlopeMenu::interceptFirstShowsHelpAndC()
 {
-    const bool shown = trainer->choose(mainWindow()->interceptItem, [](QDialog*) {
-        QVERIFY(slopeWindow()->helpPicture->isVisible());
-        QVERIFY(!slopeWindow()->checkButton->isVisible());
-        QCOMPARE(slopeWindow()->answerEdit->pos(), QPoint(88, 15));
-        QTest::mouseClick(slopeWindow()->newTaskButton, Qt::LeftButton);
-        QVERIFY(slopeWindow()->answerCaption->text().startsWith(QStringLiteral("y(x) = ")));
+    const bool shown = trainer->choose(mainWindow()->findChild<QAction*>(QStringLiteral("interceptItem")), [](QDialog*) {
+        QVERIFY(slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->isVisible());
+        QVERIFY(!slopeWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+        QCOMPARE(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->pos(), QPoint(88, 15));
+        QTest::mouseClick(slopeWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+        QVERIFY(slopeWindow()->findChild<QLabel*>(QStringLiteral("answerCaption"))->text().startsWith(QStringLiteral("y(x) = ")));
         slopeWindow()->setTask({{1, -1}, {4, 1}});
-        QTest::keyClicks(slopeWindow()->answerEdit, QStringLiteral("-5/3"));
-        QTest::mouseClick(slopeWindow()->checkButton, Qt::LeftButton);
-        QCOMPARE(slopeWindow()->messageLabel->text(), QString(17, QLatin1Char(' ')) + QStringLiteral("c = -1.667"));
+        QTest::keyClicks(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("answerEdit")), QStringLiteral("-5/3"));
+        QTest::mouseClick(slopeWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
+        QCOMPARE(slopeWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QString(17, QLatin1Char(' ')) + QStringLiteral("c = -1.667"));
     });
     QVERIFY(shown);
     QCOMPARE(trainer->errors.texts, QStringList());
@@ -48,25 +53,25 @@ void TestSlopeMenu::interceptFirstShowsHelpAndC()
 
 void TestSlopeMenu::slopeModeEndToEnd()
 {
-    const bool shown = trainer->choose(mainWindow()->slopeItem, [](QDialog*) {
-        QVERIFY(!slopeWindow()->helpPicture->isVisible());
-        QVERIFY(slopeWindow()->quotientPanel->isVisible());
-        QVERIFY(!slopeWindow()->interceptPanel->isVisible());
-        QCOMPARE(slopeWindow()->answerCaption->text(), QStringLiteral("m="));
-        QCOMPARE(slopeWindow()->answerEdit->pos(), QPoint(48, 15));
+    const bool shown = trainer->choose(mainWindow()->findChild<QAction*>(QStringLiteral("slopeItem")), [](QDialog*) {
+        QVERIFY(!slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->isVisible());
+        QVERIFY(slopeWindow()->findChild<QFrame*>(QStringLiteral("quotientPanel"))->isVisible());
+        QVERIFY(!slopeWindow()->findChild<QFrame*>(QStringLiteral("interceptPanel"))->isVisible());
+        QCOMPARE(slopeWindow()->findChild<QLabel*>(QStringLiteral("answerCaption"))->text(), QStringLiteral("m="));
+        QCOMPARE(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->pos(), QPoint(48, 15));
 
-        QTest::mouseClick(slopeWindow()->newTaskButton, Qt::LeftButton);
-        QVERIFY(slopeWindow()->pointPLabel->text().startsWith(QStringLiteral("P( ")));
+        QTest::mouseClick(slopeWindow()->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+        QVERIFY(slopeWindow()->findChild<QLabel*>(QStringLiteral("pointPLabel"))->text().startsWith(QStringLiteral("P( ")));
         slopeWindow()->setTask({{-2, 1}, {2, 3}});
-        QTest::keyClicks(slopeWindow()->slopeNumerator, QStringLiteral("-2"));
-        QTest::keyClicks(slopeWindow()->slopeDenominator, QStringLiteral("4"));
-        QTest::keyClicks(slopeWindow()->answerEdit, QStringLiteral("-0.5"));
-        QTest::mouseClick(slopeWindow()->checkButton, Qt::LeftButton);
-        QCOMPARE(slopeWindow()->messageLabel->text(),
+        QTest::keyClicks(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("slopeNumerator")), QStringLiteral("-2"));
+        QTest::keyClicks(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("slopeDenominator")), QStringLiteral("4"));
+        QTest::keyClicks(slopeWindow()->findChild<QLineEdit*>(QStringLiteral("answerEdit")), QStringLiteral("-0.5"));
+        QTest::mouseClick(slopeWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
+        QCOMPARE(slopeWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(),
                  QStringLiteral("Das Vorzeichen des Differenzenquotienten ist falsch. Die Steigung ist falsch. m=0.50"));
 
-        QTest::mouseClick(slopeWindow()->helpButton, Qt::LeftButton);
-        QVERIFY(slopeWindow()->helpPicture->isVisible());
+        QTest::mouseClick(slopeWindow()->findChild<QPushButton*>(QStringLiteral("helpButton")), Qt::LeftButton);
+        QVERIFY(slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->isVisible());
     });
     QVERIFY(shown);
     QCOMPARE(scoreCell(1, slopeRow), QStringLiteral("1"));
@@ -74,10 +79,10 @@ void TestSlopeMenu::slopeModeEndToEnd()
     QCOMPARE(trainer->errors.texts, QStringList());
 
     // Opening again keeps the verdict and hides the picture and "&Prüfen".
-    const bool shownAgain = trainer->choose(mainWindow()->slopeItem, [](QDialog*) {
-        QVERIFY(!slopeWindow()->helpPicture->isVisible());
-        QVERIFY(!slopeWindow()->checkButton->isVisible());
-        QVERIFY(slopeWindow()->messageLabel->text().startsWith(QStringLiteral("Das Vorzeichen")));
+    const bool shownAgain = trainer->choose(mainWindow()->findChild<QAction*>(QStringLiteral("slopeItem")), [](QDialog*) {
+        QVERIFY(!slopeWindow()->findChild<QLabel*>(QStringLiteral("helpPicture"))->isVisible());
+        QVERIFY(!slopeWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+        QVERIFY(slopeWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text().startsWith(QStringLiteral("Das Vorzeichen")));
     });
     QVERIFY(shownAgain);
 }

@@ -8,11 +8,14 @@
 #include "mainwindow.h"
 #include "slopewindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <utility>
@@ -31,8 +34,8 @@ const QString interceptInstruction = QString(14, QLatin1Char(' '))
 
 QList<QLineEdit*> allEdits(SlopeWindow* window)
 {
-    return {window->answerEdit, window->slopeNumerator, window->slopeDenominator, window->firstLineLeft,
-            window->firstLineRight, window->firstLineStep, window->secondLineLeft, window->secondLineRight};
+    return {window->findChild<QLineEdit*>(QStringLiteral("answerEdit")), window->findChild<QLineEdit*>(QStringLiteral("slopeNumerator")), window->findChild<QLineEdit*>(QStringLiteral("slopeDenominator")), window->findChild<QLineEdit*>(QStringLiteral("firstLineLeft")),
+            window->findChild<QLineEdit*>(QStringLiteral("firstLineRight")), window->findChild<QLineEdit*>(QStringLiteral("firstLineStep")), window->findChild<QLineEdit*>(QStringLiteral("secondLineLeft")), window->findChild<QLineEdit*>(QStringLiteral("secondLineRight"))};
 }
 
 // The first task after a seeding, drawn by the real draw, and how many draws it took.
@@ -94,8 +97,8 @@ private slots:
 
 private:
     // The slope mode and the intercept mode, each set by its menu item.
-    void prepareSlopeMode(SlopeWindow* form) { trainer->open(mainWindow()->slopeItem, form); }
-    void prepareInterceptMode(SlopeWindow* form) { trainer->open(mainWindow()->interceptItem, form); }
+    void prepareSlopeMode(SlopeWindow* form) { trainer->open(mainWindow()->findChild<QAction*>(QStringLiteral("slopeItem")), form); }
+    void prepareInterceptMode(SlopeWindow* form) { trainer->open(mainWindow()->findChild<QAction*>(QStringLiteral("interceptItem")), form); }
 
     std::unique_ptr<quimbel::test::Trainer> trainer;
     SlopeWindow* window = nullptr;
@@ -174,34 +177,34 @@ void SlopeWindowTest::layoutAsDesigned()
 void SlopeWindowTest::designCaptionsAndTabOrder()
 {
     QCOMPARE(window->windowTitle(), QStringLiteral("Form5"));
-    QCOMPARE(window->pointPLabel->text(), QStringLiteral("P (    |    )"));
-    QCOMPARE(window->pointQLabel->text(), QStringLiteral("Q (    |    )"));
-    QCOMPARE(window->quotientCaption->text(), QStringLiteral("m =  "));
-    QCOMPARE(window->fractionBar->text(), QString(9, QLatin1Char('_')));
-    QCOMPARE(window->firstLineEquals->text(), QLatin1Char('=') + QString(30, QLatin1Char(' ')) + QLatin1Char('|'));
-    QCOMPARE(window->secondLineEquals->text(), QStringLiteral("="));
-    QCOMPARE(window->answerCaption->text(), QStringLiteral("m = "));
-    QCOMPARE(window->messageLabel->text(), QString());
-    QCOMPARE(window->clearButton->text(), QStringLiteral("Alle Eingaben &löschen"));
-    QCOMPARE(window->checkButton->text(), QStringLiteral("&Prüfen"));
-    QCOMPARE(window->newTaskButton->text(), QStringLiteral("Neuer &Punkt"));
-    QCOMPARE(window->helpButton->text(), QStringLiteral("&Hilfe"));
-    QCOMPARE(window->closeButton->text(), QStringLiteral("&Schließen"));
-    QVERIFY(window->helpPicture->isVisibleTo(window));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("pointPLabel"))->text(), QStringLiteral("P (    |    )"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("pointQLabel"))->text(), QStringLiteral("Q (    |    )"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("quotientCaption"))->text(), QStringLiteral("m =  "));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("fractionBar"))->text(), QString(9, QLatin1Char('_')));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("firstLineEquals"))->text(), QLatin1Char('=') + QString(30, QLatin1Char(' ')) + QLatin1Char('|'));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("secondLineEquals"))->text(), QStringLiteral("="));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("answerCaption"))->text(), QStringLiteral("m = "));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QString());
+    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("clearButton"))->text(), QStringLiteral("Alle Eingaben &löschen"));
+    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("checkButton"))->text(), QStringLiteral("&Prüfen"));
+    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("newTaskButton"))->text(), QStringLiteral("Neuer &Punkt"));
+    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("helpButton"))->text(), QStringLiteral("&Hilfe"));
+    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("&Schließen"));
+    QVERIFY(window->findChild<QLabel*>(QStringLiteral("helpPicture"))->isVisibleTo(window));
 
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
     // The close icon and the help picture come with the first showing.
-    QVERIFY(!window->closeButton->icon().isNull());
-    QVERIFY(!window->helpPicture->pixmap().isNull());
-    QCOMPARE(QApplication::focusWidget(), window->clearButton);
+    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("closeButton"))->icon().isNull());
+    QVERIFY(!window->findChild<QLabel*>(QStringLiteral("helpPicture"))->pixmap().isNull());
+    QCOMPARE(QApplication::focusWidget(), window->findChild<QPushButton*>(QStringLiteral("clearButton")));
     QStringList chain;
-    QWidget* next = window->clearButton;
+    QWidget* next = window->findChild<QPushButton*>(QStringLiteral("clearButton"));
     do {
         if (next->focusPolicy() & Qt::TabFocus)
             chain << next->objectName();
         next = next->nextInFocusChain();
-    } while (next != window->clearButton);
+    } while (next != window->findChild<QPushButton*>(QStringLiteral("clearButton")));
     QCOMPARE(chain, QStringList({"clearButton", "checkButton", "newTaskButton", "answerEdit", "closeButton", "helpButton", "slopeNumerator", "slopeDenominator",
                                  "firstLineLeft", "firstLineStep", "secondLineLeft", "secondLineRight", "firstLineRight"}));
 }
@@ -209,7 +212,7 @@ void SlopeWindowTest::designCaptionsAndTabOrder()
 void SlopeWindowTest::closeButtonHidesTheWindow()
 {
     prepareSlopeMode(window);
-    QTest::mouseClick(window->closeButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
     QVERIFY(!window->isVisible());
 }
 
@@ -236,17 +239,17 @@ void SlopeWindowTest::newPointsInSlopeMode()
     fillEverything(window);
     const quimbel::PointPair task = firstTaskAfter(20240).pair;
 
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
 
     QCOMPARE(window->task().P.x, task.P.x);
     QCOMPARE(window->task().P.y, task.P.y);
     QCOMPARE(window->task().Q.x, task.Q.x);
     QCOMPARE(window->task().Q.y, task.Q.y);
-    QCOMPARE(window->pointPLabel->text(), QStringLiteral("P( %1 | %2 )").arg(task.P.x).arg(task.P.y));
-    QCOMPARE(window->pointQLabel->text(), QStringLiteral("Q( %1 | %2 )").arg(task.Q.x).arg(task.Q.y));
-    QCOMPARE(window->messageLabel->text(), slopeInstruction);
-    QCOMPARE(window->answerCaption->text(), QStringLiteral("m="));
-    QVERIFY(window->checkButton->isVisible());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("pointPLabel"))->text(), QStringLiteral("P( %1 | %2 )").arg(task.P.x).arg(task.P.y));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("pointQLabel"))->text(), QStringLiteral("Q( %1 | %2 )").arg(task.Q.x).arg(task.Q.y));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), slopeInstruction);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("answerCaption"))->text(), QStringLiteral("m="));
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
     for (QLineEdit* edit : allEdits(window))
         QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
 }
@@ -262,7 +265,7 @@ void SlopeWindowTest::newPointsRepeatsQxAndUsesOneDrawPerRepeat()
         return std::pair{pair, quimbel::randomBelow(1000)};
     });
 
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
 
     QCOMPARE(window->task().Q.x, task.Q.x);
     QCOMPARE(window->task().Q.y, task.Q.y);
@@ -301,16 +304,16 @@ void SlopeWindowTest::newPointsInInterceptModeShowsReducedSlope()
     FixedTick tick(seed);
     prepareInterceptMode(window);
     quimbel::seedSharedGenerator();
-    window->firstLineLeft->setText(QStringLiteral("y = 2x + c"));
+    window->findChild<QLineEdit*>(QStringLiteral("firstLineLeft"))->setText(QStringLiteral("y = 2x + c"));
 
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
 
     QCOMPARE(window->task().P.x, task.P.x);
     QCOMPARE(window->task().Q.y, task.Q.y);
-    QCOMPARE(window->answerCaption->text(), caption);
-    QCOMPARE(window->messageLabel->text(), interceptInstruction);
-    QCOMPARE(window->messageLabel->text().size(), 99);
-    QVERIFY(window->firstLineLeft->text().isEmpty());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("answerCaption"))->text(), caption);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), interceptInstruction);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text().size(), 99);
+    QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("firstLineLeft"))->text().isEmpty());
 }
 
 void SlopeWindowTest::newPointsInInterceptModeShowsNegativeZero()
@@ -325,8 +328,8 @@ void SlopeWindowTest::newPointsInInterceptModeShowsNegativeZero()
     FixedTick tick(seed);
     prepareInterceptMode(window);
     quimbel::seedSharedGenerator();
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
-    QCOMPARE(window->answerCaption->text(), QStringLiteral("y(x) = -0 x +"));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("answerCaption"))->text(), QStringLiteral("y(x) = -0 x +"));
 }
 
 void SlopeWindowTest::answerFieldStaysClearOfTheSlope()
@@ -335,10 +338,10 @@ void SlopeWindowTest::answerFieldStaysClearOfTheSlope()
     bool sawLongSlope = false;
     for (int i = 0; i < 200; ++i) {
         window->newTask();
-        sawLongSlope = sawLongSlope || window->answerCaption->text().contains(QLatin1Char('/'));
-        QVERIFY2(window->answerEdit->x() > window->answerCaption->geometry().right(), qPrintable(window->answerCaption->text()));
-        QVERIFY(window->answerEdit->x() >= 88);
-        QCOMPARE(window->answerEdit->y(), 15);
+        sawLongSlope = sawLongSlope || window->findChild<QLabel*>(QStringLiteral("answerCaption"))->text().contains(QLatin1Char('/'));
+        QVERIFY2(window->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->x() > window->findChild<QLabel*>(QStringLiteral("answerCaption"))->geometry().right(), qPrintable(window->findChild<QLabel*>(QStringLiteral("answerCaption"))->text()));
+        QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->x() >= 88);
+        QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->y(), 15);
     }
     QVERIFY(sawLongSlope);
 }
@@ -348,9 +351,9 @@ void SlopeWindowTest::answerFieldTakesClicksWhereTheInstructionRunsUnderIt()
     // messageLabel starts at column 135, inside the answer field moved to 88 (88..147).
     prepareInterceptMode(window);
     window->newTask();
-    const QRect field = window->answerEdit->geometry();
-    QVERIFY(field.intersects(window->messageLabel->geometry()));
-    QCOMPARE(window->controlPanel->childAt(QPoint(field.right() - 2, field.center().y())), window->answerEdit);
+    const QRect field = window->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->geometry();
+    QVERIFY(field.intersects(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->geometry()));
+    QCOMPARE(window->findChild<QFrame*>(QStringLiteral("controlPanel"))->childAt(QPoint(field.right() - 2, field.center().y())), window->findChild<QLineEdit*>(QStringLiteral("answerEdit")));
 }
 
 void SlopeWindowTest::newPointsStayInTheirRanges()
@@ -387,46 +390,46 @@ void SlopeWindowTest::newPointsWithoutAModeDrawNothing()
     quimbel::seedSharedGenerator();
     fillEverything(window);
 
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
 
-    QVERIFY(window->checkButton->isVisible());
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
     for (QLineEdit* edit : allEdits(window))
         QVERIFY(edit->text().isEmpty());
-    QCOMPARE(window->pointPLabel->text(), QStringLiteral("P (    |    )"));
-    QCOMPARE(window->messageLabel->text(), QString());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("pointPLabel"))->text(), QStringLiteral("P (    |    )"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QString());
     QCOMPARE(quimbel::randomBelow(1000), firstDraw);
 }
 
 void SlopeWindowTest::clearingAnswersLeavesWorkingRows()
 {
     prepareInterceptMode(window);
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     fillEverything(window);
-    const QString instruction = window->messageLabel->text();
+    const QString instruction = window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
 
-    QTest::mouseClick(window->clearButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("clearButton")), Qt::LeftButton);
 
-    QVERIFY(window->answerEdit->text().isEmpty());
-    QVERIFY(window->slopeNumerator->text().isEmpty());
-    QVERIFY(window->slopeDenominator->text().isEmpty());
+    QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->text().isEmpty());
+    QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("slopeNumerator"))->text().isEmpty());
+    QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("slopeDenominator"))->text().isEmpty());
     for (QLineEdit* edit : allEdits(window).mid(3))
         QCOMPARE(edit->text(), edit->objectName());
-    QCOMPARE(window->messageLabel->text(), instruction);
-    QVERIFY(window->checkButton->isVisible());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), instruction);
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
 }
 
 void SlopeWindowTest::helpShowsThePicture()
 {
     prepareSlopeMode(window);
-    QVERIFY(!window->helpPicture->isVisible());
-    QTest::mouseClick(window->helpButton, Qt::LeftButton);
-    QVERIFY(window->helpPicture->isVisible());
+    QVERIFY(!window->findChild<QLabel*>(QStringLiteral("helpPicture"))->isVisible());
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("helpButton")), Qt::LeftButton);
+    QVERIFY(window->findChild<QLabel*>(QStringLiteral("helpPicture"))->isVisible());
 
     // Shown at its own size from the top-left corner, cut off by the control.
-    const QImage shown = window->helpPicture->grab().toImage();
-    const QImage picture = window->helpPicture->pixmap().toImage();
-    QCOMPARE(window->helpPicture->pixmap().deviceIndependentSize(), QSizeF(593, 405));
-    QCOMPARE(window->helpPicture->size(), QSize(592, 376));
+    const QImage shown = window->findChild<QLabel*>(QStringLiteral("helpPicture"))->grab().toImage();
+    const QImage picture = window->findChild<QLabel*>(QStringLiteral("helpPicture"))->pixmap().toImage();
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("helpPicture"))->pixmap().deviceIndependentSize(), QSizeF(593, 405));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("helpPicture"))->size(), QSize(592, 376));
     const qreal ratio = shown.devicePixelRatio();
     for (const QPoint at : {QPoint(0, 0), QPoint(118, 216), QPoint(300, 20), QPoint(591, 375)}) {
         const QPoint scaled(qRound(at.x() * ratio), qRound(at.y() * ratio));

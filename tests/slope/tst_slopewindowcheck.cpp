@@ -7,6 +7,8 @@
 #include "mainwindow.h"
 #include "slopewindow.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -22,8 +24,8 @@ namespace {
 
 QList<QLineEdit*> allEdits(SlopeWindow* window)
 {
-    return {window->answerEdit, window->slopeNumerator, window->slopeDenominator, window->firstLineLeft,
-            window->firstLineRight, window->firstLineStep, window->secondLineLeft, window->secondLineRight};
+    return {window->findChild<QLineEdit*>(QStringLiteral("answerEdit")), window->findChild<QLineEdit*>(QStringLiteral("slopeNumerator")), window->findChild<QLineEdit*>(QStringLiteral("slopeDenominator")), window->findChild<QLineEdit*>(QStringLiteral("firstLineLeft")),
+            window->findChild<QLineEdit*>(QStringLiteral("firstLineRight")), window->findChild<QLineEdit*>(QStringLiteral("firstLineStep")), window->findChild<QLineEdit*>(QStringLiteral("secondLineLeft")), window->findChild<QLineEdit*>(QStringLiteral("secondLineRight"))};
 }
 
 // A cell of the scoreboard's row "Steigung".
@@ -53,18 +55,18 @@ private slots:
 
 private:
     // The slope mode and the intercept mode, each set by its menu item.
-    void prepareSlopeMode(SlopeWindow* form) { trainer->open(mainWindow()->slopeItem, form); }
-    void prepareInterceptMode(SlopeWindow* form) { trainer->open(mainWindow()->interceptItem, form); }
+    void prepareSlopeMode(SlopeWindow* form) { trainer->open(mainWindow()->findChild<QAction*>(QStringLiteral("slopeItem")), form); }
+    void prepareInterceptMode(SlopeWindow* form) { trainer->open(mainWindow()->findChild<QAction*>(QStringLiteral("interceptItem")), form); }
     // In the slope mode, the task through P(-2|1) and Q(2|3) answered as typed, and checked.
     void answerSlopeTask(const QString& numerator, const QString& denominator, const QString& slope)
     {
         prepareSlopeMode(window);
-        QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
         window->setTask({{-2, 1}, {2, 3}});
-        QTest::keyClicks(window->slopeNumerator, numerator);
-        QTest::keyClicks(window->slopeDenominator, denominator);
-        QTest::keyClicks(window->answerEdit, slope);
-        QTest::mouseClick(window->checkButton, Qt::LeftButton);
+        QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("slopeNumerator")), numerator);
+        QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("slopeDenominator")), denominator);
+        QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("answerEdit")), slope);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
     }
 
     std::unique_ptr<quimbel::test::Trainer> trainer;
@@ -117,22 +119,22 @@ void SlopeWindowCheckTest::checkHidesItselfAndJudges()
     ErrorRecorder errors;
     answerSlopeTask(numerator, denominator, slope);
 
-    QVERIFY(!window->checkButton->isVisible());
-    QCOMPARE(window->messageLabel->text(), verdict);
+    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), verdict);
     QCOMPARE(errors.texts, QStringList());
 }
 
 void SlopeWindowCheckTest::checkInInterceptModeShowsC()
 {
     prepareInterceptMode(window);
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
     window->setTask({{1, -1}, {4, 1}});
-    QTest::keyClicks(window->answerEdit, QStringLiteral("1/0"));
+    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("answerEdit")), QStringLiteral("1/0"));
 
-    QTest::mouseClick(window->checkButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
 
-    QVERIFY(!window->checkButton->isVisible());
-    QCOMPARE(window->messageLabel->text(), QString(17, QLatin1Char(' ')) + QStringLiteral("c = -1.667"));
+    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), QString(17, QLatin1Char(' ')) + QStringLiteral("c = -1.667"));
 }
 
 void SlopeWindowCheckTest::checkWithoutAModeOnlyHides()
@@ -141,12 +143,12 @@ void SlopeWindowCheckTest::checkWithoutAModeOnlyHides()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->setTask({{-2, 1}, {2, 3}});
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
-    window->answerEdit->setText(QStringLiteral("1/2"));
-    const QString instruction = window->messageLabel->text();
-    QTest::mouseClick(window->checkButton, Qt::LeftButton);
-    QVERIFY(!window->checkButton->isVisible());
-    QCOMPARE(window->messageLabel->text(), instruction);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    window->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->setText(QStringLiteral("1/2"));
+    const QString instruction = window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
+    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), instruction);
 }
 
 void SlopeWindowCheckTest::checkCountsOnRowSteigung_data()
@@ -184,9 +186,9 @@ void SlopeWindowCheckTest::checkCountsOnRowSteigung()
 
     // The intercept mode shows c and counts nothing.
     prepareInterceptMode(window);
-    QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
-    QTest::keyClicks(window->answerEdit, QStringLiteral("2"));
-    QTest::mouseClick(window->checkButton, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
+    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("answerEdit")), QStringLiteral("2"));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
     QCOMPARE(slopeRowCell(1), right);
     QCOMPARE(slopeRowCell(2), wrong);
     QCOMPARE(scoreTotal(), right);
@@ -205,10 +207,10 @@ void SlopeWindowCheckTest::noTypingRaisesTheErrorDialog()
     QFETCH(QString, typed);
     ErrorRecorder errors;
     const auto typeEverywhere = [&] {
-        QTest::mouseClick(window->newTaskButton, Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("newTaskButton")), Qt::LeftButton);
         for (QLineEdit* edit : allEdits(window))
             edit->setText(typed);
-        QTest::mouseClick(window->checkButton, Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
     };
     for (const quimbel::TaskPoint& q : {quimbel::TaskPoint{4, 3}, quimbel::TaskPoint{4, 0}, quimbel::TaskPoint{-4, 1}}) {
         prepareSlopeMode(window);

@@ -22,11 +22,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <array>
 
@@ -72,9 +74,9 @@ Counts counts()
 Counts expectedAfter(const Counts& before, QPushButton* button)
 {
     Counts expected = before;
-    if (button == slopeWindow()->checkButton && slopeWindow()->mode() == slope::SlopeMode::Slope) {
-        const Judgment judgment = judgeSlopeAnswer(slopeWindow()->task().P, slopeWindow()->task().Q, slopeWindow()->answerEdit->text(),
-                                                        slopeWindow()->slopeNumerator->text(), slopeWindow()->slopeDenominator->text());
+    if (button == slopeWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")) && slopeWindow()->mode() == slope::SlopeMode::Slope) {
+        const Judgment judgment = judgeSlopeAnswer(slopeWindow()->task().P, slopeWindow()->task().Q, slopeWindow()->findChild<QLineEdit*>(QStringLiteral("answerEdit"))->text(),
+                                                        slopeWindow()->findChild<QLineEdit*>(QStringLiteral("slopeNumerator"))->text(), slopeWindow()->findChild<QLineEdit*>(QStringLiteral("slopeDenominator"))->text());
         for (const ScoreCall& call : judgment.scoreCalls)
             expected[call.column - 1][call.row - 1] += call.change == ScoreCall::Change::Increase ? 1 : -1;
     }
@@ -158,19 +160,19 @@ QString SoakSession::check(const Counts& before, QPushButton* pressed, const Cou
                 return QStringLiteral("cell (%1, %2) holds \"%3\"").arg(column).arg(row).arg(cellText(column, row));
         }
     }
-    if (!isIntegerText(scoreboardWindow()->totalLabel->text()))
-        return QStringLiteral("the total holds \"%1\"").arg(scoreboardWindow()->totalLabel->text());
+    if (!isIntegerText(scoreboardWindow()->findChild<QLabel*>(QStringLiteral("totalLabel"))->text()))
+        return QStringLiteral("the total holds \"%1\"").arg(scoreboardWindow()->findChild<QLabel*>(QStringLiteral("totalLabel"))->text());
     // The counted checks judge a task once; the systems check may be repeated, and the
     // drills' "&Prüfen" does nothing at all.
-    if ((pressed == graphWindow()->checkButton || pressed == slopeWindow()->checkButton) && pressed->isVisible())
+    if ((pressed == graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")) || pressed == slopeWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))) && pressed->isVisible())
         return QStringLiteral("\"&Prüfen\" is still shown after the check");
 
     const Counts now = counts();
-    if (pressed == graphWindow()->checkButton || pressed == slopeWindow()->checkButton)
+    if (pressed == graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")) || pressed == slopeWindow()->findChild<QPushButton*>(QStringLiteral("checkButton")))
         ++checks_;
-    saves_ += pressed == scoreboardWindow()->gradeButton ? 1 : 0;
-    loads_ += pressed == scoreboardWindow()->loadButton ? 1 : 0;
-    if (pressed == scoreboardWindow()->loadButton) {
+    saves_ += pressed == scoreboardWindow()->findChild<QPushButton*>(QStringLiteral("gradeButton")) ? 1 : 0;
+    loads_ += pressed == scoreboardWindow()->findChild<QPushButton*>(QStringLiteral("loadButton")) ? 1 : 0;
+    if (pressed == scoreboardWindow()->findChild<QPushButton*>(QStringLiteral("loadButton"))) {
         // A load shows the file's counts, or nothing changes when there is none.
         const LoadedResult loaded = loadResultFile(resultFileName());
         if (loaded.status != ResultFileStatus::Done)
@@ -183,7 +185,7 @@ QString SoakSession::check(const Counts& before, QPushButton* pressed, const Cou
         }
         return {};
     }
-    if (pressed == scoreboardWindow()->gradeButton) {
+    if (pressed == scoreboardWindow()->findChild<QPushButton*>(QStringLiteral("gradeButton"))) {
         const LoadedResult saved = loadResultFile(resultFileName());
         if (saved.status != ResultFileStatus::Done)
             return QStringLiteral("the saved result file does not decode");
@@ -194,7 +196,7 @@ QString SoakSession::check(const Counts& before, QPushButton* pressed, const Cou
             }
         }
     }
-    if (pressed == graphWindow()->checkButton) {
+    if (pressed == graphWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))) {
         // The graph checks count two answers on their own row and nothing else.
         const graphs::GraphMode mode = graphWindow()->mode();
         const int row = mode == graphs::GraphMode::GraphDrawing ? graphDrawingRow

@@ -7,9 +7,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
+#include <QWidget>
 
 namespace quimbel::test {
 namespace {

@@ -8,6 +8,10 @@
 
 #include "systemstestdata.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -60,35 +64,35 @@ void TestSystemsMenu::solveByEitherMethod()
     QString seen;
     QDialog* shown = nullptr;
     const bool opened = trainer->choose(
-        substitution ? mainWindow()->substitutionItem : mainWindow()->equalizationItem,
+        substitution ? mainWindow()->findChild<QAction*>(QStringLiteral("substitutionItem")) : mainWindow()->findChild<QAction*>(QStringLiteral("equalizationItem")),
         [&](QDialog* dialog) {
             shown = dialog;
-            QCOMPARE(systemsWindow()->firstEquation->text(), "y(x) =");
-            QCOMPARE(systemsWindow()->secondEquation->text(), substitution ? "" : "y(x) =");
-            QVERIFY(!systemsWindow()->checkButton->isVisible());
-            QCOMPARE(systemsWindow()->substitutionLeft->isVisible(), substitution);
+            QCOMPARE(systemsWindow()->findChild<QLabel*>(QStringLiteral("firstEquation"))->text(), "y(x) =");
+            QCOMPARE(systemsWindow()->findChild<QLabel*>(QStringLiteral("secondEquation"))->text(), substitution ? "" : "y(x) =");
+            QVERIFY(!systemsWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+            QCOMPARE(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("substitutionLeft"))->isVisible(), substitution);
 
             click("helpButton");
-            QVERIFY(systemsWindow()->setupLeftHelp->text().isEmpty());
+            QVERIFY(systemsWindow()->findChild<QLabel*>(QStringLiteral("setupLeftHelp"))->text().isEmpty());
 
             click("newTaskButton");
-            QVERIFY(systemsWindow()->checkButton->isVisible());
-            QVERIFY(systemsWindow()->firstEquation->text().startsWith(substitution ? "y = " : "y(x) = "));
+            QVERIFY(systemsWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+            QVERIFY(systemsWindow()->findChild<QLabel*>(QStringLiteral("firstEquation"))->text().startsWith(substitution ? "y = " : "y(x) = "));
             click("helpButton");
-            QVERIFY(!systemsWindow()->setupLeftHelp->text().isEmpty());
-            QVERIFY(!systemsWindow()->setupRightHelp->text().isEmpty());
+            QVERIFY(!systemsWindow()->findChild<QLabel*>(QStringLiteral("setupLeftHelp"))->text().isEmpty());
+            QVERIFY(!systemsWindow()->findChild<QLabel*>(QStringLiteral("setupRightHelp"))->text().isEmpty());
 
-            type(substitution ? systemsWindow()->substitutionLeft : systemsWindow()->setupFirst, systemsWindow()->setupLeftHelp->text());
-            type(substitution ? systemsWindow()->substitutionRight : systemsWindow()->setupSecond, systemsWindow()->setupRightHelp->text());
-            type(systemsWindow()->transformedXSide, integerText(qint64{systemsWindow()->task().firstSlope} - systemsWindow()->task().secondSlope) + "x");
-            type(systemsWindow()->transformedConstantSide, integerText(qint64{systemsWindow()->task().secondConstant} - systemsWindow()->task().firstConstant));
-            type(systemsWindow()->xLetter, "x");
-            type(systemsWindow()->xValue, integerText(systemsWindow()->task().solutionX));
-            type(systemsWindow()->yValue, integerText(systemsWindow()->task().solutionY));
-            type(systemsWindow()->intersectionX, integerText(systemsWindow()->task().solutionX));
-            type(systemsWindow()->intersectionY, integerText(systemsWindow()->task().solutionY));
+            type(substitution ? systemsWindow()->findChild<QLineEdit*>(QStringLiteral("substitutionLeft")) : systemsWindow()->findChild<QLineEdit*>(QStringLiteral("setupFirst")), systemsWindow()->findChild<QLabel*>(QStringLiteral("setupLeftHelp"))->text());
+            type(substitution ? systemsWindow()->findChild<QLineEdit*>(QStringLiteral("substitutionRight")) : systemsWindow()->findChild<QLineEdit*>(QStringLiteral("setupSecond")), systemsWindow()->findChild<QLabel*>(QStringLiteral("setupRightHelp"))->text());
+            type(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("transformedXSide")), integerText(qint64{systemsWindow()->task().firstSlope} - systemsWindow()->task().secondSlope) + "x");
+            type(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("transformedConstantSide")), integerText(qint64{systemsWindow()->task().secondConstant} - systemsWindow()->task().firstConstant));
+            type(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("xLetter")), "x");
+            type(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("xValue")), integerText(systemsWindow()->task().solutionX));
+            type(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("yValue")), integerText(systemsWindow()->task().solutionY));
+            type(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("intersectionX")), integerText(systemsWindow()->task().solutionX));
+            type(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("intersectionY")), integerText(systemsWindow()->task().solutionY));
             click("checkButton");
-            seen = systemsWindow()->messageLabel->text();
+            seen = systemsWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
         });
     QVERIFY(opened);
     QCOMPARE(shown, systemsWindow());
@@ -99,18 +103,18 @@ void TestSystemsMenu::solveByEitherMethod()
 
 void TestSystemsMenu::reopeningHidesCheckAndClearsEntries()
 {
-    QVERIFY(trainer->choose(mainWindow()->substitutionItem, [](QDialog*) {
+    QVERIFY(trainer->choose(mainWindow()->findChild<QAction*>(QStringLiteral("substitutionItem")), [](QDialog*) {
         click("newTaskButton");
-        systemsWindow()->xValue->setText("1");
+        systemsWindow()->findChild<QLineEdit*>(QStringLiteral("xValue"))->setText("1");
     }));
     QString equation;
-    QVERIFY(trainer->choose(mainWindow()->equalizationItem, [&](QDialog*) {
-        QVERIFY(!systemsWindow()->checkButton->isVisible());
-        QVERIFY(!systemsWindow()->substitutionLeft->isVisible());
-        QVERIFY(systemsWindow()->xValue->text().isEmpty());
-        QCOMPARE(systemsWindow()->messageLabel->text(), "Termeingaben bitte ohne Leerzeichen und ohne Malzeichen");
+    QVERIFY(trainer->choose(mainWindow()->findChild<QAction*>(QStringLiteral("equalizationItem")), [&](QDialog*) {
+        QVERIFY(!systemsWindow()->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisible());
+        QVERIFY(!systemsWindow()->findChild<QLineEdit*>(QStringLiteral("substitutionLeft"))->isVisible());
+        QVERIFY(systemsWindow()->findChild<QLineEdit*>(QStringLiteral("xValue"))->text().isEmpty());
+        QCOMPARE(systemsWindow()->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(), "Termeingaben bitte ohne Leerzeichen und ohne Malzeichen");
         click("newTaskButton");
-        equation = systemsWindow()->secondEquation->text();
+        equation = systemsWindow()->findChild<QLabel*>(QStringLiteral("secondEquation"))->text();
     }));
     QVERIFY(equation.startsWith("y(x) = "));
 }

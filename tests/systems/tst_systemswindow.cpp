@@ -8,6 +8,10 @@
 #include "systemstestdata.h"
 #include "systemswindowfixture.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -79,31 +83,31 @@ void SystemsWindowTest::cleanup()
 
 void SystemsWindowTest::open(SystemMode mode)
 {
-    trainer->open(mode == SystemMode::Substitution ? mainWindow()->substitutionItem : mainWindow()->equalizationItem, form);
+    trainer->open(mode == SystemMode::Substitution ? mainWindow()->findChild<QAction*>(QStringLiteral("substitutionItem")) : mainWindow()->findChild<QAction*>(QStringLiteral("equalizationItem")), form);
 }
 
 void SystemsWindowTest::showTask(SystemMode mode, const SystemTask& task)
 {
     open(mode);
-    form->checkButton->setVisible(true);
+    form->findChild<QPushButton*>(QStringLiteral("checkButton"))->setVisible(true);
     form->setTask(task);
     const EquationCaptions captions = equationCaptions(task, mode);
-    form->firstEquation->setText(captions.first);
-    form->secondEquation->setText(captions.second);
+    form->findChild<QLabel*>(QStringLiteral("firstEquation"))->setText(captions.first);
+    form->findChild<QLabel*>(QStringLiteral("secondEquation"))->setText(captions.second);
 }
 
 void SystemsWindowTest::showEqualizationExample()
 {
     showTask(SystemMode::Equalization, {3, 0, -1, 2, 3, -6, 0});
-    QCOMPARE(form->firstEquation->text(), "y(x) = -x+3");
-    QCOMPARE(form->secondEquation->text(), "y(x) = 2x-6");
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("firstEquation"))->text(), "y(x) = -x+3");
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("secondEquation"))->text(), "y(x) = 2x-6");
 }
 
 void SystemsWindowTest::showSubstitutionExample()
 {
     showTask(SystemMode::Substitution, {2, -1, 3, 4, -7, -6, -2});
-    QCOMPARE(form->firstEquation->text(), "y = 3x-7");
-    QCOMPARE(form->secondEquation->text(), "-4x-2y=-6");
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("firstEquation"))->text(), "y = 3x-7");
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("secondEquation"))->text(), "-4x-2y=-6");
 }
 
 void SystemsWindowTest::type(const Entries& entries)
@@ -132,9 +136,9 @@ void SystemsWindowTest::clearingEmptiesEntriesAndHelpButKeepsTheTask()
     QCOMPARE(label("messageLabel")->text(), hint);
     QCOMPARE(label("setupLeftHelp")->text(), "");
     QCOMPARE(label("setupRightHelp")->text(), "");
-    QCOMPARE(form->firstEquation->text(), "y(x) = -x+3");
-    QCOMPARE(form->secondEquation->text(), "y(x) = 2x-6");
-    QVERIFY(form->checkButton->isVisibleTo(form));
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("firstEquation"))->text(), "y(x) = -x+3");
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("secondEquation"))->text(), "y(x) = 2x-6");
+    QVERIFY(form->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisibleTo(form));
     QCOMPARE(form->task().solutionX, 3);
 }
 
@@ -156,7 +160,7 @@ void SystemsWindowTest::newTaskDrawsAndWritesTheEquations()
     form->setTask({0, 0, 0, 0, 0, 77, 5});
     edit("xValue")->setText("3");
     label("messageLabel")->setText(" Y ist falsch.");
-    QVERIFY(!form->checkButton->isVisibleTo(form));
+    QVERIFY(!form->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisibleTo(form));
 
     quimbel::seedSharedGeneratorWith(seed);
     QTest::mouseClick(button("newTaskButton"), Qt::LeftButton);
@@ -168,17 +172,17 @@ void SystemsWindowTest::newTaskDrawsAndWritesTheEquations()
     if (mode == SystemMode::Equalization)
         QCOMPARE(form->task().yCoefficient, 5);
     const EquationCaptions captions = equationCaptions(expected, mode);
-    QCOMPARE(form->firstEquation->text(), captions.first);
-    QCOMPARE(form->secondEquation->text(), captions.second);
-    QVERIFY(form->checkButton->isVisibleTo(form));
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("firstEquation"))->text(), captions.first);
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("secondEquation"))->text(), captions.second);
+    QVERIFY(form->findChild<QPushButton*>(QStringLiteral("checkButton"))->isVisibleTo(form));
     QCOMPARE(label("messageLabel")->text(), hint);
     QVERIFY(edit("xValue")->text().isEmpty());
 }
 
 void SystemsWindowTest::newTaskWithoutAMethodKeepsTheEquations()
 {
-    form->firstEquation->setText("y(x) = x+1");
-    form->secondEquation->setText("y(x) = 2x+0");
+    form->findChild<QLabel*>(QStringLiteral("firstEquation"))->setText("y(x) = x+1");
+    form->findChild<QLabel*>(QStringLiteral("secondEquation"))->setText("y(x) = 2x+0");
     form->setTask({0, 0, 0, 0, 0, 77, 5});
     quimbel::seedSharedGeneratorWith(9);
     QTest::mouseClick(button("newTaskButton"), Qt::LeftButton);
@@ -189,15 +193,15 @@ void SystemsWindowTest::newTaskWithoutAMethodKeepsTheEquations()
     QCOMPARE(form->task().firstConstant, expected.firstConstant);
     QCOMPARE(form->task().secondConstant, 77);
     QCOMPARE(form->task().yCoefficient, 5);
-    QCOMPARE(form->firstEquation->text(), "y(x) = x+1");
-    QCOMPARE(form->secondEquation->text(), "y(x) = 2x+0");
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("firstEquation"))->text(), "y(x) = x+1");
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("secondEquation"))->text(), "y(x) = 2x+0");
 }
 
 void SystemsWindowTest::helpDoesNothingBeforeTheFirstTask()
 {
     open(SystemMode::Equalization);
-    form->firstEquation->setText("y(x) = -x+3");
-    form->secondEquation->setText("y(x) = 2x-6");
+    form->findChild<QLabel*>(QStringLiteral("firstEquation"))->setText("y(x) = -x+3");
+    form->findChild<QLabel*>(QStringLiteral("secondEquation"))->setText("y(x) = 2x-6");
     label("setupLeftHelp")->setText("alt");
     form->showHelp();
     QCOMPARE(label("setupLeftHelp")->text(), "alt");
@@ -332,9 +336,9 @@ void SystemsWindowTest::checkWithoutAMethodSaysNothing()
     const SystemTask task{3, 0, -1, 2, 3, -6, 0};
     form->setTask(task);
     const EquationCaptions captions = equationCaptions(task, SystemMode::Equalization);
-    form->firstEquation->setText(captions.first);
-    form->secondEquation->setText(captions.second);
-    form->checkButton->setVisible(true);
+    form->findChild<QLabel*>(QStringLiteral("firstEquation"))->setText(captions.first);
+    form->findChild<QLabel*>(QStringLiteral("secondEquation"))->setText(captions.second);
+    form->findChild<QPushButton*>(QStringLiteral("checkButton"))->setVisible(true);
     type(equalizationAnswer);
     QTest::mouseClick(button("checkButton"), Qt::LeftButton);
     QCOMPARE(label("messageLabel")->text(), hint);

@@ -6,6 +6,10 @@
 #include "systemstestdata.h"
 #include "systemswindowfixture.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -151,8 +155,8 @@ void SystemsWindowDesignTest::tabOrderRunsThroughThePanelFirst()
 void SystemsWindowDesignTest::enterInAnEditPressesNoButton()
 {
     // Any button pressed here would leave a trace: a verdict, a task or cleared entries.
-    trainer->open(mainWindow()->equalizationItem, form);
-    form->checkButton->setVisible(true);
+    trainer->open(mainWindow()->findChild<QAction*>(QStringLiteral("equalizationItem")), form);
+    form->findChild<QPushButton*>(QStringLiteral("checkButton"))->setVisible(true);
     QVERIFY(QTest::qWaitForWindowActive(form));
     const QString hint = label("messageLabel")->text();
     edit("xValue")->setFocus();
@@ -160,7 +164,7 @@ void SystemsWindowDesignTest::enterInAnEditPressesNoButton()
     QTest::keyClick(edit("xValue"), Qt::Key_Return);
     QTest::keyClick(edit("xValue"), Qt::Key_Enter);
     QCOMPARE(label("messageLabel")->text(), hint);
-    QCOMPARE(form->firstEquation->text(), "y(x) =");
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("firstEquation"))->text(), "y(x) =");
     QCOMPARE(edit("xValue")->text(), "3");
     QVERIFY(form->isVisible());
 }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <QtTest>
 
@@ -97,9 +98,9 @@ void KeepOpenTest::escapeInAFieldKeepsTheWindowAndItsEntries()
 void KeepOpenTest::escapeWhileEditingACellOnlyCancelsTheCell()
 {
     Trainer trainer;
-    SubstitutionTableWindow* form = trainer.open(mainWindow()->substitutionTableItem, substitutionTableWindow());
+    SubstitutionTableWindow* form = trainer.open(mainWindow()->findChild<QAction*>(QStringLiteral("substitutionTableItem")), substitutionTableWindow());
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QTableWidget* grid = form->substitutionTable;
+    QTableWidget* grid = form->findChild<QTableWidget*>(QStringLiteral("substitutionTable"));
     QTableWidgetItem* typed = grid->item(1, 2);
     QTableWidgetItem* cancelled = grid->item(2, 2);
 
@@ -122,7 +123,7 @@ void KeepOpenTest::messageBoxesStillCloseOnEscape()
 {
     // Only the exercise windows keep open: a message box over one of them still takes Escape.
     Trainer trainer;
-    QDialog* form = trainer.open(mainWindow()->slopeItem, slopeWindow());
+    QDialog* form = trainer.open(mainWindow()->findChild<QAction*>(QStringLiteral("slopeItem")), slopeWindow());
     QMessageBox box(QMessageBox::Information, QStringLiteral("Quimbel 8"), QStringLiteral("Hinweis"),
                     QMessageBox::Ok | QMessageBox::Cancel, form);
     QTimer::singleShot(0, &box, [&box] {

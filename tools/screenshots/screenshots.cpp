@@ -89,11 +89,11 @@ void Pictures::shootMainWindow()
     MainWindow* mainWindow = &windows_.main();
     // Maximized in use: the picture widens the window to hold the unfolded menus.
     mainWindow->showNormal();
-    QMenuBar* bar = mainWindow->mainMenu;
-    QPoint at = bar->mapTo(mainWindow, bar->actionGeometry(mainWindow->algebra8Menu->menuAction()).bottomLeft());
-    const QList<std::pair<QMenu*, QAction*>> path{{mainWindow->algebra8Menu, mainWindow->functionsMenu->menuAction()},
-                                                  {mainWindow->functionsMenu, mainWindow->linearFunctionsMenu->menuAction()},
-                                                  {mainWindow->linearFunctionsMenu, mainWindow->graphDrawingItem}};
+    QMenuBar* bar = mainWindow->findChild<QMenuBar*>(QStringLiteral("mainMenu"));
+    QPoint at = bar->mapTo(mainWindow, bar->actionGeometry(mainWindow->findChild<QMenu*>(QStringLiteral("algebra8Menu"))->menuAction()).bottomLeft());
+    const QList<std::pair<QMenu*, QAction*>> path{{mainWindow->findChild<QMenu*>(QStringLiteral("algebra8Menu")), mainWindow->findChild<QMenu*>(QStringLiteral("functionsMenu"))->menuAction()},
+                                                  {mainWindow->findChild<QMenu*>(QStringLiteral("functionsMenu")), mainWindow->findChild<QMenu*>(QStringLiteral("linearFunctionsMenu"))->menuAction()},
+                                                  {mainWindow->findChild<QMenu*>(QStringLiteral("linearFunctionsMenu")), mainWindow->findChild<QAction*>(QStringLiteral("graphDrawingItem"))}};
     QList<std::pair<QPoint, QImage>> unfolded;
     QRect covered = mainWindow->rect();
     for (const auto& [menu, item] : path) {
@@ -181,23 +181,23 @@ int main(int argc, char* argv[])
 
     Pictures pictures(*windows, folder);
     pictures.shootMainWindow();
-    pictures.shootModal(QStringLiteral("einsetzungsgleichheit"), menu.substitutionTableItem,
-                        [&] { windows->substitutionTable().newTaskButton->click(); });
-    pictures.shootModal(QStringLiteral("gleichungen"), menu.equationWorksheetItem,
-                        [&] { windows->worksheet().newTaskButton->click(); });
-    pictures.shootModal(QStringLiteral("graph-zeichnen"), menu.graphDrawingItem,
-                        [&] { windows->graph().newTaskButton->click(); });
-    pictures.shootModal(QStringLiteral("funktionsgleichung"), menu.functionEquationItem,
-                        [&] { windows->graph().newTaskButton->click(); });
-    pictures.shootModal(QStringLiteral("zwei-punkte"), menu.twoPointsItem, [&] { windows->graph().newTaskButton->click(); });
-    pictures.shootModal(QStringLiteral("steigung"), menu.slopeItem, [&] { windows->slope().newTaskButton->click(); });
-    pictures.shootModal(QStringLiteral("y-achsenabschnitt"), menu.interceptItem,
-                        [&] { windows->slope().newTaskButton->click(); });
-    pictures.shootModal(QStringLiteral("gleichsetzungsverfahren"), menu.equalizationItem,
-                        [&] { windows->systems().newTaskButton->click(); });
-    pictures.shootModal(QStringLiteral("einsetzungsverfahren"), menu.substitutionItem,
-                        [&] { windows->systems().newTaskButton->click(); });
-    pictures.shootModal(QStringLiteral("auswertung"), menu.scoreboardItem, [&] {
+    pictures.shootModal(QStringLiteral("einsetzungsgleichheit"), menu.findChild<QAction*>(QStringLiteral("substitutionTableItem")),
+                        [&] { windows->substitutionTable().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
+    pictures.shootModal(QStringLiteral("gleichungen"), menu.findChild<QAction*>(QStringLiteral("equationWorksheetItem")),
+                        [&] { windows->worksheet().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
+    pictures.shootModal(QStringLiteral("graph-zeichnen"), menu.findChild<QAction*>(QStringLiteral("graphDrawingItem")),
+                        [&] { windows->graph().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
+    pictures.shootModal(QStringLiteral("funktionsgleichung"), menu.findChild<QAction*>(QStringLiteral("functionEquationItem")),
+                        [&] { windows->graph().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
+    pictures.shootModal(QStringLiteral("zwei-punkte"), menu.findChild<QAction*>(QStringLiteral("twoPointsItem")), [&] { windows->graph().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
+    pictures.shootModal(QStringLiteral("steigung"), menu.findChild<QAction*>(QStringLiteral("slopeItem")), [&] { windows->slope().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
+    pictures.shootModal(QStringLiteral("y-achsenabschnitt"), menu.findChild<QAction*>(QStringLiteral("interceptItem")),
+                        [&] { windows->slope().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
+    pictures.shootModal(QStringLiteral("gleichsetzungsverfahren"), menu.findChild<QAction*>(QStringLiteral("equalizationItem")),
+                        [&] { windows->systems().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
+    pictures.shootModal(QStringLiteral("einsetzungsverfahren"), menu.findChild<QAction*>(QStringLiteral("substitutionItem")),
+                        [&] { windows->systems().findChild<QPushButton*>(QStringLiteral("newTaskButton"))->click(); });
+    pictures.shootModal(QStringLiteral("auswertung"), menu.findChild<QAction*>(QStringLiteral("scoreboardItem")), [&] {
         // A pupil's morning: graph and slope exercises, mostly right.
         for (int count = 0; count < 7; ++count)
             scoreboard.increment(1, 1);
@@ -218,7 +218,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "screenshots: cannot make the sample history\n");
         return 1;
     }
-    pictures.shootModal(QStringLiteral("verlauf"), menu.historyItem, [] {});
+    pictures.shootModal(QStringLiteral("verlauf"), menu.findChild<QAction*>(QStringLiteral("historyItem")), [] {});
     pictures.shootClassView();
 
     return pictures.allWritten() ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "classimport.h"
 #include "classlist.h"
 #include "desktopidentity.h"
+#include "numtext.h"
 #include "schemamigration.h"
 #include "scramverifier.h"
 
@@ -97,16 +98,22 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
             err() << problem.describe() << Qt::endl;
-        err() << QStringLiteral("Nichts importiert: %1 fehlerhafte Zeile(n).").arg(outcome.problems.size()) << Qt::endl;
+        err() << QStringLiteral("Nichts importiert: %1.")
+                     .arg(quimbel::countedNoun(qint64(outcome.problems.size()), QStringLiteral("fehlerhafte Zeile"),
+                                               QStringLiteral("fehlerhafte Zeilen")))
+              << Qt::endl;
         return 1;
     case ImportStatus::Failed:
         err() << outcome.message << Qt::endl << QStringLiteral("Nichts importiert.") << Qt::endl;
         return 1;
     case ImportStatus::Done:
-        out() << QStringLiteral("%1 Schülerinnen und Schüler, %2 Lehrkräfte importiert: %3 Anmeldungen neu, %4 schon vorhanden.")
-                     .arg(list.pupils.size())
-                     .arg(list.teachers.size())
-                     .arg(outcome.createdLogins)
+        out() << QStringLiteral("%1, %2 importiert: %3 neu, %4 schon vorhanden.")
+                     .arg(quimbel::countedNoun(qint64(list.pupils.size()), QStringLiteral("Schülerin oder Schüler"),
+                                               QStringLiteral("Schülerinnen und Schüler")),
+                          quimbel::countedNoun(qint64(list.teachers.size()), QStringLiteral("Lehrkraft"),
+                                               QStringLiteral("Lehrkräfte")),
+                          quimbel::countedNoun(outcome.createdLogins, QStringLiteral("Anmeldung"),
+                                               QStringLiteral("Anmeldungen")))
                      .arg(outcome.updatedLogins)
               << Qt::endl;
         // Only new logins get a password: a file with none must not look like one to hand out.
