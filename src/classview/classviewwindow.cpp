@@ -28,8 +28,8 @@
 #include <QVBoxLayout>
 
 using namespace quimbel::classview;
-using quimbel::scoreboard::NoticeKind;
-using quimbel::scoreboard::showNotice;
+using quimbel::NoticeKind;
+using quimbel::showNotice;
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <QStyle>
 
 using namespace quimbel::history;
-using quimbel::scoreboard::NoticeKind;
-using quimbel::scoreboard::showNotice;
+using quimbel::NoticeKind;
+using quimbel::showNotice;
 
 HistoryWindow::HistoryWindow(QString folder, HistoryRecorder* recorder, QWidget* parent)
     : QDialog(parent), folder_(std::move(folder)), recorder_(recorder)
