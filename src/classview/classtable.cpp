@@ -3,7 +3,7 @@
 
 #include "classtable.h"
 
-#include "historycsv.h"
+#include "csvwriter.h"
 #include "historytexts.h"
 
 namespace quimbel::classview {

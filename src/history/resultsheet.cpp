@@ -5,36 +5,13 @@
 
 #include "historychart.h"
 #include "historytexts.h"
+#include "printedpage.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <array>
 
 namespace quimbel::history {
-
-void writeLine(QPainter& painter, QRectF& cursor, const QString& text, double lineHeight)
-{
-    painter.drawText(QRectF(cursor.left(), cursor.top(), cursor.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     text);
-    cursor.setTop(cursor.top() + lineHeight);
-}
-
-PageStart beginPrintedPage(QPainter& painter, const QRectF& page, const QString& title, double bodyPointSize)
-{
-    QFont font = painter.font();
-    font.setPointSizeF(18.0);
-    font.setBold(true);
-    painter.setFont(font);
-    PageStart start{page, font, 0.0};
-    writeLine(painter, start.cursor, title, QFontMetricsF(font, painter.device()).height() * 1.6);
-
-    start.bodyFont.setPointSizeF(bodyPointSize);
-    start.bodyFont.setBold(false);
-    painter.setFont(start.bodyFont);
-    start.lineHeight = QFontMetricsF(start.bodyFont, painter.device()).height() * 1.5;
-    return start;
-}
 
 QString resultSheetTitle()
 {

@@ -3,7 +3,7 @@
 
 #include "passwordfile.h"
 
-#include "historycsv.h"
+#include "csvwriter.h"
 
 #include <QFile>
 #include <QFileInfo>
