@@ -4,6 +4,8 @@
 #include "classreport.h"
 #include "classsummary.h"
 #include "classtable.h"
+#include "grade.h"
+#include "historychart.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -243,7 +245,7 @@ void ClassSummaryTest::averageGradedAsShown()
     // Counted in the grade's band, and sorted level with a pupil whose average is 75 % exactly.
     const std::vector<PupilEntries> pupils{pupil, {QStringLiteral("q"), QStringLiteral("Q"), {entryAt(now().addDays(-1), 75.0)}}};
     const ClassSummary classSummary = summarizeClass(QStringLiteral("8c"), pupils, now());
-    QCOMPARE(classSummary.gradeCounts[static_cast<std::size_t>(gradeBand(QStringLiteral("gut-")))], 2);
+    QCOMPARE(classSummary.gradeCounts[static_cast<std::size_t>(quimbel::scoreboard::gradeBandOf(75.0))], 2);
     ClassTableModel model;
     model.setPupils(classSummary.pupils);
     QCOMPARE(model.index(0, AverageColumn).data(ClassTableModel::SortRole),
@@ -252,11 +254,16 @@ void ClassSummaryTest::averageGradedAsShown()
 
 void ClassSummaryTest::gradeBands()
 {
-    QCOMPARE(gradeBand(QStringLiteral("ungenügend")), 0);
-    QCOMPARE(gradeBand(QStringLiteral("befriedigend-")), 7);
-    QCOMPARE(gradeBand(QStringLiteral("sehr gut")), 14);
-    QCOMPARE(gradeBand(QString()), -1);
-    QCOMPARE(gradeBand(QStringLiteral("gut ")), -1);
+    // The distribution counts a pupil in the band whose label is the pupil's grade.
+    using quimbel::scoreboard::gradeBandOf;
+    QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(0.0)), QStringLiteral("ungenügend"));
+    QCOMPARE(gradeBandOf(0.0), 0);
+    QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(60.0)), QStringLiteral("befriedigend-"));
+    QCOMPARE(gradeBandOf(60.0), 7);
+    QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(100.0)), QStringLiteral("sehr gut"));
+    QCOMPARE(gradeBandOf(100.0), 14);
+    for (double percentage = 0.0; percentage <= 100.0; percentage += 0.5)
+        QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(percentage)), quimbel::scoreboard::gradeText(percentage));
 }
 
 void ClassSummaryTest::distributionInWords()
