@@ -31,8 +31,8 @@ void paintClassReport(QPainter& painter, const QRectF& page, const ClassReport& 
                       const std::function<void()>& newPage)
 {
     painter.save();
-    auto [cursor, font, lineHeight] = history::beginPrintedPage(painter, page, classReportTitle(), 10.0);
-    const auto writeLine = [&](const QString& text, double height) { history::writeLine(painter, cursor, text, height); };
+    auto [cursor, font, lineHeight] = beginPrintedPage(painter, page, classReportTitle(), 10.0);
+    const auto writeLine = [&](const QString& text, double height) { quimbel::writeLine(painter, cursor, text, height); };
     const ClassSummary& summary = report.summary;
     writeLine(QStringLiteral("Klasse: %1").arg(summary.className), lineHeight);
     writeLine(QStringLiteral("Datum: %1").arg(history::dateText(report.printedAt)), lineHeight);

@@ -13,6 +13,7 @@
 #include <QTimeZone>
 
 using namespace quimbel::history;
+using quimbel::csvSeparator;
 
 namespace {
 
@@ -99,7 +100,7 @@ void HistoryExportTest::csvField()
 {
     QFETCH(QString, text);
     QFETCH(QString, written);
-    QCOMPARE(quimbel::history::csvField(text), written);
+    QCOMPARE(quimbel::csvField(text), written);
     QCOMPARE(parseCsv(written + QStringLiteral("\r\n")), QList<QStringList>{{text}});
 }
 
@@ -128,11 +129,11 @@ void HistoryExportTest::csvFormulaCellsStayText()
 {
     QFETCH(QString, text);
     QFETCH(QString, written);
-    QCOMPARE(quimbel::history::csvField(text), written);
+    QCOMPARE(quimbel::csvField(text), written);
     const QString readBack = written.startsWith(QLatin1Char('\'')) || written.startsWith(QLatin1String("\"'"))
         ? QLatin1Char('\'') + text
         : text;
-    QCOMPARE(parseCsv(quimbel::history::csvLine({text})), QList<QStringList>{{readBack}});
+    QCOMPARE(parseCsv(quimbel::csvLine({text})), QList<QStringList>{{readBack}});
 }
 
 void HistoryExportTest::csvParsesBack()

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-namespace quimbel::history {
+namespace quimbel {
 
 QString csvLine(const QStringList& fields)
 {
@@ -69,4 +69,4 @@ QString csvField(const QString& cell)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-} // namespace quimbel::history
+} // namespace quimbel

@@ -11,7 +11,7 @@
 // CSV for spreadsheet programs, as the history, the class table and the admin's password list
 // write it: UTF-8 with a byte-order mark (so that spreadsheets do not guess another encoding),
 // semicolons between fields as German spreadsheets expect, decimal commas, CRLF line ends.
-namespace quimbel::history {
+namespace quimbel {
 
 constexpr char csvSeparator = ';';
 
@@ -31,4 +31,4 @@ QString csvPercentageText(double percentage);
 // Writes all or nothing; false when the file could not be written.
 bool writeCsvFile(const QString& path, const QByteArray& bytes);
 
-} // namespace quimbel::history
+} // namespace quimbel

@@ -8,7 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
-namespace quimbel::history {
+namespace quimbel {
 namespace {
 
 // A little above the half point a printer needs to show a rule at all.
@@ -21,14 +21,20 @@ QMarginsF printedPageMargins()
     return {20.0, 15.0, 15.0, 15.0};
 }
 
-QRectF setUpPrintedPage(QPagedPaintDevice& device)
+void paintPrintedPages(QPagedPaintDevice& device, const PagePainter& paint)
 {
     QPageLayout layout = device.pageLayout();
     layout.setUnits(QPageLayout::Millimeter);
     layout.setMinimumMargins(QMarginsF());
     layout.setMargins(printedPageMargins());
     device.setPageLayout(layout);
-    return device.pageLayout().paintRectPixels(device.logicalDpiX());
+    const int resolution = device.logicalDpiX();
+    QRectF page = device.pageLayout().paintRectPixels(resolution);
+    // A device that paints inside the margins is as wide as they leave.
+    if (device.width() < device.pageLayout().fullRectPixels(resolution).width() - 1)
+        page.moveTopLeft(QPointF(0, 0));
+    QPainter painter(&device);
+    paint(painter, page, [&device] { device.newPage(); });
 }
 
 QPen printedRulePen(const QPaintDevice* device)
@@ -61,4 +67,4 @@ PageStart beginPrintedPage(QPainter& painter, const QRectF& page, const QString&
     return start;
 }
 
-} // namespace quimbel::history
+} // namespace quimbel

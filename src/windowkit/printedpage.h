@@ -9,20 +9,26 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
 
 // A printed page a school can file, as the result sheet and the class report lay theirs out:
 // margins of our own, rules a printer marks, a large bold title above body text.
-namespace quimbel::history {
+namespace quimbel {
 
 // In millimetres: the left one leaves room for punching.
 QMarginsF printedPageMargins();
 
-// Gives `device` the page's margins on its page size and returns the area inside them, in the
-// device's coordinates counted from the paper's corner (a printer set to its full page).
-QRectF setUpPrintedPage(QPagedPaintDevice& device);
+// Paints a document's pages: `page` is the area inside the margins in the painter's coordinates,
+// `newPage` starts the next page.
+using PagePainter = std::function<void(QPainter& painter, const QRectF& page, const std::function<void()>& newPage)>;
+
+// Gives `device` the page's margins on its page size and paints the document on it. The painter's
+// origin may be the paper's corner (a printer on its full page) or the margins' (a PDF writer).
+void paintPrintedPages(QPagedPaintDevice& device, const PagePainter& paint);
 
 // Rules and borders of tables: a cosmetic hairline is barely marked on paper.
 QPen printedRulePen(const QPaintDevice* device);
@@ -39,4 +45,4 @@ PageStart beginPrintedPage(QPainter& painter, const QRectF& page, const QString&
 // Writes one line of text at the top of `cursor` and moves the cursor below it.
 void writeLine(QPainter& painter, QRectF& cursor, const QString& text, double lineHeight);
 
-} // namespace quimbel::history
+} // namespace quimbel
