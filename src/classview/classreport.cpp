@@ -8,17 +8,19 @@
 #include "printedpage.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace quimbel::classview {
 namespace {
 
 // The report's table columns as shares of the page's width.
-constexpr std::array<double, ClassColumnCount> columnShares{0.19, 0.16, 0.09, 0.13, 0.12, 0.13, 0.18};
+constexpr std::array<double, ClassColumnCount> columnShares{0.17, 0.17, 0.07, 0.11, 0.13, 0.15, 0.20};
 
 } // namespace
 
@@ -31,7 +33,7 @@ void paintClassReport(QPainter& painter, const QRectF& page, const ClassReport& 
                       const std::function<void()>& newPage)
 {
     painter.save();
-    auto [cursor, font, lineHeight] = beginPrintedPage(painter, page, classReportTitle(), 10.0);
+    auto [cursor, font, lineHeight] = beginPrintedPage(painter, page, classReportTitle(), 9.0);
     const auto writeLine = [&](const QString& text, double height) { quimbel::writeLine(painter, cursor, text, height); };
     const ClassSummary& summary = report.summary;
     writeLine(QStringLiteral("Klasse: %1").arg(summary.className), lineHeight);
@@ -46,38 +48,80 @@ void paintClassReport(QPainter& painter, const QRectF& page, const ClassReport& 
         cursor = page;
         return true;
     };
-    // Headings may take two lines; cells one, cut with an ellipsis where a name is too long.
-    const auto drawRow = [&](const QStringList& cells, bool heading) {
+    // A name that two pupils share is told apart by the login; a long name wraps, never cut short.
+    QHash<QString, int> nameCounts;
+    for (const PupilSummary& pupil : summary.pupils)
+        ++nameCounts[pupil.displayName];
+    const auto rowTexts = [&](const PupilSummary& pupil) {
+        QStringList cells = pupilRowTexts(pupil);
+        if (nameCounts.value(pupil.displayName) > 1)
+            cells[NameColumn] = QStringLiteral("%1 (%2)").arg(cells[NameColumn], pupil.login);
+        return cells;
+    };
+    const QPen textPen = painter.pen();
+    const QPen rulePen = printedRulePen(painter.device());
+    const QRectF table = ruledTableArea(page, rulePen);
+    const auto cellRect = [&](int column, double top, double height) {
+        double left = table.left();
+        for (int before = 0; before < column; ++before)
+            left += table.width() * columnShares[static_cast<std::size_t>(before)];
+        return QRectF(left, top, table.width() * columnShares[static_cast<std::size_t>(column)], height);
+    };
+    const auto inner = [&](const QRectF& cell) { return cell.adjusted(lineHeight / 5, 0, -lineHeight / 5, 0); };
+    const auto nameFlags = [&](const QString& name, const QFontMetricsF& metrics, double width) {
+        // A single word wider than the cell is broken where it must be.
+        for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (metrics.horizontalAdvance(word) > width)
+                return int(Qt::TextWrapAnywhere);
+        }
+        return int(Qt::TextWordWrap);
+    };
+    const auto rowHeightOf = [&](const QStringList& cells, bool heading) {
+        if (heading)
+            return lineHeight * 1.6;
+        const QFontMetricsF metrics(font, painter.device());
+        const QRectF nameCell = inner(cellRect(NameColumn, 0, lineHeight));
+        const QString& name = cells.value(NameColumn);
+        const QRectF needed =
+            metrics.boundingRect(QRectF(0, 0, nameCell.width(), 1e6), nameFlags(name, metrics, nameCell.width()), name);
+        const double lines = std::max(1.0, std::ceil(needed.height() / metrics.lineSpacing() - 0.01));
+        return lineHeight + (lines - 1) * metrics.lineSpacing();
+    };
+    // Headings may take two lines; a name as many as it needs; other cells one, cut with an ellipsis.
+    const auto drawRow = [&](const QStringList& cells, bool heading, double rowHeight) {
         QFont rowFont = font;
         rowFont.setBold(heading);
         painter.setFont(rowFont);
-        const double rowHeight = heading ? lineHeight * 1.6 : lineHeight;
-        double left = cursor.left();
+        const QFontMetricsF metrics(rowFont, painter.device());
         for (int column = 0; column < ClassColumnCount; ++column) {
-            const QRectF cell(left, cursor.top(), cursor.width() * columnShares[static_cast<std::size_t>(column)],
-                              rowHeight);
+            const QRectF cell = cellRect(column, cursor.top(), rowHeight);
+            painter.setPen(rulePen);
             painter.drawRect(cell);
+            painter.setPen(textPen);
             const bool number = column == EntriesColumn || column == AverageColumn;
-            const QRectF inner = cell.adjusted(lineHeight / 5, 0, -lineHeight / 5, 0);
+            const QRectF text = inner(cell);
             const int alignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            const QString& content = cells.value(column);
             if (heading)
-                painter.drawText(inner, alignment | Qt::TextWordWrap, cells.value(column));
+                painter.drawText(text, alignment | Qt::TextWordWrap, content);
+            else if (column == NameColumn)
+                painter.drawText(text, alignment | nameFlags(content, metrics, text.width()), content);
             else
-                painter.drawText(inner, alignment,
-                                 QFontMetricsF(rowFont, painter.device())
-                                     .elidedText(cells.value(column), Qt::ElideRight, inner.width()));
-            left = cell.right();
+                painter.drawText(text, alignment, metrics.elidedText(content, Qt::ElideRight, text.width()));
         }
         cursor.setTop(cursor.top() + rowHeight);
         painter.setFont(font);
     };
     const QStringList headings = classColumnTitles();
-    drawRow(headings, true);
+    const double headingHeight = rowHeightOf(headings, true);
+    drawRow(headings, true, headingHeight);
     for (const PupilSummary& pupil : summary.pupils) {
+        const QStringList cells = rowTexts(pupil);
+        const double rowHeight = rowHeightOf(cells, false);
         // The heading goes with the table onto each new page.
-        if (nextPageIfBelow(lineHeight))
-            drawRow(headings, true);
-        drawRow(pupilRowTexts(pupil), false);
+        if (nextPageIfBelow(rowHeight))
+            drawRow(headings, true, headingHeight);
+        drawRow(cells, false, rowHeight);
     }
     cursor.setTop(cursor.top() + lineHeight / 2);
 

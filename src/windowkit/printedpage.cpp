@@ -29,9 +29,10 @@ void paintPrintedPages(QPagedPaintDevice& device, const PagePainter& paint)
     layout.setMargins(printedPageMargins());
     device.setPageLayout(layout);
     const int resolution = device.logicalDpiX();
-    QRectF page = device.pageLayout().paintRectPixels(resolution);
-    // A device that paints inside the margins is as wide as they leave.
-    if (device.width() < device.pageLayout().fullRectPixels(resolution).width() - 1)
+    // On a full page the painter starts at the paper's corner, else at the margins'.
+    const QPageLayout set = device.pageLayout();
+    QRectF page = QRectF(set.fullRectPixels(resolution)).marginsRemoved(QMarginsF(set.marginsPixels(resolution)));
+    if (set.mode() != QPageLayout::FullPageMode)
         page.moveTopLeft(QPointF(0, 0));
     QPainter painter(&device);
     paint(painter, page, [&device] { device.newPage(); });
@@ -42,6 +43,12 @@ QPen printedRulePen(const QPaintDevice* device)
     QPen pen(Qt::black, rulePoints * device->logicalDpiY() / 72.0);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
+}
+
+QRectF ruledTableArea(const QRectF& area, const QPen& rulePen)
+{
+    const double half = rulePen.widthF() / 2.0;
+    return area.adjusted(half, 0.0, -half, 0.0);
 }
 
 void writeLine(QPainter& painter, QRectF& cursor, const QString& text, double lineHeight)

@@ -32,6 +32,8 @@ void paintPrintedPages(QPagedPaintDevice& device, const PagePainter& paint);
 
 // Rules and borders of tables: a cosmetic hairline is barely marked on paper.
 QPen printedRulePen(const QPaintDevice* device);
+// The part of `area` a table ruled with `rulePen` takes, so that its outer rules keep the margins.
+QRectF ruledTableArea(const QRectF& area, const QPen& rulePen);
 
 // The top of a printed page, as the result sheet and the class report begin theirs: the title in
 // large bold type, then the painter set to body text of `bodyPointSize`.

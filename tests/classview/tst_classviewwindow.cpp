@@ -10,6 +10,7 @@
 #include "historywindow.h"
 #include "modal.h"
 #include "noticerecorder.h"
+#include "printedpagecheck.h"
 #include "programfont.h"
 #include "pupilhistorydialog.h"
 #include "testserver.h"
@@ -26,6 +27,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <array>
 
 #include <memory>
 
@@ -133,6 +136,7 @@ private slots:
     void teacherSeesOnlyOwnClasses();
     void anotherClassByKeyboard();
     void reportAsPdf();
+    void reportKeepsMarginsAndRules();
     void printPreviewSavesPdf();
     void csvReadBack();
     void problems_data();
@@ -410,6 +414,27 @@ void ClassViewWindowTest::reportAsPdf()
     QCOMPARE(rowOf(QStringLiteral("Frieda Fuchs")),
              QStringLiteral("Frieda Fuchs 27.03.2026 09:00 3 63,3 % befriedigend- gleichbleibend y-Achsenabschnitt"));
     QVERIFY(!text.contains(QStringLiteral("Emil")));
+}
+
+void ClassViewWindowTest::reportKeepsMarginsAndRules()
+{
+    const auto window = openAs(login(QStringLiteral("albers")));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Klassenbericht.pdf"));
+    QVERIFY(window->saveReportPdf(path));
+
+    const QList<QImage> pages = quimbel::test::renderedPdfPages(path);
+    QVERIFY2(!pages.isEmpty(), "pdftoppm (poppler-utils) rendered nothing");
+    for (const QImage& page : pages) {
+        const QString margins = quimbel::test::marginProblem(page);
+        QVERIFY2(margins.isEmpty(), qPrintable(margins));
+    }
+    // The class table: a heading and a row per pupil, each border a rule that shows.
+    const std::array<double, 7> columnShares{0.17, 0.17, 0.07, 0.11, 0.13, 0.15, 0.20};
+    const QString rules =
+        quimbel::test::tableRuleProblem(pages.first(), columnShares, 1 + static_cast<int>(namesAsShown(*window).size()));
+    QVERIFY2(rules.isEmpty(), qPrintable(rules));
 }
 
 void ClassViewWindowTest::printPreviewSavesPdf()

@@ -5,6 +5,8 @@
 #include "historysample.h"
 #include "historystore.h"
 #include "historytestdata.h"
+#include "historytexts.h"
+#include "printedpagecheck.h"
 #include "historywindow.h"
 #include "modal.h"
 #include "noticerecorder.h"
@@ -23,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+
+#include <array>
 
 #include <unistd.h>
 
@@ -75,6 +79,7 @@ private slots:
     void emptyGradingIsListedNotDrawn();
     void printedSheetReadsBack();
     void printedSheetTellsAnEmptyGrading();
+    void printedSheetKeepsMarginsAndRules();
     void printButtonOpensThePreview();
     void csvButtonsWriteTheHistory();
     void damagedHistoryIsToldOnOpening();
@@ -426,6 +431,26 @@ void HistoryWindowTest::closeButtonHides()
     QVERIFY(opened);
     QVERIFY(!window_->isVisible());
     QCOMPARE(window_->findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("&Schließen"));
+}
+
+void HistoryWindowTest::printedSheetKeepsMarginsAndRules()
+{
+    fill(test::threeDays());
+    window_->reload();
+    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Ergebnisblatt.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    window_->printSheet(&printer);
+
+    const QList<QImage> pages = quimbel::test::renderedPdfPages(path);
+    QCOMPARE(pages.size(), 1);
+    const QString margins = quimbel::test::marginProblem(pages.first());
+    QVERIFY2(margins.isEmpty(), qPrintable(margins));
+    // The score table: a heading, one row per exercise kind and the total, each border a rule that shows.
+    const std::array<double, 5> columnShares{0.30, 0.12, 0.12, 0.24, 0.22};
+    const QString rules = quimbel::test::tableRuleProblem(pages.first(), columnShares, totalKind + 2);
+    QVERIFY2(rules.isEmpty(), qPrintable(rules));
 }
 
 QTEST_MAIN(HistoryWindowTest)
