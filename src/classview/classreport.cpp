@@ -11,10 +11,11 @@
 #include <QHash>
 #include <QPainter>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace quimbel::classview {
 namespace {
@@ -68,24 +69,27 @@ void paintClassReport(QPainter& painter, const QRectF& page, const ClassReport& 
         return QRectF(left, top, table.width() * columnShares[static_cast<std::size_t>(column)], height);
     };
     const auto inner = [&](const QRectF& cell) { return cell.adjusted(lineHeight / 5, 0, -lineHeight / 5, 0); };
-    const auto nameFlags = [&](const QString& name, const QFontMetricsF& metrics, double width) {
-        // A single word wider than the cell is broken where it must be.
-        for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (metrics.horizontalAdvance(word) > width)
-                return int(Qt::TextWrapAnywhere);
+    // Names wrap between words, and a single word wider than the cell where it must.
+    QTextOption nameOption(Qt::AlignLeft | Qt::AlignVCenter);
+    nameOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const auto nameHeight = [&](const QString& name, double width) {
+        QTextLayout layout(name, font, painter.device());
+        layout.setTextOption(nameOption);
+        layout.beginLayout();
+        double height = 0.0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height();
         }
-        return int(Qt::TextWordWrap);
+        layout.endLayout();
+        return height;
     };
     const auto rowHeightOf = [&](const QStringList& cells, bool heading) {
         if (heading)
             return lineHeight * 1.6;
-        const QFontMetricsF metrics(font, painter.device());
-        const QRectF nameCell = inner(cellRect(NameColumn, 0, lineHeight));
-        const QString& name = cells.value(NameColumn);
-        const QRectF needed =
-            metrics.boundingRect(QRectF(0, 0, nameCell.width(), 1e6), nameFlags(name, metrics, nameCell.width()), name);
-        const double lines = std::max(1.0, std::ceil(needed.height() / metrics.lineSpacing() - 0.01));
-        return lineHeight + (lines - 1) * metrics.lineSpacing();
+        const double width = inner(cellRect(NameColumn, 0, lineHeight)).width();
+        const double oneLine = nameHeight(QStringLiteral("A"), width);
+        return lineHeight + std::max(0.0, nameHeight(cells.value(NameColumn), width) - oneLine);
     };
     // Headings may take two lines; a name as many as it needs; other cells one, cut with an ellipsis.
     const auto drawRow = [&](const QStringList& cells, bool heading, double rowHeight) {
@@ -105,7 +109,7 @@ void paintClassReport(QPainter& painter, const QRectF& page, const ClassReport& 
             if (heading)
                 painter.drawText(text, alignment | Qt::TextWordWrap, content);
             else if (column == NameColumn)
-                painter.drawText(text, alignment | nameFlags(content, metrics, text.width()), content);
+                painter.drawText(text, content, nameOption);
             else
                 painter.drawText(text, alignment, metrics.elidedText(content, Qt::ElideRight, text.width()));
         }

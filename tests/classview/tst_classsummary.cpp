@@ -6,6 +6,7 @@
 #include "classtable.h"
 #include "grade.h"
 #include "historychart.h"
+#include "printedpage.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -70,6 +71,7 @@ private slots:
     void distributionBars();
     void csvOfPupils();
     void reportRunsOverPages();
+    void reportWrapsNamesAndTellsTwinsApart();
 };
 
 void ClassSummaryTest::trend_data()
@@ -365,6 +367,45 @@ void ClassSummaryTest::reportRunsOverPages()
         const QString name = QStringLiteral("Schüler %1").arg(pupil, 2, 10, QLatin1Char('0'));
         QCOMPARE(pageTexts[0].count(name) + pageTexts[1].count(name), 1);
     }
+}
+
+void ClassSummaryTest::reportWrapsNamesAndTellsTwinsApart()
+{
+    const QString longName = QStringLiteral("Maximiliane Theodora Wilhelmine Hohenzollern-Sigmaringen");
+    const std::vector<PupilEntries> pupils{{QStringLiteral("anna"), QStringLiteral("Anna Arndt"), {}},
+                                           {QStringLiteral("anna2"), QStringLiteral("Anna Arndt"), {}},
+                                           {QStringLiteral("max"), longName, {}},
+                                           {QStringLiteral("cem"), QStringLiteral("Cem Çelik"), {}}};
+    ClassReport report;
+    report.summary = summarizeClass(QStringLiteral("8a"), pupils, now());
+    report.printedAt = now();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("bericht.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        quimbel::paintPrintedPages(writer, [&](QPainter& painter, const QRectF& page, const std::function<void()>& newPage) {
+            paintClassReport(painter, page, report, newPage);
+        });
+    }
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    // Two pupils of one name each with the login (which may wrap onto a line of its own); a name of
+    // its own without.
+    const QString flat = text.simplified();
+    QVERIFY2(flat.contains(QStringLiteral("Anna Arndt (anna)")), qPrintable(text));
+    QVERIFY2(flat.contains(QStringLiteral("Anna Arndt (anna2)")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Cem Çelik")) && !text.contains(QStringLiteral("(cem)")), qPrintable(text));
+    // The long name wraps over lines of its cell, every part of it printed, nothing cut off.
+    for (const QString& part : {QStringLiteral("Maximiliane"), QStringLiteral("Theodora"), QStringLiteral("Wilhelmine"),
+                                QStringLiteral("Hohenzollern"), QStringLiteral("Sigmaringen")})
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing in:\n") + text));
+    QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
 }
 
 QTEST_MAIN(ClassSummaryTest)

@@ -424,17 +424,11 @@ void ClassViewWindowTest::reportKeepsMarginsAndRules()
     const QString path = folder.filePath(QStringLiteral("Klassenbericht.pdf"));
     QVERIFY(window->saveReportPdf(path));
 
-    const QList<QImage> pages = quimbel::test::renderedPdfPages(path);
-    QVERIFY2(!pages.isEmpty(), "pdftoppm (poppler-utils) rendered nothing");
-    for (const QImage& page : pages) {
-        const QString margins = quimbel::test::marginProblem(page);
-        QVERIFY2(margins.isEmpty(), qPrintable(margins));
-    }
     // The class table: a heading and a row per pupil, each border a rule that shows.
     const std::array<double, 7> columnShares{0.17, 0.17, 0.07, 0.11, 0.13, 0.15, 0.20};
-    const QString rules =
-        quimbel::test::tableRuleProblem(pages.first(), columnShares, 1 + static_cast<int>(namesAsShown(*window).size()));
-    QVERIFY2(rules.isEmpty(), qPrintable(rules));
+    const QString problem =
+        quimbel::test::printedPageProblem(path, columnShares, 1 + static_cast<int>(namesAsShown(*window).size()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void ClassViewWindowTest::printPreviewSavesPdf()

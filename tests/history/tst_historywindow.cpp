@@ -443,14 +443,10 @@ void HistoryWindowTest::printedSheetKeepsMarginsAndRules()
     printer.setOutputFileName(path);
     window_->printSheet(&printer);
 
-    const QList<QImage> pages = quimbel::test::renderedPdfPages(path);
-    QCOMPARE(pages.size(), 1);
-    const QString margins = quimbel::test::marginProblem(pages.first());
-    QVERIFY2(margins.isEmpty(), qPrintable(margins));
     // The score table: a heading, one row per exercise kind and the total, each border a rule that shows.
     const std::array<double, 5> columnShares{0.30, 0.12, 0.12, 0.24, 0.22};
-    const QString rules = quimbel::test::tableRuleProblem(pages.first(), columnShares, totalKind + 2);
-    QVERIFY2(rules.isEmpty(), qPrintable(rules));
+    const QString problem = quimbel::test::printedPageProblem(path, columnShares, totalKind + 2);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(HistoryWindowTest)

@@ -4,6 +4,7 @@
 #include "printedpagecheck.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -17,9 +18,9 @@ constexpr double otherMarginMm = 15.0;
 // A rule a printer marks comes out at least this dark; a hairline is a faint grey.
 constexpr int darkGrey = 128;
 
-double pixelsOf(double millimetres)
+double pixelsOf(double millimetres, int dpi = printDpi)
 {
-    return millimetres * printDpi / 25.4;
+    return millimetres * dpi / 25.4;
 }
 
 bool dark(const QImage& page, int x, int y)
@@ -52,18 +53,27 @@ std::pair<int, int> longestDarkRun(const QImage& page, int x)
 
 } // namespace
 
-QList<QImage> renderedPdfPages(const QString& path)
+QList<QImage> renderedPdfPages(const QString& path, int dpi)
 {
     QTemporaryDir folder;
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(printDpi), QStringLiteral("-gray"),
-                                               QStringLiteral("-png"), path, folder.filePath(QStringLiteral("page"))});
+    // Thin lines drawn by their shape: by default poppler widens a hairline to a whole black pixel,
+    // which a printer's dots would not.
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-thinlinemode"),
+                   QStringLiteral("shape"), QStringLiteral("-png"), path, folder.filePath(QStringLiteral("page"))});
     if (!folder.isValid() || !process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
+    // A page at 600 dpi is larger than Qt reads by default.
+    QImageReader::setAllocationLimit(512);
     QList<QImage> pages;
     const QStringList names = QDir(folder.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
-    for (const QString& name : names)
-        pages << QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32);
+    for (const QString& name : names) {
+        const QImage page(folder.filePath(name));
+        if (page.isNull())
+            return {};
+        pages << page.convertToFormat(QImage::Format_RGB32);
+    }
     return pages;
 }
 
@@ -131,6 +141,55 @@ QString tableRuleProblem(const QImage& page, std::span<const double> columnShare
     }
     if (rules != rows + 1)
         return QStringLiteral("%1 horizontal rules show across the table, %2 expected").arg(rules).arg(rows + 1);
+    return {};
+}
+
+double thinnestRulePoints(const QImage& finePage, std::span<const double> columnShares)
+{
+    const int dpi = finePage.width() * 254 / 2100; // A4 paper is 210 mm wide
+    if (dpi <= 0)
+        return 0.0;
+    const double leftX = pixelsOf(leftMarginMm, dpi);
+    const double innerWidth = finePage.width() - pixelsOf(leftMarginMm + otherMarginMm, dpi);
+    // Across the table's middle, where every vertical rule runs.
+    std::pair<int, int> extent{0, -1};
+    for (int x = static_cast<int>(leftX) - 4; x <= static_cast<int>(leftX) + 12; ++x) {
+        const auto run = longestDarkRun(finePage, x);
+        if (run.second - run.first > extent.second - extent.first)
+            extent = run;
+    }
+    const int y = (extent.first + extent.second) / 2;
+    const int reach = dpi / 50;
+    double thinnest = 1e9;
+    double share = 0.0;
+    for (std::size_t rule = 0; rule <= columnShares.size(); ++rule) {
+        const int expected = static_cast<int>(leftX + innerWidth * share);
+        int thickness = 0;
+        for (int x = expected - reach; x <= expected + reach; ++x)
+            thickness += x >= 0 && x < finePage.width() && dark(finePage, x, y) ? 1 : 0;
+        thinnest = std::min(thinnest, thickness * 72.0 / dpi);
+        if (rule < columnShares.size())
+            share += columnShares[rule];
+    }
+    return thinnest;
+}
+
+QString printedPageProblem(const QString& path, std::span<const double> columnShares, int rows)
+{
+    const QList<QImage> pages = renderedPdfPages(path);
+    if (pages.isEmpty())
+        return QStringLiteral("pdftoppm (poppler-utils) rendered nothing");
+    for (const QImage& page : pages) {
+        if (const QString margins = marginProblem(page); !margins.isEmpty())
+            return margins;
+    }
+    if (const QString rules = tableRuleProblem(pages.first(), columnShares, rows); !rules.isEmpty())
+        return rules;
+    const QList<QImage> fine = renderedPdfPages(path, 600);
+    if (fine.isEmpty())
+        return QStringLiteral("pdftoppm (poppler-utils) rendered nothing at 600 dpi");
+    if (const double points = thinnestRulePoints(fine.first(), columnShares); points < 0.5)
+        return QStringLiteral("a rule of the table is %1 pt wide").arg(points, 0, 'f', 2);
     return {};
 }
 
