@@ -369,6 +369,27 @@ void ClassSummaryTest::reportRunsOverPages()
     }
 }
 
+namespace {
+
+// The report printed on a page of its own margins, as pdftotext reads it without its layout.
+QString printedPlainText(const ClassReport& report)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bericht.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        quimbel::paintPrintedPages(writer, [&](QPainter& painter, const QRectF& page, const std::function<void()>& newPage) {
+            paintClassReport(painter, page, report, newPage);
+        });
+    }
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    return folder.isValid() && process.waitForFinished(30000) ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
+
+} // namespace
+
 void ClassSummaryTest::reportWrapsNamesAndTellsTwinsApart()
 {
     const QString longName = QStringLiteral("Maximiliane Theodora Wilhelmine Hohenzollern-Sigmaringen");
@@ -379,21 +400,7 @@ void ClassSummaryTest::reportWrapsNamesAndTellsTwinsApart()
     ClassReport report;
     report.summary = summarizeClass(QStringLiteral("8a"), pupils, now());
     report.printedAt = now();
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("bericht.pdf"));
-    {
-        QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(300);
-        quimbel::paintPrintedPages(writer, [&](QPainter& painter, const QRectF& page, const std::function<void()>& newPage) {
-            paintClassReport(painter, page, report, newPage);
-        });
-    }
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    QVERIFY(process.waitForFinished(30000));
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = printedPlainText(report);
     QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
     // Two pupils of one name each with the login (which may wrap onto a line of its own); a name of
     // its own without.

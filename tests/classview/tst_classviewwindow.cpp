@@ -136,7 +136,6 @@ private slots:
     void teacherSeesOnlyOwnClasses();
     void anotherClassByKeyboard();
     void reportAsPdf();
-    void reportKeepsMarginsAndRules();
     void printPreviewSavesPdf();
     void csvReadBack();
     void problems_data();
@@ -414,17 +413,9 @@ void ClassViewWindowTest::reportAsPdf()
     QCOMPARE(rowOf(QStringLiteral("Frieda Fuchs")),
              QStringLiteral("Frieda Fuchs 27.03.2026 09:00 3 63,3 % befriedigend- gleichbleibend y-Achsenabschnitt"));
     QVERIFY(!text.contains(QStringLiteral("Emil")));
-}
 
-void ClassViewWindowTest::reportKeepsMarginsAndRules()
-{
-    const auto window = openAs(login(QStringLiteral("albers")));
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("Klassenbericht.pdf"));
-    QVERIFY(window->saveReportPdf(path));
-
-    // The class table: a heading and a row per pupil, each border a rule that shows.
+    // On paper: margins of its own, and the class table (a heading and a row per pupil) with
+    // every border a rule that shows.
     const std::array<double, 7> columnShares{0.17, 0.17, 0.07, 0.11, 0.13, 0.15, 0.20};
     const QString problem =
         quimbel::test::printedPageProblem(path, columnShares, 1 + static_cast<int>(namesAsShown(*window).size()));

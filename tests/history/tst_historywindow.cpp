@@ -79,7 +79,6 @@ private slots:
     void emptyGradingIsListedNotDrawn();
     void printedSheetReadsBack();
     void printedSheetTellsAnEmptyGrading();
-    void printedSheetKeepsMarginsAndRules();
     void printButtonOpensThePreview();
     void csvButtonsWriteTheHistory();
     void damagedHistoryIsToldOnOpening();
@@ -347,6 +346,12 @@ void HistoryWindowTest::printedSheetReadsBack()
         return text.contains(QStringLiteral("Datum: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
     };
     QVERIFY2(dated(before) || dated(after), qPrintable(text));
+
+    // On paper: margins of its own, and the score table (a heading, one row per exercise kind and
+    // the total) with every border a rule that shows.
+    const std::array<double, 5> columnShares{0.30, 0.12, 0.12, 0.24, 0.22};
+    const QString problem = quimbel::test::printedPageProblem(path, columnShares, totalKind + 2);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void HistoryWindowTest::printedSheetTellsAnEmptyGrading()
@@ -431,22 +436,6 @@ void HistoryWindowTest::closeButtonHides()
     QVERIFY(opened);
     QVERIFY(!window_->isVisible());
     QCOMPARE(window_->findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("&Schließen"));
-}
-
-void HistoryWindowTest::printedSheetKeepsMarginsAndRules()
-{
-    fill(test::threeDays());
-    window_->reload();
-    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Ergebnisblatt.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    window_->printSheet(&printer);
-
-    // The score table: a heading, one row per exercise kind and the total, each border a rule that shows.
-    const std::array<double, 5> columnShares{0.30, 0.12, 0.12, 0.24, 0.22};
-    const QString problem = quimbel::test::printedPageProblem(path, columnShares, totalKind + 2);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(HistoryWindowTest)
