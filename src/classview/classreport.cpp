@@ -4,13 +4,15 @@
 #include "classreport.h"
 
 #include "classtable.h"
-#include "historychart.h"
 #include "historytexts.h"
-#include "resultsheet.h"
+#include "printedpage.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <array>
@@ -18,83 +20,10 @@
 namespace quimbel::classview {
 namespace {
 
-QString withoutEntriesLabel()
-{
-    return QStringLiteral("ohne Eintrag");
-}
-
 // The report's table columns as shares of the page's width.
-constexpr std::array<double, ClassColumnCount> columnShares{0.19, 0.16, 0.09, 0.13, 0.12, 0.13, 0.18};
+constexpr std::array<double, ClassColumnCount> columnShares{0.17, 0.17, 0.07, 0.11, 0.13, 0.15, 0.20};
 
 } // namespace
-
-QString gradeDistributionTitle()
-{
-    return QStringLiteral("Notenverteilung der letzten vier Wochen");
-}
-
-double gradeDistributionHeight(double lineHeight)
-{
-    return lineHeight * (history::gradeBandCount() + 1);
-}
-
-void paintGradeDistribution(QPainter& painter, const QRectF& area, std::span<const int> counts, int withoutEntries)
-{
-    painter.save();
-    const int bands = history::gradeBandCount();
-    const int rows = bands + 1;
-    const double rowHeight = area.height() / rows;
-    QFont font = painter.font();
-    font.setPixelSize(std::clamp(static_cast<int>(rowHeight * 0.7), 7, 14));
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
-    const double labelWidth = metrics.horizontalAdvance(QStringLiteral("befriedigend+ ")) + 8.0;
-    const double countWidth = metrics.horizontalAdvance(QStringLiteral(" 999")) + 4.0;
-    const QRectF bars(area.left() + labelWidth, area.top(), std::max(0.0, area.width() - labelWidth - countWidth),
-                      area.height());
-    int most = withoutEntries;
-    for (const int count : counts)
-        most = std::max(most, count);
-
-    const auto paintRow = [&](int row, const QString& label, int count, const QColor& colour) {
-        const double top = area.top() + row * rowHeight;
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left(), top, labelWidth - 6.0, rowHeight), Qt::AlignRight | Qt::AlignVCenter, label);
-        const double width = most == 0 ? 0.0 : bars.width() * count / most;
-        const QRectF bar(bars.left(), top + rowHeight * 0.15, width, rowHeight * 0.7);
-        if (width > 0.0) {
-            painter.fillRect(bar, colour);
-            painter.setPen(colour.darker(160));
-            painter.drawRect(bar);
-        }
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(bar.right() + 4.0, top, countWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::number(count));
-    };
-    // The highest grade on top, as in the history's chart.
-    for (int band = bands - 1; band >= 0; --band) {
-        const int count = static_cast<std::size_t>(band) < counts.size() ? counts[static_cast<std::size_t>(band)] : 0;
-        // The bands' own pale colours would vanish on paper; a darker shade of each keeps the scale.
-        paintRow(bands - 1 - band, history::gradeBandText(band), count, history::gradeBandColour(band).darker(125));
-    }
-    paintRow(bands, withoutEntriesLabel(), withoutEntries, QColor(190, 190, 190));
-    painter.setPen(Qt::black);
-    painter.drawLine(bars.topLeft(), bars.bottomLeft());
-    painter.restore();
-}
-
-QString gradeDistributionText(std::span<const int> counts, int withoutEntries)
-{
-    QStringList parts;
-    for (int band = history::gradeBandCount() - 1; band >= 0; --band) {
-        const int count = static_cast<std::size_t>(band) < counts.size() ? counts[static_cast<std::size_t>(band)] : 0;
-        if (count > 0)
-            parts << QStringLiteral("%1: %2").arg(history::gradeBandText(band)).arg(count);
-    }
-    if (withoutEntries > 0)
-        parts << QStringLiteral("%1: %2").arg(withoutEntriesLabel()).arg(withoutEntries);
-    return gradeDistributionTitle() + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
-}
 
 QString classReportTitle()
 {
@@ -105,8 +34,8 @@ void paintClassReport(QPainter& painter, const QRectF& page, const ClassReport& 
                       const std::function<void()>& newPage)
 {
     painter.save();
-    auto [cursor, font, lineHeight] = history::beginPrintedPage(painter, page, classReportTitle(), 10.0);
-    const auto writeLine = [&](const QString& text, double height) { history::writeLine(painter, cursor, text, height); };
+    auto [cursor, font, lineHeight] = beginPrintedPage(painter, page, classReportTitle(), 9.0);
+    const auto writeLine = [&](const QString& text, double height) { quimbel::writeLine(painter, cursor, text, height); };
     const ClassSummary& summary = report.summary;
     writeLine(QStringLiteral("Klasse: %1").arg(summary.className), lineHeight);
     writeLine(QStringLiteral("Datum: %1").arg(history::dateText(report.printedAt)), lineHeight);
@@ -120,38 +49,83 @@ void paintClassReport(QPainter& painter, const QRectF& page, const ClassReport& 
         cursor = page;
         return true;
     };
-    // Headings may take two lines; cells one, cut with an ellipsis where a name is too long.
-    const auto drawRow = [&](const QStringList& cells, bool heading) {
+    // A name that two pupils share is told apart by the login; a long name wraps, never cut short.
+    QHash<QString, int> nameCounts;
+    for (const PupilSummary& pupil : summary.pupils)
+        ++nameCounts[pupil.displayName];
+    const auto rowTexts = [&](const PupilSummary& pupil) {
+        QStringList cells = pupilRowTexts(pupil);
+        if (nameCounts.value(pupil.displayName) > 1)
+            cells[NameColumn] = QStringLiteral("%1 (%2)").arg(cells[NameColumn], pupil.login);
+        return cells;
+    };
+    const QPen textPen = painter.pen();
+    const QPen rulePen = printedRulePen(painter.device());
+    const QRectF table = ruledTableArea(page, rulePen);
+    const auto cellRect = [&](int column, double top, double height) {
+        double left = table.left();
+        for (int before = 0; before < column; ++before)
+            left += table.width() * columnShares[static_cast<std::size_t>(before)];
+        return QRectF(left, top, table.width() * columnShares[static_cast<std::size_t>(column)], height);
+    };
+    const auto inner = [&](const QRectF& cell) { return cell.adjusted(lineHeight / 5, 0, -lineHeight / 5, 0); };
+    // Names wrap between words, and a single word wider than the cell where it must.
+    QTextOption nameOption(Qt::AlignLeft | Qt::AlignVCenter);
+    nameOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const auto nameHeight = [&](const QString& name, double width) {
+        QTextLayout layout(name, font, painter.device());
+        layout.setTextOption(nameOption);
+        layout.beginLayout();
+        double height = 0.0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    };
+    const auto rowHeightOf = [&](const QStringList& cells, bool heading) {
+        if (heading)
+            return lineHeight * 1.6;
+        const double width = inner(cellRect(NameColumn, 0, lineHeight)).width();
+        const double oneLine = nameHeight(QStringLiteral("A"), width);
+        return lineHeight + std::max(0.0, nameHeight(cells.value(NameColumn), width) - oneLine);
+    };
+    // Headings may take two lines; a name as many as it needs; other cells one, cut with an ellipsis.
+    const auto drawRow = [&](const QStringList& cells, bool heading, double rowHeight) {
         QFont rowFont = font;
         rowFont.setBold(heading);
         painter.setFont(rowFont);
-        const double rowHeight = heading ? lineHeight * 1.6 : lineHeight;
-        double left = cursor.left();
+        const QFontMetricsF metrics(rowFont, painter.device());
         for (int column = 0; column < ClassColumnCount; ++column) {
-            const QRectF cell(left, cursor.top(), cursor.width() * columnShares[static_cast<std::size_t>(column)],
-                              rowHeight);
+            const QRectF cell = cellRect(column, cursor.top(), rowHeight);
+            painter.setPen(rulePen);
             painter.drawRect(cell);
+            painter.setPen(textPen);
             const bool number = column == EntriesColumn || column == AverageColumn;
-            const QRectF inner = cell.adjusted(lineHeight / 5, 0, -lineHeight / 5, 0);
+            const QRectF text = inner(cell);
             const int alignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            const QString& content = cells.value(column);
             if (heading)
-                painter.drawText(inner, alignment | Qt::TextWordWrap, cells.value(column));
+                painter.drawText(text, alignment | Qt::TextWordWrap, content);
+            else if (column == NameColumn)
+                painter.drawText(text, content, nameOption);
             else
-                painter.drawText(inner, alignment,
-                                 QFontMetricsF(rowFont, painter.device())
-                                     .elidedText(cells.value(column), Qt::ElideRight, inner.width()));
-            left = cell.right();
+                painter.drawText(text, alignment, metrics.elidedText(content, Qt::ElideRight, text.width()));
         }
         cursor.setTop(cursor.top() + rowHeight);
         painter.setFont(font);
     };
     const QStringList headings = classColumnTitles();
-    drawRow(headings, true);
+    const double headingHeight = rowHeightOf(headings, true);
+    drawRow(headings, true, headingHeight);
     for (const PupilSummary& pupil : summary.pupils) {
+        const QStringList cells = rowTexts(pupil);
+        const double rowHeight = rowHeightOf(cells, false);
         // The heading goes with the table onto each new page.
-        if (nextPageIfBelow(lineHeight))
-            drawRow(headings, true);
-        drawRow(pupilRowTexts(pupil), false);
+        if (nextPageIfBelow(rowHeight))
+            drawRow(headings, true, headingHeight);
+        drawRow(cells, false, rowHeight);
     }
     cursor.setTop(cursor.top() + lineHeight / 2);
 

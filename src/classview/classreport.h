@@ -4,30 +4,20 @@
 #pragma once
 
 #include "classsummary.h"
+#include "gradedistribution.h"
 
 #include <QDateTime>
 #include <QRectF>
 #include <QString>
 
 #include <functional>
-#include <span>
 #include <vector>
 
 class QPainter;
 
-// The class's grade distribution as a bar chart, and the printed class report: class, date, the
-// table and the distribution. Painted into any paint device, so the window, the printer and the
-// tests draw the same picture.
+// The printed class report: class, date, the table and the grade distribution. Painted into any
+// paint device, so the printer and the tests draw the same picture.
 namespace quimbel::classview {
-
-// One bar per grade band, the highest grade on top, and a last grey bar for the pupils without an
-// entry in the last four weeks. `counts` has one count per band, the lowest band first.
-void paintGradeDistribution(QPainter& painter, const QRectF& area, std::span<const int> counts, int withoutEntries);
-// The height that shows every bar's label at `lineHeight` per bar.
-double gradeDistributionHeight(double lineHeight);
-// The chart's contents told in words, for screen readers: "sehr gut: 2, gut+: 1, …".
-QString gradeDistributionText(std::span<const int> counts, int withoutEntries);
-QString gradeDistributionTitle();
 
 struct ClassReport {
     ClassSummary summary;     // pupils in the order the teacher sees them

@@ -129,15 +129,6 @@ PupilSummary summarizePupil(const PupilEntries& pupil, const QDateTime& now)
     return summarizePupil(figuresOf(pupil, now));
 }
 
-int gradeBand(const QString& grade)
-{
-    for (int band = 0; band < history::gradeBandCount(); ++band) {
-        if (history::gradeBandText(band) == grade)
-            return band;
-    }
-    return -1;
-}
-
 ClassSummary summarizeClass(const QString& className, std::span<const PupilFigures> pupils, const QDateTime& readAt)
 {
     ClassSummary summary;
@@ -149,9 +140,10 @@ ClassSummary summarizeClass(const QString& className, std::span<const PupilFigur
     bool anyRecent = false;
     for (const PupilFigures& pupil : pupils) {
         PupilSummary pupilSummary = summarizePupil(pupil);
-        const int band = gradeBand(pupilSummary.recentGrade);
-        if (band >= 0)
-            ++summary.gradeCounts[static_cast<std::size_t>(band)];
+        // Banded by the shown average, the one its grade text is made from.
+        if (pupilSummary.recentAverage)
+            ++summary.gradeCounts[static_cast<std::size_t>(
+                scoreboard::gradeBandOf(shownPercentage(*pupilSummary.recentAverage)))];
         else
             ++summary.withoutRecentEntries;
         anyRecent = anyRecent || pupil.recentCount > 0;

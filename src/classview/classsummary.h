@@ -86,9 +86,6 @@ PupilFigures figuresOf(const PupilEntries& pupil, const QDateTime& now);
 PupilSummary summarizePupil(const PupilFigures& pupil);
 PupilSummary summarizePupil(const PupilEntries& pupil, const QDateTime& now);
 
-// The band of a grade text, as the history's chart counts them; -1 for a text that is no grade.
-int gradeBand(const QString& grade);
-
 struct ClassSummary {
     QString className;
     QDateTime readAt;

@@ -3,7 +3,7 @@
 
 #include "classtable.h"
 
-#include "historycsv.h"
+#include "csvwriter.h"
 #include "historytexts.h"
 
 namespace quimbel::classview {
@@ -107,22 +107,22 @@ QByteArray classCsv(std::span<const PupilSummary> pupils)
 {
     QStringList header = classColumnTitles();
     header.insert(1, QStringLiteral("Anmeldename"));
-    QString text = history::csvLine(header);
+    QString text = csvLine(header);
     for (const PupilSummary& pupil : pupils) {
-        text += history::csvLine({pupil.displayName, pupil.login,
-                                  pupil.lastPractice ? history::csvMomentText(*pupil.lastPractice) : QString(),
+        text += csvLine({pupil.displayName, pupil.login,
+                                  pupil.lastPractice ? csvMomentText(*pupil.lastPractice) : QString(),
                                   QString::number(pupil.entryCount),
-                                  pupil.recentAverage ? history::csvPercentageText(*pupil.recentAverage) : QString(),
+                                  pupil.recentAverage ? csvPercentageText(*pupil.recentAverage) : QString(),
                                   pupil.recentGrade,
                                   pupil.trend == Trend::None ? QString() : trendText(pupil.trend),
                                   pupil.weakestKind ? kindText(pupil.weakestKind) : QString()});
     }
-    return history::csvDocument(text);
+    return csvDocument(text);
 }
 
 bool writeClassCsv(const QString& path, std::span<const PupilSummary> pupils)
 {
-    return history::writeCsvFile(path, classCsv(pupils));
+    return writeCsvFile(path, classCsv(pupils));
 }
 
 } // namespace quimbel::classview

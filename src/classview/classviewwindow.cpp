@@ -7,29 +7,23 @@
 #include "gradedistributionview.h"
 #include "historytexts.h"
 #include "logindialog.h"
-#include "notice.h"
+#include "printpreview.h"
 #include "pupilhistorydialog.h"
+#include "saveas.h"
 #include "trenddelegate.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace quimbel::classview;
-using quimbel::scoreboard::NoticeKind;
-using quimbel::scoreboard::showNotice;
 
 namespace {
 
@@ -40,6 +34,14 @@ QPushButton* makeButton(const QString& text, const QString& accessibleName, cons
     button->setAccessibleName(accessibleName);
     button->setAutoDefault(false);
     return button;
+}
+
+// The report is made anew for each painting, as the preview paints again when its page changes.
+quimbel::PagePainter reportPainter(const ClassViewWindow* window)
+{
+    return [window](QPainter& painter, const QRectF& page, const std::function<void()>& newPage) {
+        paintClassReport(painter, page, window->classReport(), newPage);
+    };
 }
 
 } // namespace
@@ -321,19 +323,12 @@ ClassReport ClassViewWindow::classReport() const
 
 void ClassViewWindow::printReport(QPrinter* printer) const
 {
-    QPainter painter(printer);
-    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
-    paintClassReport(painter, QRectF(QPointF(0, 0), page.size()), classReport(), [printer] { printer->newPage(); });
+    quimbel::printOnFullPage(*printer, reportPainter(this));
 }
 
 bool ClassViewWindow::saveReportPdf(const QString& path) const
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setDocName(classReportTitle());
-    printReport(&printer);
-    return printer.printerState() != QPrinter::Error;
+    return quimbel::savePdf(path, classReportTitle(), reportPainter(this));
 }
 
 bool ClassViewWindow::saveCsv(const QString& path) const
@@ -343,36 +338,17 @@ bool ClassViewWindow::saveCsv(const QString& path) const
 
 void ClassViewWindow::printClicked()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(classReportTitle());
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { printReport(target); });
-    // The preview prints; saving the report as a PDF is one more button on its tool bar.
-    if (auto* toolBar = preview.findChild<QToolBar*>()) {
-        QAction* pdf = toolBar->addAction(QStringLiteral("Als PDF speichern …"));
-        pdf->setObjectName(QStringLiteral("pdfAction"));
-        connect(pdf, &QAction::triggered, &preview, quimbel::guarded([this, &preview] {
-                    const QString path = QFileDialog::getSaveFileName(
-                        &preview, QStringLiteral("Klassenbericht als PDF speichern"),
-                        QDir::home().filePath(QStringLiteral("Klassenbericht %1.pdf").arg(shown_ ? shown_->className : QString())),
-                        QStringLiteral("PDF-Dateien (*.pdf)"));
-                    if (!path.isEmpty() && !saveReportPdf(path))
-                        showNotice(&preview, NoticeKind::Warning, windowTitle(),
-                                   QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
-                                       .arg(QDir::toNativeSeparators(path)));
-                }));
-    }
-    preview.exec();
+    const QString className = shown_ ? shown_->className : QString();
+    quimbel::showPrintPreview(this, classReportTitle(), reportPainter(this),
+                              quimbel::PdfSaving{QStringLiteral("Klassenbericht als PDF speichern"),
+                                                 QStringLiteral("Klassenbericht %1.pdf").arg(className), windowTitle()});
 }
 
 void ClassViewWindow::csvClicked()
 {
-    const QString name = QStringLiteral("Klasse %1.csv").arg(shown_ ? shown_->className : QString());
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Klassentabelle als CSV speichern"),
-                                                      QDir::home().filePath(name), QStringLiteral("CSV-Dateien (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (!saveCsv(path))
-        showNotice(this, NoticeKind::Warning, windowTitle(),
-                   QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
+    quimbel::saveAsWithWarning(this,
+                               {QStringLiteral("Klassentabelle als CSV speichern"),
+                                QStringLiteral("Klasse %1.csv").arg(shown_ ? shown_->className : QString()),
+                                QStringLiteral("CSV-Dateien (*.csv)"), windowTitle()},
+                               [this](const QString& path) { return saveCsv(path); });
 }

@@ -3,7 +3,7 @@
 
 #include "gradedistributionview.h"
 
-#include "classreport.h"
+#include "gradedistribution.h"
 
 #include <QPainter>
 

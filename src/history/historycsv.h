@@ -6,34 +6,12 @@
 #include "historyentry.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <span>
 
-// The history as CSV for spreadsheet programs: UTF-8 with a byte-order mark (so that
-// spreadsheets do not guess another encoding), semicolons between fields as German
-// spreadsheets expect, decimal commas, CRLF line ends, one header row.
+// The history as CSV for spreadsheet programs, written as csvwriter.h says, with one header row.
 namespace quimbel::history {
-
-constexpr char csvSeparator = ';';
-
-// A field as written: quoted when it holds a separator, a quote or a line break; a cell a
-// spreadsheet would run as a formula (starting with = + - @, a tab or a carriage return, and
-// not a number) starts with an apostrophe.
-QString csvField(const QString& cell);
-
-// One line of fields, each written as csvField does, with its CRLF.
-QString csvLine(const QStringList& fields);
-// The whole file from its lines: the byte-order mark, then UTF-8.
-QByteArray csvDocument(const QString& lines);
-// A moment as the CSV writes it: local time, "2026-12-16 05:10:00", which sorts as text.
-QString csvMomentText(const QDateTime& moment);
-// A percentage as the CSV writes it: two decimals with a comma, no sign.
-QString csvPercentageText(double percentage);
-// Writes all or nothing; false when the file could not be written.
-bool writeCsvFile(const QString& path, const QByteArray& bytes);
 
 // One row per entry; an empty grading keeps its row and grade, with "keine Antworten" as its percentage.
 QByteArray historyCsv(std::span<const HistoryEntry> entries);

@@ -61,8 +61,8 @@ void HistoryRecorder::tell(const StoreOutcome& outcome, const QString& path)
     if (!board_)
         return;
     const bool renewed = outcome.status == StoreStatus::Renewed || outcome.status == StoreStatus::Replaced;
-    const auto kind = renewed ? scoreboard::NoticeKind::Information : scoreboard::NoticeKind::Warning;
-    scoreboard::showNotice(board_, kind, board_->windowTitle(), storeProblemText(outcome, StoreAction::Save, path));
+    const auto kind = renewed ? NoticeKind::Information : NoticeKind::Warning;
+    showNotice(board_, kind, board_->windowTitle(), storeProblemText(outcome, StoreAction::Save, path));
 }
 
 } // namespace quimbel::history

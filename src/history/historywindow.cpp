@@ -12,17 +12,26 @@
 #include "historytexts.h"
 #include "modalshow.h"
 #include "notice.h"
+#include "printpreview.h"
+#include "saveas.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QStyle>
 
 using namespace quimbel::history;
-using quimbel::scoreboard::NoticeKind;
-using quimbel::scoreboard::showNotice;
+using quimbel::NoticeKind;
+using quimbel::showNotice;
+
+namespace {
+
+// The sheet is made anew for each painting, as the preview paints again when its page changes.
+quimbel::PagePainter sheetPainter(const HistoryWindow* window)
+{
+    return [window](QPainter& painter, const QRectF& page, const std::function<void()>&) {
+        paintResultSheet(painter, page, window->resultSheet());
+    };
+}
+
+} // namespace
 
 HistoryWindow::HistoryWindow(QString folder, HistoryRecorder* recorder, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::HistoryWindow>()), folder_(std::move(folder)), recorder_(recorder)
@@ -98,9 +107,7 @@ ResultSheet HistoryWindow::resultSheet() const
 
 void HistoryWindow::printSheet(QPrinter* printer) const
 {
-    QPainter painter(printer);
-    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
-    paintResultSheet(painter, QRectF(QPointF(0, 0), page.size()), resultSheet());
+    quimbel::printOnFullPage(*printer, sheetPainter(this));
 }
 
 bool HistoryWindow::saveCsv(const QString& path) const
@@ -110,21 +117,13 @@ bool HistoryWindow::saveCsv(const QString& path) const
 
 void HistoryWindow::printClicked()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(resultSheetTitle());
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { printSheet(target); });
-    preview.exec();
+    quimbel::showPrintPreview(this, resultSheetTitle(), sheetPainter(this));
 }
 
 void HistoryWindow::csvClicked()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Verlauf als CSV speichern"),
-                                                      QDir::home().filePath(QStringLiteral("Verlauf.csv")),
-                                                      QStringLiteral("CSV-Dateien (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (!saveCsv(path))
-        showNotice(this, NoticeKind::Warning, windowTitle(),
-                   QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
+    quimbel::saveAsWithWarning(this,
+                               {QStringLiteral("Verlauf als CSV speichern"), QStringLiteral("Verlauf.csv"),
+                                QStringLiteral("CSV-Dateien (*.csv)"), windowTitle()},
+                               [this](const QString& path) { return saveCsv(path); });
 }

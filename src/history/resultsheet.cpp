@@ -5,36 +5,13 @@
 
 #include "historychart.h"
 #include "historytexts.h"
+#include "printedpage.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <array>
 
 namespace quimbel::history {
-
-void writeLine(QPainter& painter, QRectF& cursor, const QString& text, double lineHeight)
-{
-    painter.drawText(QRectF(cursor.left(), cursor.top(), cursor.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     text);
-    cursor.setTop(cursor.top() + lineHeight);
-}
-
-PageStart beginPrintedPage(QPainter& painter, const QRectF& page, const QString& title, double bodyPointSize)
-{
-    QFont font = painter.font();
-    font.setPointSizeF(18.0);
-    font.setBold(true);
-    painter.setFont(font);
-    PageStart start{page, font, 0.0};
-    writeLine(painter, start.cursor, title, QFontMetricsF(font, painter.device()).height() * 1.6);
-
-    start.bodyFont.setPointSizeF(bodyPointSize);
-    start.bodyFont.setBold(false);
-    painter.setFont(start.bodyFont);
-    start.lineHeight = QFontMetricsF(start.bodyFont, painter.device()).height() * 1.5;
-    return start;
-}
 
 QString resultSheetTitle()
 {
@@ -53,13 +30,16 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
     // The last result's score table: one row per exercise kind, then the total. The percentage column
     // is wide enough for the total's "keine Antworten" in bold.
     const std::array<double, 5> columnShares{0.30, 0.12, 0.12, 0.24, 0.22};
+    const QPen textPen = painter.pen();
+    painter.setPen(printedRulePen(painter.device()));
+    const QRectF table = ruledTableArea(cursor, painter.pen());
     const auto drawRow = [&](const std::array<QString, 5>& cells, bool heading) {
         QFont rowFont = font;
         rowFont.setBold(heading);
         painter.setFont(rowFont);
-        double left = cursor.left();
+        double left = table.left();
         for (std::size_t column = 0; column < cells.size(); ++column) {
-            const QRectF cell(left, cursor.top(), cursor.width() * columnShares[column], lineHeight);
+            const QRectF cell(left, cursor.top(), table.width() * columnShares[column], lineHeight);
             painter.drawRect(cell);
             painter.drawText(cell.adjusted(lineHeight / 4, 0, -lineHeight / 4, 0),
                              (column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, cells[column]);
@@ -78,6 +58,7 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
                 kind == totalKind);
     }
     painter.setFont(font);
+    painter.setPen(textPen);
     cursor.setTop(cursor.top() + lineHeight / 2);
     writeLine(painter, cursor, QStringLiteral("Gesamtpunktzahl: %1").arg(sheet.last.result.total), lineHeight);
     if (isEmptyGrading(sheet.last.result)) {

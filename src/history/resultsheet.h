@@ -6,7 +6,6 @@
 #include "historyentry.h"
 
 #include <QDateTime>
-#include <QFont>
 #include <QRectF>
 #include <QString>
 
@@ -27,18 +26,6 @@ struct ResultSheet {
 };
 
 QString resultSheetTitle();
-
-// The top of a printed page, as the result sheet and the class report begin theirs: the title in
-// large bold type, then the painter set to body text of `bodyPointSize`.
-struct PageStart {
-    QRectF cursor;     // the rest of the page, below the title
-    QFont bodyFont;
-    double lineHeight; // of a line of body text
-};
-PageStart beginPrintedPage(QPainter& painter, const QRectF& page, const QString& title, double bodyPointSize);
-
-// Writes one line of text at the top of `cursor` and moves the cursor below it.
-void writeLine(QPainter& painter, QRectF& cursor, const QString& text, double lineHeight);
 
 // `page` is the printable area in the painter's device coordinates.
 void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& sheet);

@@ -3,7 +3,7 @@
 
 #include "passwordfile.h"
 
-#include "historycsv.h"
+#include "csvwriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,10 +75,10 @@ bool syncFolder(const QString& path)
 
 QString writePasswordFile(const QString& path, const QList<QPair<QString, QString>>& loginsAndPasswords)
 {
-    QString text = history::csvLine({QStringLiteral("Anmeldename"), QStringLiteral("Passwort")});
+    QString text = csvLine({QStringLiteral("Anmeldename"), QStringLiteral("Passwort")});
     for (const auto& [login, password] : loginsAndPasswords)
-        text += history::csvLine({login, password});
-    const QByteArray bytes = history::csvDocument(text);
+        text += csvLine({login, password});
+    const QByteArray bytes = csvDocument(text);
 
     // O_EXCL with O_NOFOLLOW: an existing file or a planted link is refused, never written through.
     const QByteArray name = QFile::encodeName(path);

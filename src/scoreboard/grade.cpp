@@ -58,14 +58,20 @@ double scorePercentage(qint32 correct, qint32 answers)
     return static_cast<double>(hundredfold) / static_cast<double>(answers);
 }
 
+int gradeBandOf(double percentage)
+{
+    int band = 0;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        if (percentage >= steps[step].threshold)
+            band = static_cast<int>(step) + 1;
+    }
+    return band;
+}
+
 QString gradeText(double percentage)
 {
-    const char* grade = lowestGrade;
-    for (const GradeStep& step : steps) {
-        if (percentage >= step.threshold)
-            grade = step.text;
-    }
-    return QString::fromUtf8(grade);
+    const int band = gradeBandOf(percentage);
+    return QString::fromUtf8(band == 0 ? lowestGrade : steps[static_cast<std::size_t>(band) - 1].text);
 }
 
 } // namespace quimbel::scoreboard

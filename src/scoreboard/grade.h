@@ -34,4 +34,7 @@ double scorePercentage(qint32 correct, qint32 answers);
 // threshold's grade, anything below the lowest threshold the lowest grade.
 QString gradeText(double percentage);
 
+// The band of that grade on the scale: 0 for the lowest grade, the number of steps for the highest.
+int gradeBandOf(double percentage);
+
 } // namespace quimbel::scoreboard

@@ -20,6 +20,8 @@
 #include <array>
 
 using namespace quimbel::scoreboard;
+using quimbel::NoticeKind;
+using quimbel::showNotice;
 
 namespace {
 

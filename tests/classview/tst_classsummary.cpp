@@ -4,6 +4,9 @@
 #include "classreport.h"
 #include "classsummary.h"
 #include "classtable.h"
+#include "grade.h"
+#include "historychart.h"
+#include "printedpage.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -68,6 +71,7 @@ private slots:
     void distributionBars();
     void csvOfPupils();
     void reportRunsOverPages();
+    void reportWrapsNamesAndTellsTwinsApart();
 };
 
 void ClassSummaryTest::trend_data()
@@ -247,7 +251,7 @@ void ClassSummaryTest::averageGradedAsShown()
     // Counted in the grade's band, and sorted level with a pupil whose average is 75 % exactly.
     const std::vector<PupilEntries> pupils{pupil, {QStringLiteral("q"), QStringLiteral("Q"), {entryAt(now().addDays(-1), 75.0)}}};
     const ClassSummary classSummary = summarizeClass(QStringLiteral("8c"), pupils, now());
-    QCOMPARE(classSummary.gradeCounts[static_cast<std::size_t>(gradeBand(QStringLiteral("gut-")))], 2);
+    QCOMPARE(classSummary.gradeCounts[static_cast<std::size_t>(quimbel::scoreboard::gradeBandOf(75.0))], 2);
     ClassTableModel model;
     model.setPupils(classSummary.pupils);
     QCOMPARE(model.index(0, AverageColumn).data(ClassTableModel::SortRole),
@@ -256,11 +260,16 @@ void ClassSummaryTest::averageGradedAsShown()
 
 void ClassSummaryTest::gradeBands()
 {
-    QCOMPARE(gradeBand(QStringLiteral("ungenügend")), 0);
-    QCOMPARE(gradeBand(QStringLiteral("befriedigend-")), 7);
-    QCOMPARE(gradeBand(QStringLiteral("sehr gut")), 14);
-    QCOMPARE(gradeBand(QString()), -1);
-    QCOMPARE(gradeBand(QStringLiteral("gut ")), -1);
+    // The distribution counts a pupil in the band whose label is the pupil's grade.
+    using quimbel::scoreboard::gradeBandOf;
+    QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(0.0)), QStringLiteral("ungenügend"));
+    QCOMPARE(gradeBandOf(0.0), 0);
+    QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(60.0)), QStringLiteral("befriedigend-"));
+    QCOMPARE(gradeBandOf(60.0), 7);
+    QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(100.0)), QStringLiteral("sehr gut"));
+    QCOMPARE(gradeBandOf(100.0), 14);
+    for (double percentage = 0.0; percentage <= 100.0; percentage += 0.5)
+        QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(percentage)), quimbel::scoreboard::gradeText(percentage));
 }
 
 void ClassSummaryTest::distributionInWords()
@@ -362,6 +371,52 @@ void ClassSummaryTest::reportRunsOverPages()
         const QString name = QStringLiteral("Schüler %1").arg(pupil, 2, 10, QLatin1Char('0'));
         QCOMPARE(pageTexts[0].count(name) + pageTexts[1].count(name), 1);
     }
+}
+
+namespace {
+
+// The report printed on a page of its own margins, as pdftotext reads it without its layout.
+QString printedPlainText(const ClassReport& report)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bericht.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        quimbel::paintPrintedPages(writer, [&](QPainter& painter, const QRectF& page, const std::function<void()>& newPage) {
+            paintClassReport(painter, page, report, newPage);
+        });
+    }
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    return folder.isValid() && process.waitForFinished(30000) ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
+
+} // namespace
+
+void ClassSummaryTest::reportWrapsNamesAndTellsTwinsApart()
+{
+    const QString longName = QStringLiteral("Maximiliane Theodora Wilhelmine Hohenzollern-Sigmaringen");
+    const std::vector<PupilEntries> pupils{{QStringLiteral("anna"), QStringLiteral("Anna Arndt"), {}},
+                                           {QStringLiteral("anna2"), QStringLiteral("Anna Arndt"), {}},
+                                           {QStringLiteral("max"), longName, {}},
+                                           {QStringLiteral("cem"), QStringLiteral("Cem Çelik"), {}}};
+    ClassReport report;
+    report.summary = summarizeClass(QStringLiteral("8a"), pupils, now());
+    report.printedAt = now();
+    const QString text = printedPlainText(report);
+    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    // Two pupils of one name each with the login (which may wrap onto a line of its own); a name of
+    // its own without.
+    const QString flat = text.simplified();
+    QVERIFY2(flat.contains(QStringLiteral("Anna Arndt (anna)")), qPrintable(text));
+    QVERIFY2(flat.contains(QStringLiteral("Anna Arndt (anna2)")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Cem Çelik")) && !text.contains(QStringLiteral("(cem)")), qPrintable(text));
+    // The long name wraps over lines of its cell, every part of it printed, nothing cut off.
+    for (const QString& part : {QStringLiteral("Maximiliane"), QStringLiteral("Theodora"), QStringLiteral("Wilhelmine"),
+                                QStringLiteral("Hohenzollern"), QStringLiteral("Sigmaringen")})
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing in:\n") + text));
+    QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
 }
 
 QTEST_MAIN(ClassSummaryTest)

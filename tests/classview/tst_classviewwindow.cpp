@@ -10,6 +10,7 @@
 #include "historywindow.h"
 #include "modal.h"
 #include "noticerecorder.h"
+#include "printedpagecheck.h"
 #include "programfont.h"
 #include "pupilhistorydialog.h"
 #include "testserver.h"
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <array>
 
 #include <memory>
 
@@ -412,6 +415,13 @@ void ClassViewWindowTest::reportAsPdf()
     QCOMPARE(rowOf(QStringLiteral("Frieda Fuchs")),
              QStringLiteral("Frieda Fuchs 27.03.2026 09:00 3 63,3 % befriedigend- gleichbleibend y-Achsenabschnitt"));
     QVERIFY(!text.contains(QStringLiteral("Emil")));
+
+    // On paper: margins of its own, and the class table (a heading and a row per pupil) with
+    // every border a rule that shows.
+    const std::array<double, 7> columnShares{0.17, 0.17, 0.07, 0.11, 0.13, 0.15, 0.20};
+    const QString problem =
+        quimbel::test::printedPageProblem(path, columnShares, 1 + static_cast<int>(namesAsShown(*window).size()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void ClassViewWindowTest::printPreviewSavesPdf()

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "csvwriter.h"
 #include "historycsv.h"
 #include "historytestdata.h"
 #include "historytexts.h"
@@ -12,6 +13,7 @@
 #include <QTimeZone>
 
 using namespace quimbel::history;
+using quimbel::csvSeparator;
 
 namespace {
 
@@ -98,7 +100,7 @@ void HistoryExportTest::csvField()
 {
     QFETCH(QString, text);
     QFETCH(QString, written);
-    QCOMPARE(quimbel::history::csvField(text), written);
+    QCOMPARE(quimbel::csvField(text), written);
     QCOMPARE(parseCsv(written + QStringLiteral("\r\n")), QList<QStringList>{{text}});
 }
 
@@ -127,11 +129,11 @@ void HistoryExportTest::csvFormulaCellsStayText()
 {
     QFETCH(QString, text);
     QFETCH(QString, written);
-    QCOMPARE(quimbel::history::csvField(text), written);
+    QCOMPARE(quimbel::csvField(text), written);
     const QString readBack = written.startsWith(QLatin1Char('\'')) || written.startsWith(QLatin1String("\"'"))
         ? QLatin1Char('\'') + text
         : text;
-    QCOMPARE(parseCsv(quimbel::history::csvLine({text})), QList<QStringList>{{readBack}});
+    QCOMPARE(parseCsv(quimbel::csvLine({text})), QList<QStringList>{{readBack}});
 }
 
 void HistoryExportTest::csvParsesBack()

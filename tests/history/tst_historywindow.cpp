@@ -6,6 +6,8 @@
 #include "historysample.h"
 #include "historystore.h"
 #include "historytestdata.h"
+#include "historytexts.h"
+#include "printedpagecheck.h"
 #include "historywindow.h"
 #include "modal.h"
 #include "noticerecorder.h"
@@ -25,6 +27,8 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QWidget>
+
+#include <array>
 
 #include <unistd.h>
 
@@ -346,6 +350,12 @@ void HistoryWindowTest::printedSheetReadsBack()
         return text.contains(QStringLiteral("Datum: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
     };
     QVERIFY2(dated(before) || dated(after), qPrintable(text));
+
+    // On paper: margins of its own, and the score table (a heading, one row per exercise kind and
+    // the total) with every border a rule that shows.
+    const std::array<double, 5> columnShares{0.30, 0.12, 0.12, 0.24, 0.22};
+    const QString problem = quimbel::test::printedPageProblem(path, columnShares, totalKind + 2);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void HistoryWindowTest::printedSheetTellsAnEmptyGrading()

@@ -24,6 +24,7 @@ void GradeTest::gradeAtAndBelowEachThreshold_data()
 {
     QTest::addColumn<double>("percentage");
     QTest::addColumn<QString>("grade");
+    QTest::addColumn<int>("band");
     const struct {
         double threshold;
         const char* below;
@@ -37,21 +38,26 @@ void GradeTest::gradeAtAndBelowEachThreshold_data()
         {80, "gut-", "gut"},                    {85, "gut", "gut+"},
         {90, "gut+", "sehr gut-"},              {95, "sehr gut-", "sehr gut"},
     };
+    int band = 0;
     for (const auto& step : steps) {
-        QTest::addRow("at %g", step.threshold) << step.threshold << QString::fromUtf8(step.at);
-        QTest::addRow("just below %g", step.threshold) << step.threshold - 0.01 << QString::fromUtf8(step.below);
+        ++band;
+        QTest::addRow("at %g", step.threshold) << step.threshold << QString::fromUtf8(step.at) << band;
+        QTest::addRow("just below %g", step.threshold) << step.threshold - 0.01 << QString::fromUtf8(step.below)
+                                                       << band - 1;
     }
-    QTest::addRow("zero") << 0.0 << QStringLiteral("ungenügend");
-    QTest::addRow("negative") << -250.0 << QStringLiteral("ungenügend");
-    QTest::addRow("hundred") << 100.0 << QStringLiteral("sehr gut");
-    QTest::addRow("above hundred") << 300.0 << QStringLiteral("sehr gut");
+    QTest::addRow("zero") << 0.0 << QStringLiteral("ungenügend") << 0;
+    QTest::addRow("negative") << -250.0 << QStringLiteral("ungenügend") << 0;
+    QTest::addRow("hundred") << 100.0 << QStringLiteral("sehr gut") << 14;
+    QTest::addRow("above hundred") << 300.0 << QStringLiteral("sehr gut") << 14;
 }
 
 void GradeTest::gradeAtAndBelowEachThreshold()
 {
     QFETCH(double, percentage);
     QFETCH(QString, grade);
+    QFETCH(int, band);
     QCOMPARE(gradeText(percentage), grade);
+    QCOMPARE(gradeBandOf(percentage), band);
 }
 
 void GradeTest::percentageFromCounts_data()

@@ -23,6 +23,7 @@
 using namespace quimbel::test;
 
 using namespace quimbel::scoreboard;
+using quimbel::NoticeKind;
 using quimbel::test::NoticeRecorder;
 
 namespace {

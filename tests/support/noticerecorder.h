@@ -14,21 +14,21 @@ namespace quimbel::test {
 struct NoticeRecorder {
     NoticeRecorder()
     {
-        previous = scoreboard::setNoticeShower(
-            [this](QWidget*, scoreboard::NoticeKind kind, const QString& title, const QString& text) {
+        previous = setNoticeShower(
+            [this](QWidget*, NoticeKind kind, const QString& title, const QString& text) {
                 kinds << kind;
                 titles << title;
                 texts << text;
             });
     }
-    ~NoticeRecorder() { scoreboard::setNoticeShower(previous); }
+    ~NoticeRecorder() { setNoticeShower(previous); }
     NoticeRecorder(const NoticeRecorder&) = delete;
     NoticeRecorder& operator=(const NoticeRecorder&) = delete;
 
-    QList<scoreboard::NoticeKind> kinds;
+    QList<NoticeKind> kinds;
     QStringList titles;
     QStringList texts;
-    scoreboard::NoticeShower previous;
+    NoticeShower previous;
 };
 
 } // namespace quimbel::test

@@ -11,7 +11,7 @@ class QWidget;
 
 // Plain message boxes with OK only, for results that could not be loaded or saved. The
 // program shows real boxes; tests install a recorder so no modal box blocks them.
-namespace quimbel::scoreboard {
+namespace quimbel {
 
 enum class NoticeKind { Information, Warning };
 
@@ -23,4 +23,4 @@ NoticeShower setNoticeShower(NoticeShower shower);
 
 void showNotice(QWidget* parent, NoticeKind kind, const QString& title, const QString& text);
 
-} // namespace quimbel::scoreboard
+} // namespace quimbel

@@ -5,7 +5,7 @@
 
 #include <QMessageBox>
 
-namespace quimbel::scoreboard {
+namespace quimbel {
 namespace {
 
 void showMessageBox(QWidget* parent, NoticeKind kind, const QString& title, const QString& text)
@@ -38,4 +38,4 @@ void showNotice(QWidget* parent, NoticeKind kind, const QString& title, const QS
     currentShower()(parent, kind, title, text);
 }
 
-} // namespace quimbel::scoreboard
+} // namespace quimbel
