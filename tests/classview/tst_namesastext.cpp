@@ -136,8 +136,8 @@ void NamesAsTextTest::notice()
         box->accept();
     });
     poll.start();
-    quimbel::scoreboard::showNotice(nullptr, quimbel::scoreboard::NoticeKind::Warning, QStringLiteral("Verlauf"),
-                                    taggedName);
+    quimbel::showNotice(nullptr, quimbel::NoticeKind::Warning, QStringLiteral("Verlauf"),
+                        taggedName);
     QCOMPARE(shown, taggedName);
     QCOMPARE(format, Qt::PlainText);
 }

@@ -51,6 +51,17 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The window's result sheet printed into a PDF in `folder`; its path.
+QString printedSheetPdf(HistoryWindow& window, const QTemporaryDir& folder)
+{
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Ergebnisblatt.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    window.printSheet(&printer);
+    return path;
+}
+
 // The three days with "Note berechnen" on an empty board after the entry `after`.
 std::vector<HistoryEntry> withEmptyGrading(std::size_t after)
 {
@@ -320,13 +331,9 @@ void HistoryWindowTest::printedSheetReadsBack()
     QTest::keyClicks(name, QStringLiteral("ller"));
     QCOMPARE(name->text(), QStringLiteral("Jana Müller"));
 
-    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Ergebnisblatt.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
     // The day may change while printing: the sheet bears the one before or the one after.
     const QDate before = QDate::currentDate();
-    window_->printSheet(&printer);
+    const QString path = printedSheetPdf(*window_, *folder_);
     const QDate after = QDate::currentDate();
 
     const QString text = pdfText(path);
@@ -362,11 +369,7 @@ void HistoryWindowTest::printedSheetTellsAnEmptyGrading()
 {
     fill(withEmptyGrading(2));
     window_->reload();
-    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Ergebnisblatt.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    window_->printSheet(&printer);
+    const QString path = printedSheetPdf(*window_, *folder_);
 
     const QString text = pdfText(path);
     QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
@@ -404,11 +407,7 @@ void HistoryWindowTest::printedSheetCountsItsEntries()
     fill(days);
     window_->reload();
 
-    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Ergebnisblatt.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    window_->printSheet(&printer);
+    const QString path = printedSheetPdf(*window_, *folder_);
     const QString text = pdfText(path);
     QVERIFY2(text.contains(line), qPrintable(text));
 }
