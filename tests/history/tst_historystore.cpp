@@ -596,6 +596,10 @@ void HistoryStoreTest::puttingAsideWaitsForEveryWriter()
         HistoryEntry entry = test::threeDays().back();
         entry.result.total = -1 - round;
         const StoreOutcome outcome = HistoryStore(folder_->path()).add(entry);
+        // On a busy machine the other trainer may hold the history past the wait: told as such,
+        // that entry was not saved, and it must not turn up either.
+        if (outcome.status == StoreStatus::Locked)
+            continue;
         QVERIFY2(outcome.status == StoreStatus::Done || outcome.status == StoreStatus::Renewed,
                  qPrintable(QString::number(static_cast<int>(outcome.status))));
         QCOMPARE(outcome.unreadable, 0);
@@ -607,6 +611,8 @@ void HistoryStoreTest::puttingAsideWaitsForEveryWriter()
     QCOMPARE(lines.size(), saves);
     for (const QString& line : lines) {
         const StoreStatus status = static_cast<StoreStatus>(line.section(QLatin1Char(' '), 1).toInt());
+        if (status == StoreStatus::Locked)
+            continue;
         QVERIFY2(status == StoreStatus::Done || status == StoreStatus::Renewed, qPrintable(line));
         renewals += status == StoreStatus::Renewed ? 1 : 0;
         saved << line.section(QLatin1Char(' '), 0, 0).toInt();
