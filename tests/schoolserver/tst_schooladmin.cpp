@@ -145,7 +145,10 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 2 Anmeldungen neu, "
-                                     "0 schon vorhanden.\nDie Passwörter der neuen Anmeldungen stehen in %1.\n")
+                                     "0 schon vorhanden.\n"
+                                     "Klasse 7a – neu: Anna Arndt (command_anna)\n"
+                                     "Lehrkraft Frau Albers (command_albers) – Klassen: 7a (vorher keine)\n"
+                                     "Die Passwörter der neuen Anmeldungen stehen in %1.\n")
                           .arg(passwords));
     QVERIFY(QFile::exists(passwords));
     // Imported again, nobody is new, and the file says so instead of seeming to hold passwords.
@@ -153,7 +156,8 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), none, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Anmeldungen neu, "
-                                     "2 schon vorhanden.\nKeine neue Anmeldung: %1 enthält kein Passwort.\n")
+                                     "2 schon vorhanden.\nKeine Klasse und keine Zuordnung hat sich geändert.\n"
+                                     "Keine neue Anmeldung: %1 enthält kein Passwort.\n")
                           .arg(none));
 
     run = runCommand({QStringLiteral("importieren"), folder.filePath(QStringLiteral("fehlt.csv"))});
