@@ -171,6 +171,7 @@ private slots:
     void groupsCannotLogIn();
 
     void schemaTwoKeepsEveryEntry();
+    void schemaThreeGivesEveryEntryItsClass();
     void idleTransactionDoesNotHoldUpMigration();
 };
 
@@ -930,6 +931,10 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
         QCOMPARE(outcome.toVersion, newestSchemaVersion());
         QVERIFY(query.exec(everything) && query.next());
         after = query.value(0).toString();
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM quimbel.entries AS e JOIN quimbel.pupils AS p "
+                                          "ON p.login = e.pupil WHERE e.made_in_class IS DISTINCT FROM p.class_name")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
         query.finish();
         admin.close();
     }
@@ -964,6 +969,91 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
         teacher.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
+}
+
+void ServerSchemaTest::schemaThreeGivesEveryEntryItsClass()
+{
+    // A school on schema 3 whose pupils uploaded as the trainer does, one of them after moving.
+    const QString old = QStringLiteral("schema_from_three");
+    QVERIFY(server::recreateDatabase(old));
+    QVERIFY(server::migrateToVersion(old, 3));
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, old);
+        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
+                                             QStringLiteral("lehrer.csv"), teachersList);
+        QCOMPARE(importClassList(admin, list).status, ImportStatus::Done);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    const auto upload = [&old](const QString& pupil) {
+        bool stored = false;
+        {
+            QSqlDatabase connection = server::openConnection(QStringLiteral("old"), pupil, old);
+            QSqlQuery query(connection);
+            stored = query.exec(entryInsert() + QStringLiteral(" ON CONFLICT DO NOTHING"));
+            if (!stored)
+                qWarning() << query.lastError().text();
+            connection.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        return stored;
+    };
+    for (const QString& pupil : {QStringLiteral("schema_anna"), QStringLiteral("schema_anna"), QStringLiteral("schema_ben"),
+                                 QStringLiteral("schema_cem")})
+        QVERIFY(upload(pupil));
+    QVERIFY(server::runAsSuperuser(old, {QStringLiteral("UPDATE quimbel.pupils SET class_name = '7b' WHERE login = 'schema_ben'")}));
+
+    // What each teacher reads, through every function.
+    const auto views = [&old]() {
+        QStringList lines;
+        for (const QString& teacher : {QStringLiteral("schema_albers"), QStringLiteral("schema_brandt")}) {
+            QSqlDatabase connection = server::openConnection(QStringLiteral("teacher"), teacher, old);
+            QSqlQuery query(connection);
+            for (const QString& statement : {
+                     QStringLiteral("SELECT string_agg(c::text, '|' ORDER BY c) FROM quimbel.my_classes() AS c"),
+                     QStringLiteral("SELECT string_agg(p::text, '|' ORDER BY p) FROM quimbel.class_pupils('7a') AS p"),
+                     QStringLiteral("SELECT string_agg(p::text, '|' ORDER BY p) FROM quimbel.class_pupils('7b') AS p"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.class_entries('7a') AS e"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.class_entries('7b') AS e"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.pupil_entries('schema_anna') AS e"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.pupil_entries('schema_ben') AS e"),
+                     QStringLiteral("SELECT string_agg(f::text, '|' ORDER BY f) FROM quimbel.class_figures('7a', 0, 9000000000000) AS f"),
+                     QStringLiteral("SELECT string_agg(f::text, '|' ORDER BY f) FROM quimbel.class_figures('7b', 0, 9000000000000) AS f"),
+                 }) {
+                lines.append(teacher + QLatin1Char(' ')
+                             + (query.exec(statement) && query.next() ? query.value(0).toString() : query.lastError().text()));
+            }
+            query.finish();
+            connection.close();
+            QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
+        }
+        return lines;
+    };
+    const QStringList before = views();
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("update"), server::superuser, old);
+        const MigrationOutcome outcome = migrateSchema(admin);
+        QVERIFY2(outcome.status == MigrationStatus::Done, qPrintable(outcome.message));
+        QCOMPARE(outcome.fromVersion, 3);
+        QSqlQuery query(admin);
+        QVERIFY(query.exec(QStringLiteral("SELECT string_agg(e.pupil || ' ' || coalesce(e.made_in_class, '-'), ', ' "
+                                          "ORDER BY e.pupil, e.made_in_class) FROM quimbel.entries AS e")));
+        QVERIFY(query.next());
+        // Every entry is kept; Ben's, made in 7a, get 7b, the class he is in when the school updates.
+        QCOMPARE(query.value(0).toString(), QStringLiteral("schema_anna 7a, schema_anna 7a, schema_ben 7b, schema_cem 7b"));
+        query.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("update"));
+    const QStringList after = views();
+    QCOMPARE(after, before);
+    QVERIFY(before.at(13).contains(QLatin1String("schema_ben"))); // Herr Brandt reads Ben's entries in 7b
+
+    // From now on the server notes the class an upload was made in, though the trainer names none.
+    QVERIFY(upload(QStringLiteral("schema_ben")));
+    QVERIFY(server::runAsSuperuser(old, {QStringLiteral("DO $check$ BEGIN IF (SELECT count(*) FROM quimbel.entries "
+                                                        "WHERE pupil = 'schema_ben' AND made_in_class = '7b') <> 2 THEN "
+                                                        "RAISE EXCEPTION 'class not noted'; END IF; END $check$")}));
 }
 
 void ServerSchemaTest::idleTransactionDoesNotHoldUpMigration()
