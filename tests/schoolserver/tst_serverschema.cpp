@@ -420,6 +420,11 @@ void ServerSchemaTest::attacks_data()
         << anna << QStringList{entryInsert(QStringLiteral(", pupil"), QStringLiteral(", 'schema_ben'"))} << true << 0;
     QTest::addRow("pupil inserts naming themself")
         << anna << QStringList{entryInsert(QStringLiteral(", pupil"), QStringLiteral(", 'schema_anna'"))} << true << 0;
+    QTest::addRow("pupil names the class an entry was made in")
+        << anna << QStringList{entryInsert(QStringLiteral(", made_in_class"), QStringLiteral(", '7b'"))} << true << 0;
+    // A pupil taken out of every class still uploads, as the trainer keeps trying; nobody reads it.
+    QTest::addRow("pupil in no class inserts an own entry")
+        << QStringLiteral("schema_fritz") << QStringList{entryInsert()} << false << 1;
     QTest::addRow("pupil sets the arrival time")
         << anna << QStringList{entryInsert(QStringLiteral(", received_at"), QStringLiteral(", now()"))} << true << 0;
     QTest::addRow("pupil updates an own entry")
