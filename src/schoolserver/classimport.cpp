@@ -11,6 +11,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <map>
+#include <set>
+
 namespace quimbel::schoolserver {
 namespace {
 
@@ -28,6 +31,29 @@ struct Login {
 };
 
 enum class RoleState { Missing, InGroup, Foreign };
+
+struct PupilBefore {
+    QString className; // empty: in no class
+    QString displayName;
+};
+
+// What the import did to one class, for the administrator's report.
+struct ClassChanges {
+    QStringList added;
+    QStringList arrived;
+    QStringList left;
+    QStringList takenOut;
+};
+
+QString personName(const QString& displayName, const QString& login)
+{
+    return QStringLiteral("%1 (%2)").arg(displayName, login);
+}
+
+QString classNames(const QStringList& classes)
+{
+    return classes.isEmpty() ? QStringLiteral("keine") : classes.join(QStringLiteral(", "));
+}
 
 class Import {
 public:
@@ -89,6 +115,8 @@ private:
             ++outcome_.createdLogins;
         }
 
+        if (!readBefore())
+            return false;
         for (const ListedPupil& pupil : list_.pupils) {
             if (!execute(QStringLiteral("INSERT INTO quimbel.classes (name) VALUES (?) ON CONFLICT (name) DO NOTHING"),
                          {pupil.className})
@@ -111,7 +139,121 @@ private:
                     return false;
             }
         }
+        if (!takeOutUnlisted())
+            return false;
+        reportChanges();
         return writePasswords();
+    }
+
+    // The classes as they were, for what the report tells and what a full list takes away.
+    bool readBefore()
+    {
+        if (!execute(QStringLiteral("SELECT login, coalesce(class_name, ''), display_name FROM quimbel.pupils"), {}))
+            return false;
+        while (query_.next())
+            pupilsBefore_[query_.value(0).toString()] = {query_.value(1).toString(), query_.value(2).toString()};
+        if (!execute(QStringLiteral("SELECT t.login, t.display_name, c.class_name FROM quimbel.teachers AS t "
+                                    "LEFT JOIN quimbel.teacher_classes AS c ON c.teacher = t.login "
+                                    "ORDER BY t.login, c.class_name"),
+                     {}))
+            return false;
+        while (query_.next()) {
+            const QString login = query_.value(0).toString();
+            teacherNamesBefore_[login] = query_.value(1).toString();
+            QStringList& classes = teachersBefore_[login];
+            if (!query_.value(2).isNull())
+                classes.append(query_.value(2).toString());
+        }
+        return true;
+    }
+
+    // Next year's lists: a pupil the full list leaves out is in no class, a teacher the teachers'
+    // list leaves out teaches none; their logins and entries stay.
+    bool takeOutUnlisted()
+    {
+        if (options_.fullList) {
+            std::set<QString> listed;
+            for (const ListedPupil& pupil : list_.pupils)
+                listed.insert(pupil.login);
+            for (const auto& [login, before] : pupilsBefore_) {
+                if (before.className.isEmpty() || listed.count(login) > 0)
+                    continue;
+                if (!execute(QStringLiteral("UPDATE quimbel.pupils SET class_name = NULL WHERE login = ?"), {login}))
+                    return false;
+            }
+        }
+        if (!list_.teachersFileName.isEmpty()) {
+            std::set<QString> listed;
+            for (const ListedTeacher& teacher : list_.teachers)
+                listed.insert(teacher.login);
+            for (const auto& [login, classes] : teachersBefore_) {
+                if (classes.isEmpty() || listed.count(login) > 0)
+                    continue;
+                if (!execute(QStringLiteral("DELETE FROM quimbel.teacher_classes WHERE teacher = ?"), {login}))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    void reportChanges()
+    {
+        std::map<QString, ClassChanges> classes;
+        std::set<QString> listedPupils;
+        for (const ListedPupil& pupil : list_.pupils) {
+            listedPupils.insert(pupil.login);
+            const QString name = personName(pupil.displayName, pupil.login);
+            const auto before = pupilsBefore_.find(pupil.login);
+            const QString oldClass = before == pupilsBefore_.end() ? QString() : before->second.className;
+            if (oldClass.isEmpty()) {
+                classes[pupil.className].added.append(name);
+            } else if (oldClass != pupil.className) {
+                classes[pupil.className].arrived.append(QStringLiteral("%1 aus %2").arg(name, oldClass));
+                classes[oldClass].left.append(QStringLiteral("%1 nach %2").arg(name, pupil.className));
+            }
+        }
+        if (options_.fullList) {
+            for (const auto& [login, before] : pupilsBefore_) {
+                if (!before.className.isEmpty() && listedPupils.count(login) == 0)
+                    classes[before.className].takenOut.append(personName(before.displayName, login));
+            }
+        }
+        const auto tell = [this](const QString& className, const char* what, const QStringList& names) {
+            if (!names.isEmpty())
+                outcome_.changes.append(QStringLiteral("Klasse %1 – %2: %3")
+                                            .arg(className, QLatin1String(what), names.join(QStringLiteral(", "))));
+        };
+        for (const auto& [className, changes] : classes) {
+            tell(className, "neu", changes.added);
+            tell(className, "gekommen", changes.arrived);
+            tell(className, "gegangen", changes.left);
+            tell(className, "herausgenommen", changes.takenOut);
+        }
+
+        if (list_.teachersFileName.isEmpty())
+            return;
+        std::map<QString, std::pair<QString, QStringList>> teachers; // login -> name, classes now
+        for (const ListedTeacher& teacher : list_.teachers) {
+            QStringList now = teacher.classNames;
+            now.sort();
+            now.removeDuplicates();
+            teachers[teacher.login] = {teacher.displayName, now};
+        }
+        for (const auto& [login, classesBefore] : teachersBefore_) {
+            if (teachers.count(login) == 0)
+                teachers[login] = {teacherNamesBefore_[login], {}};
+        }
+        for (const auto& [login, teacher] : teachers) {
+            const auto before = teachersBefore_.find(login);
+            const QStringList old = before == teachersBefore_.end() ? QStringList() : before->second;
+            if (old == teacher.second)
+                continue;
+            outcome_.changes.append(
+                teacher.second.isEmpty()
+                    ? QStringLiteral("Lehrkraft %1 – keine Klasse mehr (vorher %2)").arg(personName(teacher.first, login), classNames(old))
+                    : QStringLiteral("Lehrkraft %1 – Klassen: %2 (vorher %3)")
+                          .arg(personName(teacher.first, login), classNames(teacher.second), classNames(old)));
+        }
     }
 
     bool roleState(const Login& login, RoleState& state)
@@ -205,6 +347,7 @@ private:
         outcome_.status = ImportStatus::Failed;
         outcome_.createdLogins = 0;
         outcome_.updatedLogins = 0;
+        outcome_.changes.clear();
         outcome_.message = QStringLiteral("%1: %2").arg(what, error.databaseText().trimmed());
         return outcome_;
     }
@@ -215,6 +358,9 @@ private:
     const ImportOptions& options_;
     ImportOutcome outcome_;
     QList<QPair<QString, QString>> passwords_;
+    std::map<QString, PupilBefore> pupilsBefore_;
+    std::map<QString, QStringList> teachersBefore_;
+    std::map<QString, QString> teacherNamesBefore_;
     bool passwordFileWritten_ = false;
 };
 

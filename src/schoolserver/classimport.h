@@ -6,6 +6,7 @@
 #include "classlist.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -31,6 +32,9 @@ struct ImportOptions {
     QString passwordFile;
     // Needed with a password file: the server gets the verifier, never the password.
     PasswordVerifier passwordVerifier;
+    // The pupils' list names every pupil of the school: a pupil it leaves out is taken out of
+    // every class (their entries stay, and no teacher reads them).
+    bool fullList = false;
 };
 
 struct ImportOutcome {
@@ -39,6 +43,8 @@ struct ImportOutcome {
     QString message;                   // German, for Failed
     int createdLogins = 0;
     int updatedLogins = 0;
+    // For Done, in German: what changed, class by class, then teacher by teacher.
+    QStringList changes;
 };
 
 // Reads the classes the server already has, so a teachers' list may name them.

@@ -43,7 +43,8 @@ QStringList serverState()
                            "|| CASE WHEN r.rolconnlimit >= 0 THEN ', ' || r.rolconnlimit || ' connections' ELSE '' END "
                            "FROM pg_roles r JOIN pg_auth_members m ON m.member = r.oid JOIN pg_roles g ON g.oid = m.roleid "
                            "WHERE r.rolname LIKE 'import\\_%' ORDER BY 1"),
-            QStringLiteral("SELECT 'pupil ' || login || ' ' || class_name || ' ' || display_name FROM quimbel.pupils ORDER BY 1"),
+            QStringLiteral("SELECT 'pupil ' || login || ' ' || coalesce(class_name, '(keine Klasse)') || ' ' || display_name "
+                           "FROM quimbel.pupils ORDER BY 1"),
             QStringLiteral("SELECT 'teacher ' || t.login || ' ' || t.display_name || ' ' || "
                            "coalesce(string_agg(c.class_name, ',' ORDER BY c.class_name), '') "
                            "FROM quimbel.teachers t LEFT JOIN quimbel.teacher_classes c ON c.teacher = t.login "
@@ -61,7 +62,8 @@ QStringList serverState()
     return lines;
 }
 
-ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, const QString& passwordFile = {})
+ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, const QString& passwordFile = {},
+                          bool fullList = false)
 {
     ImportOutcome outcome;
     {
@@ -71,7 +73,7 @@ ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, 
         const auto verifier = [&admin](const QString& login, const QString& password) {
             return scramVerifier(admin, login, password);
         };
-        outcome = importClassList(admin, list, {passwordFile, verifier});
+        outcome = importClassList(admin, list, {passwordFile, verifier, fullList});
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
@@ -159,6 +161,7 @@ private slots:
     void init();
 
     void importsAndImportsAgain();
+    void newSchoolYear();
     void badLinesImportNothing_data();
     void badLinesImportNothing();
     void randomPasswordsGoToOwnersFile();
@@ -233,6 +236,70 @@ void ClassImportTest::importsAndImportsAgain()
         "pupil import_dora 7a Dora Dietz",
         "teacher import_albers Frau Albers 7b",
     }));
+}
+
+void ClassImportTest::newSchoolYear()
+{
+    const ImportOutcome first = importLists(
+        pupilsHead + "7a;import_anna;Anna Arndt\n7a;import_ben;Ben Böhm\n7b;import_cem;Cem Çelik\n",
+        teachersHead + "import_albers;Frau Albers;7a\nimport_brandt;Herr Brandt;7b\nimport_ehlers;Frau Ehlers;7a, 7b\n");
+    QCOMPARE(first.status, ImportStatus::Done);
+    QCOMPARE(first.changes, (QStringList{
+        "Klasse 7a – neu: Anna Arndt (import_anna), Ben Böhm (import_ben)",
+        "Klasse 7b – neu: Cem Çelik (import_cem)",
+        "Lehrkraft Frau Albers (import_albers) – Klassen: 7a (vorher keine)",
+        "Lehrkraft Herr Brandt (import_brandt) – Klassen: 7b (vorher keine)",
+        "Lehrkraft Frau Ehlers (import_ehlers) – Klassen: 7a, 7b (vorher keine)",
+    }));
+
+    // Next year: Ben moves to 7b, Cem has left, Dora is new; Frau Albers now teaches 7b, Herr
+    // Brandt is not on the teachers' list any more, Frau Ehlers keeps her classes.
+    const ImportOutcome next = importLists(
+        pupilsHead + "7a;import_anna;Anna Arndt\n7b;import_ben;Ben Böhm\n7a;import_dora;Dora Dietz\n",
+        teachersHead + "import_albers;Frau Albers;7b\nimport_ehlers;Frau Ehlers;7b, 7a\n", {}, true);
+    QCOMPARE(next.status, ImportStatus::Done);
+    QCOMPARE(next.changes, (QStringList{
+        "Klasse 7a – neu: Dora Dietz (import_dora)",
+        "Klasse 7a – gegangen: Ben Böhm (import_ben) nach 7b",
+        "Klasse 7b – gekommen: Ben Böhm (import_ben) aus 7a",
+        "Klasse 7b – herausgenommen: Cem Çelik (import_cem)",
+        "Lehrkraft Frau Albers (import_albers) – Klassen: 7b (vorher 7a)",
+        "Lehrkraft Herr Brandt (import_brandt) – keine Klasse mehr (vorher 7b)",
+    }));
+    // After the lines of the seven roles: who is in which class, who teaches which.
+    QCOMPARE(serverState().mid(7), (QStringList{
+        "pupil import_anna 7a Anna Arndt",
+        "pupil import_ben 7b Ben Böhm",
+        "pupil import_cem (keine Klasse) Cem Çelik",
+        "pupil import_dora 7a Dora Dietz",
+        "teacher import_albers Frau Albers 7b",
+        "teacher import_brandt Herr Brandt ",
+        "teacher import_ehlers Frau Ehlers 7a,7b",
+    }));
+
+    // Without the full list a pupil not on it keeps the class; without a teachers' list every
+    // teacher keeps theirs. Nothing changed is told as such by the command.
+    const ImportOutcome partial = importLists(pupilsHead + "7b;import_anna;Anna Arndt\n", {});
+    QCOMPARE(partial.status, ImportStatus::Done);
+    QCOMPARE(partial.changes, (QStringList{
+        "Klasse 7a – gegangen: Anna Arndt (import_anna) nach 7b",
+        "Klasse 7b – gekommen: Anna Arndt (import_anna) aus 7a",
+    }));
+    QCOMPARE(serverState().mid(7, 4), (QStringList{
+        "pupil import_anna 7b Anna Arndt",
+        "pupil import_ben 7b Ben Böhm",
+        "pupil import_cem (keine Klasse) Cem Çelik",
+        "pupil import_dora 7a Dora Dietz",
+    }));
+    QCOMPARE(serverState().mid(11).size(), 3);
+    QCOMPARE(serverState().last(), QStringLiteral("teacher import_ehlers Frau Ehlers 7a,7b"));
+
+    // A pupil taken out comes back with the next list as new in their class.
+    const ImportOutcome back = importLists(pupilsHead + "7b;import_cem;Cem Çelik\n", {});
+    QCOMPARE(back.changes, QStringList{"Klasse 7b – neu: Cem Çelik (import_cem)"});
+    const ImportOutcome same = importLists(pupilsHead + "7b;import_cem;Cem Çelik\n", {});
+    QCOMPARE(same.status, ImportStatus::Done);
+    QVERIFY(same.changes.isEmpty());
 }
 
 void ClassImportTest::badLinesImportNothing_data()

@@ -59,6 +59,7 @@ private slots:
     void wrongCallsAreRefused_data();
     void wrongCallsAreRefused();
     void setsUpImportsAndRefusesBadLists();
+    void newSchoolYearIsToldClassByClass();
     void passwordsNeverReachTheServerLog();
     void passwordFileIsOnDiskBeforeTheCommit();
     void setUpGivesUpBehindAPupilsLock();
@@ -75,6 +76,9 @@ void SchoolAdminTest::initTestCase()
                                     QStringLiteral("DROP ROLE IF EXISTS command_albers"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_cem"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_ben"),
+                                    QStringLiteral("DROP ROLE IF EXISTS command_dora"),
+                                    QStringLiteral("DROP ROLE IF EXISTS command_emil"),
+                                    QStringLiteral("DROP ROLE IF EXISTS command_brandt"),
                                     QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(database)}));
 }
 
@@ -88,7 +92,7 @@ void SchoolAdminTest::helpIsGerman()
     for (const QString& part : {QStringLiteral("einrichten"), QStringLiteral("importieren SCHÜLER.csv [LEHRKRÄFTE.csv]"),
                                 QStringLiteral("Klasse;Anmeldename;Anzeigename"),
                                 QStringLiteral("Anmeldename;Anzeigename;Klassen"), QStringLiteral("--passwortdatei"),
-                                QStringLiteral("Zeigt diese Hilfe.")})
+                                QStringLiteral("--vollstaendig"), QStringLiteral("Zeigt diese Hilfe.")})
         QVERIFY2(help.contains(part), qPrintable(part));
 }
 
@@ -145,7 +149,10 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 2 Anmeldungen neu, "
-                                     "0 schon vorhanden.\nDie Passwörter der neuen Anmeldungen stehen in %1.\n")
+                                     "0 schon vorhanden.\n"
+                                     "Klasse 7a – neu: Anna Arndt (command_anna)\n"
+                                     "Lehrkraft Frau Albers (command_albers) – Klassen: 7a (vorher keine)\n"
+                                     "Die Passwörter der neuen Anmeldungen stehen in %1.\n")
                           .arg(passwords));
     QVERIFY(QFile::exists(passwords));
     // Imported again, nobody is new, and the file says so instead of seeming to hold passwords.
@@ -153,13 +160,49 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), none, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Anmeldungen neu, "
-                                     "2 schon vorhanden.\nKeine neue Anmeldung: %1 enthält kein Passwort.\n")
+                                     "2 schon vorhanden.\nKeine Klasse und keine Zuordnung hat sich geändert.\n"
+                                     "Keine neue Anmeldung: %1 enthält kein Passwort.\n")
                           .arg(none));
 
     run = runCommand({QStringLiteral("importieren"), folder.filePath(QStringLiteral("fehlt.csv"))});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("Die Datei %1 lässt sich nicht lesen").arg(folder.filePath(QStringLiteral("fehlt.csv")))),
              qPrintable(run.err));
+}
+
+void SchoolAdminTest::newSchoolYearIsToldClassByClass()
+{
+    const QString year = QStringLiteral("command_year");
+    QVERIFY(server::recreateDatabase(year));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString lastYear = writeFile(folder, QStringLiteral("schueler-2025.csv"),
+                                       "Klasse;Anmeldename;Anzeigename\n7a;command_dora;Dora Dietz\n"
+                                       "7a;command_emil;Emil Ernst\n");
+    const QString lastYearsTeachers = writeFile(folder, QStringLiteral("lehrer-2025.csv"),
+                                                "Anmeldename;Anzeigename;Klassen\ncommand_brandt;Herr Brandt;7a\n");
+    const QString thisYear = writeFile(folder, QStringLiteral("schueler-2026.csv"),
+                                       "Klasse;Anmeldename;Anzeigename\n8a;command_dora;Dora Dietz\n");
+    const QString thisYearsTeachers = writeFile(folder, QStringLiteral("lehrer-2026.csv"), "Anmeldename;Anzeigename;Klassen\n");
+
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, year).exitCode, 0);
+    Run run = runCommand({QStringLiteral("importieren"), lastYear, lastYearsTeachers}, year);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 3 Anmeldungen neu, 0 schon vorhanden.\n"
+                                     "Klasse 7a – neu: Dora Dietz (command_dora), Emil Ernst (command_emil)\n"
+                                     "Lehrkraft Herr Brandt (command_brandt) – Klassen: 7a (vorher keine)\n"));
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), thisYear, thisYearsTeachers}, year);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Anmeldungen neu, 1 schon vorhanden.\n"
+                                     "Klasse 7a – gegangen: Dora Dietz (command_dora) nach 8a\n"
+                                     "Klasse 7a – herausgenommen: Emil Ernst (command_emil)\n"
+                                     "Klasse 8a – gekommen: Dora Dietz (command_dora) aus 7a\n"
+                                     "Lehrkraft Herr Brandt (command_brandt) – keine Klasse mehr (vorher 7a)\n"));
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), thisYear}, year);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Anmeldungen neu, 1 schon vorhanden.\n"
+                                     "Keine Klasse und keine Zuordnung hat sich geändert.\n"));
 }
 
 void SchoolAdminTest::passwordsNeverReachTheServerLog()

@@ -35,6 +35,21 @@ const QByteArray teachersList = "Anmeldename;Anzeigename;Klassen\n"
                                 "schema_albers;Frau Albers;7a\n"
                                 "schema_brandt;Herr Brandt;7b\n";
 
+// A school year later, in two more classes: Emil moved from 8a to 8b, Fritz left the school, Hanna
+// is new in 8a; Frau Ehlers, who taught 8a with Frau Carstens, no longer teaches. Each pupil made
+// one entry in each year they were on the list.
+const QByteArray lastYearsPupils = "8a;schema_emil;Emil Ernst\n"
+                                   "8a;schema_fritz;Fritz Fuchs\n"
+                                   "8b;schema_gert;Gert Graf\n";
+const QByteArray lastYearsTeachers = "schema_carstens;Frau Carstens;8a\n"
+                                     "schema_dahl;Herr Dahl;8b\n"
+                                     "schema_ehlers;Frau Ehlers;8a\n";
+const QByteArray thisYearsPupils = "8b;schema_emil;Emil Ernst\n"
+                                   "8a;schema_hanna;Hanna Hahn\n"
+                                   "8b;schema_gert;Gert Graf\n";
+const QByteArray thisYearsTeachers = "schema_carstens;Frau Carstens;8a\n"
+                                     "schema_dahl;Herr Dahl;8b\n";
+
 QString entryInsert(const QString& columns = {}, const QString& values = {})
 {
     return QStringLiteral("INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, "
@@ -156,31 +171,53 @@ private slots:
     void groupsCannotLogIn();
 
     void schemaTwoKeepsEveryEntry();
+    void schemaThreeGivesEveryEntryItsClass();
     void idleTransactionDoesNotHoldUpMigration();
 };
 
 void ServerSchemaTest::initTestCase()
 {
     QVERIFY(server::recreateDatabase(database));
+    const auto importYear = [](const QByteArray& pupils, const QByteArray& teachers, bool fullList) {
+        bool done = false;
+        {
+            QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
+            const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupils, QStringLiteral("lehrer.csv"),
+                                                 teachers, serverClasses(admin));
+            ImportOptions options;
+            options.fullList = fullList;
+            done = importClassList(admin, list, options).status == ImportStatus::Done;
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        return done;
+    };
+    // One entry of each pupil, made as that pupil.
+    const auto seed = [](const QStringList& pupils) {
+        for (const QString& pupil : pupils) {
+            QSqlDatabase connection = server::openConnection(QStringLiteral("seed"), pupil, database);
+            QSqlQuery query(connection);
+            if (!query.exec(entryInsert())) {
+                qWarning() << pupil << query.lastError().text();
+                return false;
+            }
+            connection.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+        return true;
+    };
     {
-        QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
+        QSqlDatabase admin = server::openConnection(QStringLiteral("migrate"), server::superuser, database);
         QVERIFY(admin.isOpen());
         QCOMPARE(migrateSchema(admin).status, MigrationStatus::Done);
-        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
-                                             QStringLiteral("lehrer.csv"), teachersList);
-        const ImportOutcome imported = importClassList(admin, list);
-        QCOMPARE(imported.status, ImportStatus::Done);
         admin.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    // One entry of each pupil, made as that pupil.
-    for (const QString& pupil : {QStringLiteral("schema_anna"), QStringLiteral("schema_ben"), QStringLiteral("schema_cem")}) {
-        QSqlDatabase connection = server::openConnection(QStringLiteral("seed"), pupil, database);
-        QSqlQuery query(connection);
-        QVERIFY2(query.exec(entryInsert()), qPrintable(query.lastError().text()));
-        connection.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+    QSqlDatabase::removeDatabase(QStringLiteral("migrate"));
+    QVERIFY(importYear(pupilsList + lastYearsPupils, teachersList + lastYearsTeachers, false));
+    QVERIFY(seed({QStringLiteral("schema_anna"), QStringLiteral("schema_ben"), QStringLiteral("schema_cem"),
+                  QStringLiteral("schema_emil"), QStringLiteral("schema_fritz"), QStringLiteral("schema_gert")}));
+    QVERIFY(importYear(pupilsList + thisYearsPupils, teachersList + thisYearsTeachers, true));
+    QVERIFY(seed({QStringLiteral("schema_emil"), QStringLiteral("schema_hanna"), QStringLiteral("schema_gert")}));
     // A login of the pupils' group that the class lists do not know. Made once: changing roles
     // while other test programs change theirs can meet "tuple concurrently updated".
     QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DROP ROLE IF EXISTS schema_unlisted"),
@@ -383,6 +420,11 @@ void ServerSchemaTest::attacks_data()
         << anna << QStringList{entryInsert(QStringLiteral(", pupil"), QStringLiteral(", 'schema_ben'"))} << true << 0;
     QTest::addRow("pupil inserts naming themself")
         << anna << QStringList{entryInsert(QStringLiteral(", pupil"), QStringLiteral(", 'schema_anna'"))} << true << 0;
+    QTest::addRow("pupil names the class an entry was made in")
+        << anna << QStringList{entryInsert(QStringLiteral(", made_in_class"), QStringLiteral(", '7b'"))} << true << 0;
+    // A pupil taken out of every class still uploads, as the trainer keeps trying; nobody reads it.
+    QTest::addRow("pupil in no class inserts an own entry")
+        << QStringLiteral("schema_fritz") << QStringList{entryInsert()} << false << 1;
     QTest::addRow("pupil sets the arrival time")
         << anna << QStringList{entryInsert(QStringLiteral(", received_at"), QStringLiteral(", now()"))} << true << 0;
     QTest::addRow("pupil updates an own entry")
@@ -502,6 +544,41 @@ void ServerSchemaTest::attacks_data()
         << albers << QStringList{QStringLiteral("SET ROLE quimbel_owner")} << true << 0;
     QTest::addRow("other teacher reads own class")
         << brandt << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7b')")} << false << 1;
+
+    // A new school year: a teacher reads an entry only while its pupil is in one of the teacher's
+    // classes and only if it was made in one of them.
+    const QString carstens = QStringLiteral("schema_carstens");
+    const QString dahl = QStringLiteral("schema_dahl");
+    const QString ehlers = QStringLiteral("schema_ehlers");
+    QTest::addRow("teacher reads the history of a pupil who moved out of the class")
+        << carstens << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_emil')")} << false << 0;
+    QTest::addRow("teacher reads a class whose pupils moved or left")
+        << carstens << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('8a')")} << false << 1;
+    QTest::addRow("teacher reads the pupils of a class whose pupils moved or left")
+        << carstens << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_pupils('8a')")} << false << 1;
+    QTest::addRow("teacher reads a moved pupil's history from the former class")
+        << dahl << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_emil')")} << false << 1;
+    QTest::addRow("teacher reads a class with a pupil who moved in")
+        << dahl << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('8b')")} << false << 3;
+    QTest::addRow("teacher counts a moved pupil's entries from the former class")
+        << dahl << QStringList{QStringLiteral("SELECT sum(entry_count) FROM quimbel.class_figures('8b', 0, 9000000000000)")}
+        << false << 3;
+    QTest::addRow("teacher sums a moved pupil's answers from the former class")
+        << dahl << QStringList{QStringLiteral("SELECT sum(right_4) FROM quimbel.class_figures('8b', 0, 9000000000000)")}
+        << false << 12;
+    QTest::addRow("teacher reads the history of a pupil who left the school")
+        << carstens << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_fritz')")} << false << 0;
+    QTest::addRow("former teacher lists the classes")
+        << ehlers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.my_classes()")} << false << 0;
+    QTest::addRow("former teacher reads this year's class of the same name")
+        << ehlers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('8a')")} << false << 0;
+    QTest::addRow("former teacher reads this year's pupils of the class")
+        << ehlers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_pupils('8a')")} << false << 0;
+    QTest::addRow("former teacher reads a new pupil's history")
+        << ehlers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_hanna')")} << false << 0;
+    QTest::addRow("former teacher reads this year's figures of the class")
+        << ehlers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_figures('8a', 0, 9000000000000)")}
+        << false << 0;
 }
 
 void ServerSchemaTest::attacks()
@@ -841,8 +918,11 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("old"));
 
+    // Every column an entry had before; the class it was made in is added, see below.
     const QString everything = QStringLiteral(
-        "SELECT string_agg(e::text, '|' ORDER BY e.id) FROM quimbel.entries AS e");
+        "SELECT string_agg((e.id, e.pupil, e.saved_at, e.right_1, e.right_2, e.right_3, e.right_4, e.wrong_1, "
+        "e.wrong_2, e.wrong_3, e.wrong_4, e.total, e.percentage, e.grade, e.received_at)::text, '|' ORDER BY e.id) "
+        "FROM quimbel.entries AS e");
     QString before;
     QString after;
     {
@@ -856,6 +936,10 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
         QCOMPARE(outcome.toVersion, newestSchemaVersion());
         QVERIFY(query.exec(everything) && query.next());
         after = query.value(0).toString();
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM quimbel.entries AS e JOIN quimbel.pupils AS p "
+                                          "ON p.login = e.pupil WHERE e.made_in_class IS DISTINCT FROM p.class_name")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
         query.finish();
         admin.close();
     }
@@ -890,6 +974,91 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
         teacher.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
+}
+
+void ServerSchemaTest::schemaThreeGivesEveryEntryItsClass()
+{
+    // A school on schema 3 whose pupils uploaded as the trainer does, one of them after moving.
+    const QString old = QStringLiteral("schema_from_three");
+    QVERIFY(server::recreateDatabase(old));
+    QVERIFY(server::migrateToVersion(old, 3));
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, old);
+        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
+                                             QStringLiteral("lehrer.csv"), teachersList);
+        QCOMPARE(importClassList(admin, list).status, ImportStatus::Done);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    const auto upload = [&old](const QString& pupil) {
+        bool stored = false;
+        {
+            QSqlDatabase connection = server::openConnection(QStringLiteral("old"), pupil, old);
+            QSqlQuery query(connection);
+            stored = query.exec(entryInsert() + QStringLiteral(" ON CONFLICT DO NOTHING"));
+            if (!stored)
+                qWarning() << query.lastError().text();
+            connection.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        return stored;
+    };
+    for (const QString& pupil : {QStringLiteral("schema_anna"), QStringLiteral("schema_anna"), QStringLiteral("schema_ben"),
+                                 QStringLiteral("schema_cem")})
+        QVERIFY(upload(pupil));
+    QVERIFY(server::runAsSuperuser(old, {QStringLiteral("UPDATE quimbel.pupils SET class_name = '7b' WHERE login = 'schema_ben'")}));
+
+    // What each teacher reads, through every function.
+    const auto views = [&old]() {
+        QStringList lines;
+        for (const QString& teacher : {QStringLiteral("schema_albers"), QStringLiteral("schema_brandt")}) {
+            QSqlDatabase connection = server::openConnection(QStringLiteral("teacher"), teacher, old);
+            QSqlQuery query(connection);
+            for (const QString& statement : {
+                     QStringLiteral("SELECT string_agg(c::text, '|' ORDER BY c) FROM quimbel.my_classes() AS c"),
+                     QStringLiteral("SELECT string_agg(p::text, '|' ORDER BY p) FROM quimbel.class_pupils('7a') AS p"),
+                     QStringLiteral("SELECT string_agg(p::text, '|' ORDER BY p) FROM quimbel.class_pupils('7b') AS p"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.class_entries('7a') AS e"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.class_entries('7b') AS e"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.pupil_entries('schema_anna') AS e"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.pupil_entries('schema_ben') AS e"),
+                     QStringLiteral("SELECT string_agg(f::text, '|' ORDER BY f) FROM quimbel.class_figures('7a', 0, 9000000000000) AS f"),
+                     QStringLiteral("SELECT string_agg(f::text, '|' ORDER BY f) FROM quimbel.class_figures('7b', 0, 9000000000000) AS f"),
+                 }) {
+                lines.append(teacher + QLatin1Char(' ')
+                             + (query.exec(statement) && query.next() ? query.value(0).toString() : query.lastError().text()));
+            }
+            query.finish();
+            connection.close();
+            QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
+        }
+        return lines;
+    };
+    const QStringList before = views();
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("update"), server::superuser, old);
+        const MigrationOutcome outcome = migrateSchema(admin);
+        QVERIFY2(outcome.status == MigrationStatus::Done, qPrintable(outcome.message));
+        QCOMPARE(outcome.fromVersion, 3);
+        QSqlQuery query(admin);
+        QVERIFY(query.exec(QStringLiteral("SELECT string_agg(e.pupil || ' ' || coalesce(e.made_in_class, '-'), ', ' "
+                                          "ORDER BY e.pupil, e.made_in_class) FROM quimbel.entries AS e")));
+        QVERIFY(query.next());
+        // Every entry is kept; Ben's, made in 7a, get 7b, the class he is in when the school updates.
+        QCOMPARE(query.value(0).toString(), QStringLiteral("schema_anna 7a, schema_anna 7a, schema_ben 7b, schema_cem 7b"));
+        query.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("update"));
+    const QStringList after = views();
+    QCOMPARE(after, before);
+    QVERIFY(before.at(13).contains(QLatin1String("schema_ben"))); // Herr Brandt reads Ben's entries in 7b
+
+    // From now on the server notes the class an upload was made in, though the trainer names none.
+    QVERIFY(upload(QStringLiteral("schema_ben")));
+    QVERIFY(server::runAsSuperuser(old, {QStringLiteral("DO $check$ BEGIN IF (SELECT count(*) FROM quimbel.entries "
+                                                        "WHERE pupil = 'schema_ben' AND made_in_class = '7b') <> 2 THEN "
+                                                        "RAISE EXCEPTION 'class not noted'; END IF; END $check$")}));
 }
 
 void ServerSchemaTest::idleTransactionDoesNotHoldUpMigration()

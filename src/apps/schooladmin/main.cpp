@@ -79,7 +79,7 @@ int setUp(const QSqlDatabase& database)
     return 0;
 }
 
-int importLists(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile)
+int importLists(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile, bool fullList)
 {
     if (installedSchemaVersion(database) != newestSchemaVersion()) {
         err() << QStringLiteral("Die Datenbank ist nicht eingerichtet; zuerst „einrichten“ aufrufen.") << Qt::endl;
@@ -93,7 +93,7 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     const auto verifier = [&database](const QString& login, const QString& password) {
         return scramVerifier(database, login, password);
     };
-    const ImportOutcome outcome = importClassList(database, list, {passwordFile, verifier});
+    const ImportOutcome outcome = importClassList(database, list, {passwordFile, verifier, fullList});
     switch (outcome.status) {
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
@@ -116,6 +116,10 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
                                                QStringLiteral("Anmeldungen")))
                      .arg(outcome.updatedLogins)
               << Qt::endl;
+        for (const QString& change : outcome.changes)
+            out() << change << Qt::endl;
+        if (outcome.changes.isEmpty())
+            out() << QStringLiteral("Keine Klasse und keine Zuordnung hat sich geändert.") << Qt::endl;
         // Only new logins get a password: a file with none must not look like one to hand out.
         if (!passwordFile.isEmpty() && outcome.createdLogins > 0)
             out() << QStringLiteral("Die Passwörter der neuen Anmeldungen stehen in %1.").arg(passwordFile) << Qt::endl;
@@ -140,7 +144,8 @@ int main(int argc, char* argv[])
         "Befehle:\n"
         "  einrichten                      legt das Schema an oder bringt es auf den neuesten Stand\n"
         "  importieren SCHÜLER.csv [LEHRKRÄFTE.csv]\n"
-        "                                  legt Anmeldungen, Klassen und Zuordnungen an\n\n"
+        "                                  legt Anmeldungen, Klassen und Zuordnungen an; eine\n"
+        "                                  Lehrkräfteliste ersetzt die Klassen aller Lehrkräfte\n\n"
         "Kopfzeile der Schülerliste:    %1\n"
         "Kopfzeile der Lehrkräfteliste: %2 (Klassen durch Kommas getrennt)\n"
         "Beide Listen: UTF-8, Felder durch Semikolons getrennt. Eine fehlerhafte Zeile verhindert\n"
@@ -161,7 +166,10 @@ int main(int argc, char* argv[])
         QStringLiteral("Gibt jeder neuen Anmeldung ein zufälliges Passwort und schreibt Anmeldenamen und "
                        "Passwörter in diese neue Datei (nur für ihren Besitzer lesbar)."),
         QStringLiteral("datei"));
-    parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption});
+    const QCommandLineOption fullListOption(QStringLiteral("vollstaendig"),
+        QStringLiteral("Die Schülerliste nennt alle Schülerinnen und Schüler der Schule: wer fehlt, wird aus "
+                       "jeder Klasse genommen (die Einträge bleiben, keine Lehrkraft sieht sie mehr)."));
+    parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption});
     parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten oder importieren"));
 
     if (!parser.parse(app.arguments())) {
@@ -195,7 +203,8 @@ int main(int argc, char* argv[])
         if (!database.open()) {
             err() << QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(database.lastError().text()) << Qt::endl;
         } else {
-            exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption));
+            exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption),
+                                                                parser.isSet(fullListOption));
             database.close();
         }
     }
