@@ -28,6 +28,9 @@ ALTER TABLE quimbel.entries
         CHECK (saved_at >= '2000-01-01 00:00:00+00'::timestamptz AND saved_at <= received_at + interval '1 day')
         NOT VALID;
 CREATE INDEX entries_made_in_class ON quimbel.entries (made_in_class);
+-- A pupil's entries of the teacher's classes counted from the index alone, and the recent ones
+-- found by range, as the class table asks for them.
+CREATE INDEX entries_pupil_class_saved_at ON quimbel.entries (pupil, made_in_class, saved_at);
 
 SET LOCAL ROLE quimbel_owner;
 
