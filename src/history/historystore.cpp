@@ -19,6 +19,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <optional>
 #include <unistd.h>
 
 namespace quimbel::history {
@@ -158,27 +159,27 @@ LoadedHistory HistoryStore::load()
 StoreOutcome HistoryStore::withRenewal(const std::function<Step()>& work)
 {
     // Another trainer may put the file aside between finding it damaged and taking the lock:
-    // then the work is done again in the file it began.
-    for (int round = 0; round < 3; ++round) {
+    // then the work is done again in the file it began. A new file found damaged again at once
+    // is put aside again; the last renewal is what the pupil is told.
+    std::optional<StoreOutcome> renewal;
+    for (int round = 0; round < 4; ++round) {
         failure_ = StoreStatus::Done;
         const FileId before = fileIdOf(databasePath());
-        Step step = work();
+        const Step step = work();
         close();
+        StoreOutcome outcome = renewal.value_or(StoreOutcome{});
         if (step == Step::Done)
-            return {};
-        if (step != Step::Damaged && step != Step::Foreign)
-            return {step == Step::Failed ? failure_ : StoreStatus::Unwritable, {}};
+            return outcome;
+        if (step != Step::Damaged && step != Step::Foreign) {
+            outcome.status = step == Step::Failed ? failure_ : StoreStatus::Unwritable;
+            return outcome;
+        }
         StoreOutcome renewed = renew(step, before);
         if (renewed.status == StoreStatus::Done)
             continue;
         if (renewed.status != StoreStatus::Renewed && renewed.status != StoreStatus::Replaced)
             return renewed;
-        failure_ = StoreStatus::Done;
-        step = work();
-        close();
-        if (step != Step::Done)
-            renewed.status = step == Step::Failed ? failure_ : StoreStatus::Unwritable;
-        return renewed;
+        renewal = renewed;
     }
     return {StoreStatus::Locked, {}};
 }
