@@ -14,6 +14,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace quimbel::schoolserver;
@@ -145,6 +147,33 @@ int superuserCount(const QString& statement)
     return count;
 }
 
+
+// The kept counts against the entries counted afresh: every pupil and class that differs, as
+// "(pupil,class,count,newest)"; empty when they agree.
+const QString countsThatDisagree = QStringLiteral(
+    "WITH counted AS (SELECT pupil, made_in_class, count(*) AS entry_count, max(saved_at) AS last_saved "
+    "FROM quimbel.entries WHERE made_in_class IS NOT NULL GROUP BY pupil, made_in_class), "
+    "kept AS (SELECT pupil, made_in_class, entry_count, last_saved FROM quimbel.entry_counts) "
+    "SELECT coalesce(string_agg(d::text, '; ' ORDER BY d::text), '') FROM ("
+    "(SELECT 'kept' AS side, * FROM kept EXCEPT SELECT 'kept', * FROM counted) UNION ALL "
+    "(SELECT 'counted', * FROM counted EXCEPT SELECT 'counted', * FROM kept)) AS d");
+
+// The kept count of one pupil in one class; -1 when there is none.
+QString keptCount(const QString& pupil, const QString& className)
+{
+    return QStringLiteral("SELECT coalesce((SELECT entry_count FROM quimbel.entry_counts WHERE pupil = '%1' "
+                          "AND made_in_class = '%2'), -1)")
+        .arg(pupil, className);
+}
+
+// A pupil's own upload, made inside a superuser's transaction.
+QStringList uploadAs(const QString& pupil, const QString& id = QStringLiteral("gen_random_uuid()"))
+{
+    QString insert = entryInsert() + QStringLiteral(" ON CONFLICT DO NOTHING");
+    insert.replace(QLatin1String("gen_random_uuid()"), id);
+    return {QStringLiteral("SET SESSION AUTHORIZATION %1").arg(pupil), insert, QStringLiteral("RESET SESSION AUTHORIZATION")};
+}
+
 } // namespace
 
 class ServerSchemaTest : public QObject {
@@ -168,6 +197,10 @@ private slots:
     void otherSessionsStayHidden();
     void explainShowsNoOtherRows();
     void figuresLeaveOutWhatIsDatedAfterTheReading();
+    void entryCountsFollowEveryChange_data();
+    void entryCountsFollowEveryChange();
+    void entryCountsHoldWhenSessionsMeet_data();
+    void entryCountsHoldWhenSessionsMeet();
     void groupsCannotLogIn();
 
     void schemaTwoKeepsEveryEntry();
@@ -314,7 +347,7 @@ void ServerSchemaTest::safeguardsAreInPlace()
         "SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
         "WHERE n.nspname = 'quimbel' AND c.relkind = 'r' AND c.relrowsecurity AND c.relforcerowsecurity")));
     QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), 5);
+    QCOMPARE(query.value(0).toInt(), 6);
 
     // No group reads a table or view directly: pupils insert their entries, teachers call functions.
     QVERIFY(query.exec(QStringLiteral(
@@ -347,9 +380,12 @@ void ServerSchemaTest::safeguardsAreInPlace()
         "AND NOT coalesce('security_invoker=true' = ANY (c.reloptions), false)")));
     QVERIFY2(!query.next(), qPrintable(query.value(0).toString()));
 
-    // Functions that run with the owner's rights: a fixed search_path, nobody but the granted group.
+    // Functions that run with the owner's rights: a fixed search_path, nobody but the granted group;
+    // each decides by the session's login, but for triggers, which run only for a row or statement
+    // the session was allowed to write.
     QVERIFY(query.exec(QStringLiteral(
-        "SELECT p.proname, p.proconfig, p.proacl::text, pg_catalog.pg_get_functiondef(p.oid) "
+        "SELECT p.proname, p.proconfig, p.proacl::text, pg_catalog.pg_get_functiondef(p.oid), "
+        "p.prorettype = 'pg_catalog.trigger'::pg_catalog.regtype "
         "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
         "WHERE n.nspname = 'quimbel' AND p.prosecdef")));
     int definers = 0;
@@ -360,7 +396,9 @@ void ServerSchemaTest::safeguardsAreInPlace()
         QVERIFY2(!query.value(2).isNull(), qPrintable(name)); // no ACL at all means PUBLIC may execute
         QVERIFY2(!query.value(2).toString().contains(QLatin1String("{=X")) && !query.value(2).toString().contains(QLatin1String(",=X")),
                  qPrintable(name));
-        QVERIFY2(query.value(3).toString().contains(QLatin1String("SESSION_USER"), Qt::CaseInsensitive), qPrintable(name));
+        if (!query.value(4).toBool())
+            QVERIFY2(query.value(3).toString().contains(QLatin1String("SESSION_USER"), Qt::CaseInsensitive),
+                     qPrintable(name));
     }
     QVERIFY(definers > 0);
 
@@ -414,6 +452,24 @@ void ServerSchemaTest::attacks_data()
         << false << 0;
     QTest::addRow("pupil reads the raw statistics")
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM pg_catalog.pg_statistic")} << true << 0;
+    // The kept counts of entries: what a pupil or teacher could learn of a class from them, or
+    // change in the class table, goes only through the owner's triggers and the teachers' functions.
+    QTest::addRow("pupil reads the entry counts")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.entry_counts")} << true << 0;
+    QTest::addRow("pupil raises own entry count")
+        << anna
+        << QStringList{QStringLiteral("UPDATE quimbel.entry_counts SET entry_count = 1000 WHERE pupil = 'schema_anna'")}
+        << true << 0;
+    QTest::addRow("pupil adds a count for a classmate")
+        << anna
+        << QStringList{QStringLiteral("INSERT INTO quimbel.entry_counts VALUES ('schema_ben', '7a', 1000, now())")}
+        << true << 0;
+    QTest::addRow("pupil takes a classmate's count away")
+        << anna << QStringList{QStringLiteral("DELETE FROM quimbel.entry_counts WHERE pupil = 'schema_ben'")} << true << 0;
+    QTest::addRow("pupil counts a classmate's entries again")
+        << anna << QStringList{QStringLiteral("SELECT quimbel.recount_entries_of('schema_ben', '7a')")} << true << 0;
+    QTest::addRow("teacher reads the entry counts")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.entry_counts")} << true << 0;
     QTest::addRow("pupil reads the schema version")
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.schema_version")} << true << 0;
     QTest::addRow("pupil inserts for another pupil")
@@ -884,6 +940,182 @@ void ServerSchemaTest::figuresLeaveOutWhatIsDatedAfterTheReading()
     QCOMPARE(later.value, 101);
     QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DELETE FROM quimbel.entries WHERE pupil = 'schema_dora'"),
                                               QStringLiteral("DELETE FROM quimbel.pupils WHERE login = 'schema_dora'")}));
+}
+
+void ServerSchemaTest::entryCountsFollowEveryChange_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("pupil");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("count");
+
+    const QString anna = QStringLiteral("schema_anna");
+    const QString a7 = QStringLiteral("7a");
+    const QString sameId = QStringLiteral("'6f1c1b8e-0000-4000-8000-000000000001'");
+    QTest::addRow("nothing changed") << QStringList{} << anna << a7 << 1;
+    QTest::addRow("a pupil's upload") << uploadAs(anna) << anna << a7 << 2;
+    QTest::addRow("an upload sent again") << uploadAs(anna, sameId) + uploadAs(anna, sameId) << anna << a7 << 2;
+    QTest::addRow("a restore of many entries in one statement")
+        << QStringList{QStringLiteral(
+               "INSERT INTO quimbel.entries (id, pupil, made_in_class, saved_at, right_1, right_2, right_3, right_4, "
+               "wrong_1, wrong_2, wrong_3, wrong_4, total, percentage, grade) SELECT gen_random_uuid(), p, '7a', "
+               "now() - n * interval '1 day', 1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut' "
+               "FROM unnest(ARRAY['schema_anna', 'schema_ben']) AS p, generate_series(1, 3) AS n")}
+        << anna << a7 << 4;
+    // Fritz left the school: his uploads have no class, and no teacher reads them.
+    QTest::addRow("an upload of a pupil in no class")
+        << uploadAs(QStringLiteral("schema_fritz")) << QStringLiteral("schema_fritz") << QStringLiteral("8a") << 1;
+    QTest::addRow("the newest entry taken away")
+        << uploadAs(anna)
+               + QStringList{QStringLiteral("DELETE FROM quimbel.entries WHERE pupil = 'schema_anna' AND saved_at = "
+                                            "(SELECT max(saved_at) FROM quimbel.entries WHERE pupil = 'schema_anna')")}
+        << anna << a7 << 1;
+    QTest::addRow("every entry of a pupil taken away")
+        << QStringList{QStringLiteral("DELETE FROM quimbel.entries WHERE pupil = 'schema_anna'")} << anna << a7 << -1;
+    QTest::addRow("an entry dated anew")
+        << QStringList{QStringLiteral("UPDATE quimbel.entries SET saved_at = saved_at - interval '3 days' "
+                                      "WHERE pupil = 'schema_anna'")}
+        << anna << a7 << 1;
+    QTest::addRow("an entry that changes nothing counted")
+        << QStringList{QStringLiteral("UPDATE quimbel.entries SET grade = grade WHERE pupil = 'schema_anna'")} << anna << a7
+        << 1;
+    QTest::addRow("an entry given the other class")
+        << QStringList{QStringLiteral("UPDATE quimbel.entries SET made_in_class = '7b' WHERE pupil = 'schema_anna'")}
+        << anna << QStringLiteral("7b") << 1;
+    QTest::addRow("an entry given no class")
+        << QStringList{QStringLiteral("UPDATE quimbel.entries SET made_in_class = NULL WHERE pupil = 'schema_anna'")}
+        << anna << a7 << -1;
+    QTest::addRow("a login renamed")
+        << QStringList{QStringLiteral("UPDATE quimbel.pupils SET login = 'schema_anna_neu' WHERE login = 'schema_anna'")}
+        << QStringLiteral("schema_anna_neu") << a7 << 1;
+    QTest::addRow("a class renamed")
+        << QStringList{QStringLiteral("UPDATE quimbel.classes SET name = '7c' WHERE name = '7a'")} << anna
+        << QStringLiteral("7c") << 1;
+    QTest::addRow("every entry truncated")
+        << QStringList{QStringLiteral("TRUNCATE quimbel.entries")} << QStringLiteral("schema_gert") << QStringLiteral("8b")
+        << -1;
+}
+
+// What the class table shows of a pupil's entries of all time is kept beside them: after whatever
+// an upload or an administrator does, it is what counting the entries afresh gives.
+void ServerSchemaTest::entryCountsFollowEveryChange()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, pupil);
+    QFETCH(QString, className);
+    QFETCH(int, count);
+
+    QSqlDatabase connection = server::openConnection(QStringLiteral("counts"), server::superuser, database);
+    QVERIFY(connection.transaction());
+    QSqlQuery query(connection);
+    QVERIFY(query.exec(countsThatDisagree) && query.next());
+    QCOMPARE(query.value(0).toString(), QString());
+    for (const QString& statement : statements)
+        QVERIFY2(query.exec(statement), qPrintable(statement + QLatin1Char(' ') + query.lastError().text()));
+    QVERIFY(query.exec(countsThatDisagree) && query.next());
+    QCOMPARE(query.value(0).toString(), QString());
+    QVERIFY(query.exec(keptCount(pupil, className)) && query.next());
+    QCOMPARE(query.value(0).toInt(), count);
+    query.finish();
+    QVERIFY(connection.rollback());
+    connection.close();
+}
+
+void ServerSchemaTest::entryCountsHoldWhenSessionsMeet_data()
+{
+    QTest::addColumn<QString>("firstRole");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("secondRole");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("count");
+
+    const QString anna = QStringLiteral("schema_anna");
+    const QString upload = entryInsert();
+    const QString correction =
+        QStringLiteral("DELETE FROM quimbel.entries WHERE pupil = 'schema_anna' AND saved_at = "
+                       "(SELECT min(saved_at) FROM quimbel.entries WHERE pupil = 'schema_anna')");
+    // Anna has two entries; the first session holds its change open while the second one waits.
+    QTest::addRow("two trainers of one pupil") << anna << upload << anna << upload << 4;
+    QTest::addRow("an upload, then a correction") << anna << upload << server::superuser << correction << 2;
+    QTest::addRow("a correction, then an upload") << server::superuser << correction << anna << upload << 2;
+}
+
+// Two sessions change the same pupil's entries at once, the second waiting for the first one's
+// transaction: what is kept is what counting afresh gives, in either order.
+void ServerSchemaTest::entryCountsHoldWhenSessionsMeet()
+{
+    QFETCH(QString, firstRole);
+    QFETCH(QString, first);
+    QFETCH(QString, secondRole);
+    QFETCH(QString, second);
+    QFETCH(int, count);
+
+    const QString meeting = QStringLiteral("schema_counting");
+    QVERIFY(server::recreateDatabase(meeting));
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, meeting);
+        QCOMPARE(migrateSchema(admin).status, MigrationStatus::Done);
+        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
+                                             QStringLiteral("lehrer.csv"), teachersList);
+        QCOMPARE(importClassList(admin, list).status, ImportStatus::Done);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    QVERIFY(server::runAsSuperuser(meeting, uploadAs(QStringLiteral("schema_anna"))));
+    QVERIFY(server::runAsSuperuser(meeting, uploadAs(QStringLiteral("schema_anna"))));
+
+    {
+        QSqlDatabase held = server::openConnection(QStringLiteral("first"), firstRole, meeting);
+        QVERIFY(held.transaction());
+        QSqlQuery holding(held);
+        QVERIFY2(holding.exec(first), qPrintable(holding.lastError().text()));
+
+        std::atomic<bool> secondDone = false;
+        QString secondError;
+        std::thread waiting([&] {
+            {
+                QSqlDatabase connection = server::openConnection(QStringLiteral("second"), secondRole, meeting);
+                QSqlQuery query(connection);
+                if (!query.exec(QStringLiteral("SET application_name = 'counting-second'")) || !query.exec(second))
+                    secondError = query.lastError().text();
+                connection.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("second"));
+            secondDone = true;
+        });
+        const auto waitsForALock = [&meeting] {
+            QString waits;
+            {
+                QSqlDatabase watch = server::openConnection(QStringLiteral("watch"), server::superuser, meeting);
+                QSqlQuery query(watch);
+                if (query.exec(QStringLiteral("SELECT wait_event_type FROM pg_catalog.pg_stat_activity "
+                                              "WHERE application_name = 'counting-second'"))
+                    && query.next())
+                    waits = query.value(0).toString();
+                watch.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("watch"));
+            return waits == QLatin1String("Lock");
+        };
+        const bool waited = QTest::qWaitFor(waitsForALock, 10000);
+        QVERIFY(!secondDone);
+        QVERIFY(held.commit());
+        waiting.join();
+        QVERIFY(waited);
+        QVERIFY2(secondError.isEmpty(), qPrintable(secondError));
+        holding.finish();
+        held.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("first"));
+
+    QSqlDatabase check = server::openConnection(QStringLiteral("check"), server::superuser, meeting);
+    QSqlQuery query(check);
+    QVERIFY(query.exec(countsThatDisagree) && query.next());
+    QCOMPARE(query.value(0).toString(), QString());
+    QVERIFY(query.exec(keptCount(QStringLiteral("schema_anna"), QStringLiteral("7a"))) && query.next());
+    QCOMPARE(query.value(0).toInt(), count);
+    query.finish();
+    check.close();
 }
 
 void ServerSchemaTest::schemaTwoKeepsEveryEntry()
