@@ -148,6 +148,25 @@ int superuserCount(const QString& statement)
 }
 
 
+// A new database at schema `version` (0: the newest) with the two classes of 7a and 7b imported,
+// for the tests that need a school of their own.
+bool makeSchool(const QString& name, int version = 0)
+{
+    if (!server::recreateDatabase(name) || (version > 0 && !server::migrateToVersion(name, version)))
+        return false;
+    bool done = false;
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, name);
+        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
+                                             QStringLiteral("lehrer.csv"), teachersList);
+        done = (version > 0 || migrateSchema(admin).status == MigrationStatus::Done)
+            && importClassList(admin, list).status == ImportStatus::Done;
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    return done;
+}
+
 // The kept counts against the entries counted afresh: every pupil and class that differs, as
 // "(pupil,class,count,newest)"; empty when they agree.
 const QString countsThatDisagree = QStringLiteral(
@@ -1051,16 +1070,7 @@ void ServerSchemaTest::entryCountsHoldWhenSessionsMeet()
     QFETCH(int, count);
 
     const QString meeting = QStringLiteral("schema_counting");
-    QVERIFY(server::recreateDatabase(meeting));
-    {
-        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, meeting);
-        QCOMPARE(migrateSchema(admin).status, MigrationStatus::Done);
-        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
-                                             QStringLiteral("lehrer.csv"), teachersList);
-        QCOMPARE(importClassList(admin, list).status, ImportStatus::Done);
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    QVERIFY(makeSchool(meeting));
     QVERIFY(server::runAsSuperuser(meeting, uploadAs(QStringLiteral("schema_anna"))));
     QVERIFY(server::runAsSuperuser(meeting, uploadAs(QStringLiteral("schema_anna"))));
 
@@ -1122,16 +1132,7 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
 {
     // A school that set up the server with schema 2 and only runs "einrichten" after updating.
     const QString old = QStringLiteral("schema_from_two");
-    QVERIFY(server::recreateDatabase(old));
-    QVERIFY(server::migrateToVersion(old, 2));
-    {
-        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, old);
-        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
-                                             QStringLiteral("lehrer.csv"), teachersList);
-        QCOMPARE(importClassList(admin, list).status, ImportStatus::Done);
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    QVERIFY(makeSchool(old, 2));
     // What schema 2 let pupils store, the odd rows included: they are kept as they are.
     const std::vector<std::pair<QString, QString>> stored{
         {QStringLiteral("schema_anna"), QStringLiteral("now() - interval '3 days', 1, 2, 3, 4, 0, 0, 0, 0, 10, 100, 'sehr gut'")},
@@ -1212,16 +1213,7 @@ void ServerSchemaTest::schemaThreeGivesEveryEntryItsClass()
 {
     // A school on schema 3 whose pupils uploaded as the trainer does, one of them after moving.
     const QString old = QStringLiteral("schema_from_three");
-    QVERIFY(server::recreateDatabase(old));
-    QVERIFY(server::migrateToVersion(old, 3));
-    {
-        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, old);
-        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
-                                             QStringLiteral("lehrer.csv"), teachersList);
-        QCOMPARE(importClassList(admin, list).status, ImportStatus::Done);
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    QVERIFY(makeSchool(old, 3));
     const auto upload = [&old](const QString& pupil) {
         bool stored = false;
         {
@@ -1296,16 +1288,7 @@ void ServerSchemaTest::schemaThreeGivesEveryEntryItsClass()
 void ServerSchemaTest::idleTransactionDoesNotHoldUpMigration()
 {
     const QString locked = QStringLiteral("schema_locked");
-    QVERIFY(server::recreateDatabase(locked));
-    QVERIFY(server::migrateToVersion(locked, 2));
-    {
-        QSqlDatabase admin = server::openConnection(QStringLiteral("import"), server::superuser, locked);
-        const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupilsList,
-                                             QStringLiteral("lehrer.csv"), teachersList);
-        QCOMPARE(importClassList(admin, list).status, ImportStatus::Done);
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    QVERIFY(makeSchool(locked, 2));
     {
         // A pupil's transaction that inserted and then went idle, and the key the migration once took.
         QSqlDatabase pupil = server::openConnection(QStringLiteral("idle"), QStringLiteral("schema_anna"), locked);

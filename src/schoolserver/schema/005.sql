@@ -80,25 +80,17 @@ CREATE FUNCTION quimbel.recount_changed_entries() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
     AS $body$
-    DECLARE
-        changed record;
     BEGIN
+        -- A statement that deletes has no rows after it.
         IF TG_OP = 'UPDATE' THEN
-            FOR changed IN
-                SELECT o.pupil, o.made_in_class FROM changed_before AS o WHERE o.made_in_class IS NOT NULL
-                UNION
-                SELECT n.pupil, n.made_in_class FROM changed_after AS n WHERE n.made_in_class IS NOT NULL
-                ORDER BY 1, 2
-            LOOP
-                PERFORM quimbel.recount_entries_of(changed.pupil, changed.made_in_class);
-            END LOOP;
+            PERFORM quimbel.recount_entries_of(k.pupil, k.made_in_class)
+            FROM (SELECT o.pupil, o.made_in_class FROM changed_before AS o
+                  UNION SELECT n.pupil, n.made_in_class FROM changed_after AS n ORDER BY 1, 2) AS k
+            WHERE k.made_in_class IS NOT NULL;
         ELSE
-            FOR changed IN
-                SELECT DISTINCT o.pupil, o.made_in_class FROM changed_before AS o WHERE o.made_in_class IS NOT NULL
-                ORDER BY 1, 2
-            LOOP
-                PERFORM quimbel.recount_entries_of(changed.pupil, changed.made_in_class);
-            END LOOP;
+            PERFORM quimbel.recount_entries_of(k.pupil, k.made_in_class)
+            FROM (SELECT DISTINCT o.pupil, o.made_in_class FROM changed_before AS o ORDER BY 1, 2) AS k
+            WHERE k.made_in_class IS NOT NULL;
         END IF;
         RETURN NULL;
     END
