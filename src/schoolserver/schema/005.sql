@@ -3,8 +3,9 @@
 
 -- How many entries each pupil made in each class, and the newest of them, kept beside the entries
 -- by the entries' own triggers: the class table shows every pupil's count of all time, which
--- counted from the entries costs a look at every entry the class ever made. Nothing else changes;
--- every existing entry is counted in. Runs in the migration's transaction, after 004.
+-- counted from the entries costs a look at every entry the class ever made. The index on (pupil,
+-- saved_at) carries what the class table sums up. Nothing else changes; every existing entry is
+-- counted in. Runs in the migration's transaction, after 004.
 
 SET LOCAL ROLE quimbel_owner;
 
@@ -128,8 +129,15 @@ INSERT INTO quimbel.entry_counts (pupil, made_in_class, entry_count, last_saved)
     WHERE e.made_in_class IS NOT NULL
     GROUP BY e.pupil, e.made_in_class;
 
+-- The four weeks' sums and the trend read a pupil's recent entries in time order; with what they
+-- sum up kept in the index, they read it alone instead of one table page for nearly every entry
+-- (a class's entries lie spread over the table, as they arrive from many trainers at once).
+DROP INDEX quimbel.entries_pupil_saved_at;
+CREATE INDEX entries_pupil_saved_at ON quimbel.entries (pupil, saved_at)
+    INCLUDE (made_in_class, id, percentage, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, wrong_4, total);
+
 -- As in 004, but a pupil's count of all time and last moment come from the counts: per pupil
--- one row for each of the teacher's classes instead of every entry.
+-- one row for each of the teacher's classes instead of every entry; the rest from the index above.
 CREATE OR REPLACE FUNCTION quimbel.class_figures(wanted_class text, since_ms bigint, until_ms bigint)
     RETURNS TABLE (login text, display_name text, entry_count bigint, last_saved_ms bigint,
                    recent_count bigint, recent_sum double precision,
