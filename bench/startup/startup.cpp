@@ -29,8 +29,10 @@ constexpr double maxStartRatio = 1.3;
 // ...and hold at most 8 MB more at its peak.
 constexpr double maxExtraPeakMb = 8.0;
 // A configured school server adds only the reading of its settings before the first paint; the
-// uploader starts after it. 5 % is about the spread of two medians of the same program here.
+// uploader starts after it. 5 % is about the spread of two medians of the same program here over
+// 41 runs (0.96 to 1.03); over 15 it was 0.96 to 1.11, too wide to tell 5 % apart.
 constexpr double maxServerRatio = 1.05;
+constexpr int defaultRuns = 41;
 constexpr int timeoutMs = 20000;
 
 struct Program {
@@ -66,7 +68,7 @@ void printRow(const char* name, const char* what, const Spread& spread)
 
 int main(int argc, char* argv[])
 {
-    int runs = 15;
+    int runs = defaultRuns;
     int warmup = 2;
     Program trainer{"trainer", QUIMBEL_BENCH_TRAINER, {}, {}, {}, {}};
     Program reference{"reference", QUIMBEL_BENCH_REFERENCE, {}, {}, {}, {}};
