@@ -23,15 +23,34 @@ QStringList classColumnTitles()
             QStringLiteral("Meiste Fehler")};
 }
 
+QString pupilCellText(const PupilSummary& pupil, int column)
+{
+    switch (column) {
+    case NameColumn:
+        return pupil.displayName;
+    case LastPracticeColumn:
+        return pupil.lastPractice ? history::dateText(*pupil.lastPractice) : neverPractisedText();
+    case EntriesColumn:
+        return QString::number(pupil.entryCount);
+    case AverageColumn:
+        return averageText(pupil.recentAverage);
+    case GradeColumn:
+        return pupil.recentAverage ? pupil.recentGrade : QStringLiteral("–");
+    case TrendColumn:
+        return trendText(pupil.trend);
+    case WeakestKindColumn:
+        return kindText(pupil.weakestKind);
+    default:
+        return {};
+    }
+}
+
 QStringList pupilRowTexts(const PupilSummary& pupil)
 {
-    return {pupil.displayName,
-            pupil.lastPractice ? history::dateText(*pupil.lastPractice) : neverPractisedText(),
-            QString::number(pupil.entryCount),
-            averageText(pupil.recentAverage),
-            pupil.recentAverage ? pupil.recentGrade : QStringLiteral("–"),
-            trendText(pupil.trend),
-            kindText(pupil.weakestKind)};
+    QStringList texts;
+    for (int column = 0; column < ClassColumnCount; ++column)
+        texts << pupilCellText(pupil, column);
+    return texts;
 }
 
 void ClassTableModel::setPupils(std::vector<PupilSummary> pupils)
@@ -60,7 +79,9 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return pupilRowTexts(pupil).value(column);
+        // Only the cell asked for: a view asks for each cell many times, and the date is the
+        // dearest text to make.
+        return pupilCellText(pupil, column);
     case Qt::TextAlignmentRole:
         return column == EntriesColumn || column == AverageColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                                     : QVariant();
@@ -83,7 +104,7 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
             // Without a kind before every kind.
             return pupil.weakestKind ? kindText(pupil.weakestKind) : QString();
         default:
-            return pupilRowTexts(pupil).value(column);
+            return pupilCellText(pupil, column);
         }
     case TrendPercentagesRole:
         return column == TrendColumn ? QVariant::fromValue(QList<double>(pupil.trendPercentages.begin(),

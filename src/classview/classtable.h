@@ -28,7 +28,8 @@ enum ClassColumn {
 
 // The headings as one line each.
 QStringList classColumnTitles();
-// A pupil's cells as the table shows them.
+// A pupil's cell in `column` as the table shows it, and the whole row.
+QString pupilCellText(const PupilSummary& pupil, int column);
 QStringList pupilRowTexts(const PupilSummary& pupil);
 
 class ClassTableModel : public QAbstractTableModel {
