@@ -4,6 +4,7 @@
 #include "classimport.h"
 
 #include "passwordfile.h"
+#include "scramverifier.h"
 
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -279,7 +280,7 @@ private:
                             {login.name, connectionLimit, login.group});
         } else {
             password = randomPassword();
-            const QString verifier = options_.passwordVerifier ? options_.passwordVerifier(login.name, password) : QString();
+            const QString verifier = scramVerifier(connection_, login.name, password);
             if (verifier.isEmpty()) {
                 outcome_.status = ImportStatus::Failed;
                 outcome_.message = QStringLiteral("Das Passwort für „%1“ lässt sich nicht verschlüsseln.").arg(login.name);

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class QSqlDatabase;
@@ -23,15 +22,11 @@ enum class ImportStatus {
     Failed,       // the server refused, or the password file could not be made; nothing was imported
 };
 
-// The verifier the server stores for a login's password (see scramverifier.h); empty on failure.
-using PasswordVerifier = std::function<QString(const QString& login, const QString& password)>;
-
 struct ImportOptions {
     // When set, every login the import creates gets a random password, and the logins with
     // their passwords go to this new file, readable by its owner only, synced before the commit.
+    // The server gets the password's verifier (see scramverifier.h), never the password.
     QString passwordFile;
-    // Needed with a password file: the server gets the verifier, never the password.
-    PasswordVerifier passwordVerifier;
     // The pupils' list names every pupil of the school: a pupil it leaves out is taken out of
     // every class (their entries stay, and no teacher reads them).
     bool fullList = false;

@@ -24,14 +24,19 @@ void* libpqFunction(const char* name)
     return function;
 }
 
-int connectionSocket(const QSqlDatabase& database)
+pg_conn* pgConnection(const QSqlDatabase& database)
 {
     if (!database.driver())
-        return -1;
+        return nullptr;
     const QVariant handle = database.driver()->handle();
     // Qt's documentation names libpq's typedef; Qt 6 reports the struct behind it.
     const bool isPg = qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
-    PGconn* const connection = isPg ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+    return isPg ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+}
+
+int connectionSocket(const QSqlDatabase& database)
+{
+    PGconn* const connection = pgConnection(database);
     using SocketFunction = int (*)(const PGconn*);
     const auto socketOf = reinterpret_cast<SocketFunction>(libpqFunction("PQsocket"));
     return connection && socketOf ? socketOf(connection) : -1;

@@ -3,6 +3,8 @@
 
 #include "schemamigration.h"
 
+#include "pqsocket.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -11,8 +13,6 @@
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
-
-#include <dlfcn.h>
 
 #include <map>
 #include <optional>
@@ -63,26 +63,14 @@ QString migrationText(const QString& path)
 // at the failing statement and reports it; libpq is loaded already, with Qt's driver.
 std::optional<Failure> runStatements(const QSqlDatabase& database, const QString& text)
 {
-    struct Library {
-        decltype(&PQexec) exec = nullptr;
-        decltype(&PQresultStatus) status = nullptr;
-        decltype(&PQresultErrorField) field = nullptr;
-        decltype(&PQclear) clear = nullptr;
-    };
-    static const Library pq = [] {
-        Library library;
-        if (void* handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD)) {
-            library.exec = reinterpret_cast<decltype(&PQexec)>(dlsym(handle, "PQexec"));
-            library.status = reinterpret_cast<decltype(&PQresultStatus)>(dlsym(handle, "PQresultStatus"));
-            library.field = reinterpret_cast<decltype(&PQresultErrorField)>(dlsym(handle, "PQresultErrorField"));
-            library.clear = reinterpret_cast<decltype(&PQclear)>(dlsym(handle, "PQclear"));
-        }
-        return library;
-    }();
-    const QVariant handle = database.driver()->handle();
-    // Qt's documentation names libpq's typedef; Qt 6 reports the struct behind it.
-    const bool isPg = qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
-    PGconn* const connection = isPg ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+    const struct {
+        decltype(&PQexec) exec = reinterpret_cast<decltype(&PQexec)>(libpqFunction("PQexec"));
+        decltype(&PQresultStatus) status = reinterpret_cast<decltype(&PQresultStatus)>(libpqFunction("PQresultStatus"));
+        decltype(&PQresultErrorField) field =
+            reinterpret_cast<decltype(&PQresultErrorField)>(libpqFunction("PQresultErrorField"));
+        decltype(&PQclear) clear = reinterpret_cast<decltype(&PQclear)>(libpqFunction("PQclear"));
+    } pq;
+    PGconn* const connection = pgConnection(database);
     if (!connection || !pq.exec || !pq.status || !pq.field || !pq.clear) {
         QSqlQuery query(database);
         if (query.exec(text))

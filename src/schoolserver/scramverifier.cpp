@@ -3,9 +3,7 @@
 
 #include "scramverifier.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
+#include "pqsocket.h"
 
 #include <libpq-fe.h>
 
@@ -13,19 +11,16 @@ namespace quimbel::schoolserver {
 
 QString scramVerifier(const QSqlDatabase& database, const QString& role, const QString& password)
 {
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    // Qt names the type by libpq's struct or by its typedef, depending on the version.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    PGconn* const connection = pgConnection(database);
+    const auto encrypt = reinterpret_cast<decltype(&PQencryptPasswordConn)>(libpqFunction("PQencryptPasswordConn"));
+    const auto release = reinterpret_cast<decltype(&PQfreemem)>(libpqFunction("PQfreemem"));
+    if (!connection || !encrypt || !release)
         return {};
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    if (!connection)
-        return {};
-    char* verifier = PQencryptPasswordConn(connection, password.toUtf8().constData(), role.toUtf8().constData(),
-                                           "scram-sha-256");
+    char* verifier = encrypt(connection, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256");
     if (!verifier)
         return {};
     const QString text = QString::fromUtf8(verifier);
-    PQfreemem(verifier);
+    release(verifier);
     return text;
 }
 

@@ -8,8 +8,7 @@
 class QSqlDatabase;
 
 // A new login's password as the server stores it, made here from the password: only this
-// SCRAM verifier goes into CREATE ROLE, so no server log can hold the password. Links libpq,
-// which only the administrator's command needs; the trainer's libraries stay without it.
+// SCRAM verifier goes into CREATE ROLE, so no server log can hold the password.
 namespace quimbel::schoolserver {
 
 // The verifier for `role`, made by libpq on the open connection `database`; empty when libpq

@@ -5,7 +5,6 @@
 #include "classlist.h"
 #include "passwordfile.h"
 #include "schemamigration.h"
-#include "scramverifier.h"
 #include "testserver.h"
 
 #include <QFile>
@@ -70,10 +69,7 @@ ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, 
         QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
         const ClassList list = readClassList(pupilsFile, pupils, teachers.isEmpty() ? QString() : teachersFile, teachers,
                                              serverClasses(admin));
-        const auto verifier = [&admin](const QString& login, const QString& password) {
-            return scramVerifier(admin, login, password);
-        };
-        outcome = importClassList(admin, list, {passwordFile, verifier, fullList});
+        outcome = importClassList(admin, list, {passwordFile, fullList});
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));

@@ -9,7 +9,6 @@
 #include "desktopidentity.h"
 #include "numtext.h"
 #include "schemamigration.h"
-#include "scramverifier.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -90,10 +89,7 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     if (!readFile(files.at(0), pupils) || (files.size() > 1 && !readFile(files.at(1), teachers)))
         return 1;
     const ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, serverClasses(database));
-    const auto verifier = [&database](const QString& login, const QString& password) {
-        return scramVerifier(database, login, password);
-    };
-    const ImportOutcome outcome = importClassList(database, list, {passwordFile, verifier, fullList});
+    const ImportOutcome outcome = importClassList(database, list, {passwordFile, fullList});
     switch (outcome.status) {
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
