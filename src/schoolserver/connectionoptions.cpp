@@ -23,7 +23,6 @@ constexpr int keepaliveIntervalSeconds = 5;
 constexpr int keepaliveCount = 3;
 // Unacknowledged data (a pulled cable during an upload) ends the connection after this.
 constexpr int tcpUserTimeoutMilliseconds = 20000;
-const QString defaultSslMode = QStringLiteral("verify-full");
 
 // libpq's quoting: single quotes, with backslash before a quote or a backslash.
 QString quotedValue(QString value)
@@ -68,6 +67,25 @@ void configureConnection(QSqlDatabase& database, const ServerSettings& settings,
     database.setUserName(login);
     database.setPassword(password);
     database.setConnectOptions(connectionOptions(settings));
+}
+
+QByteArray connectionStringWithoutPassword(const QSqlDatabase& database)
+{
+    QStringList parts;
+    if (!database.hostName().isEmpty())
+        parts.append(QStringLiteral("host=") + quotedValue(database.hostName()));
+    if (!database.databaseName().isEmpty())
+        parts.append(QStringLiteral("dbname=") + quotedValue(database.databaseName()));
+    if (!database.userName().isEmpty())
+        parts.append(QStringLiteral("user=") + quotedValue(database.userName()));
+    if (database.port() != -1)
+        parts.append(QStringLiteral("port=") + quotedValue(QString::number(database.port())));
+    // No password file either (a path that cannot exist): a stored password would be one more try
+    // the pupil did not make.
+    parts.append(QStringLiteral("passfile=/dev/null/none"));
+    if (!database.connectOptions().isEmpty())
+        parts.append(QString(database.connectOptions()).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    return parts.join(QLatin1Char(' ')).toUtf8();
 }
 
 bool limitStatements(QSqlDatabase& database, const StatementLimits& limits)

@@ -23,6 +23,10 @@ QString connectionOptions(const ServerSettings& settings);
 void configureConnection(QSqlDatabase& database, const ServerSettings& settings, const QString& login,
                          const QString& password = {});
 
+// The connection string Qt's driver makes for `database`, without the password: for asking
+// libpq about the same server and login.
+QByteArray connectionStringWithoutPassword(const QSqlDatabase& database);
+
 // How long the server lets one statement run and wait for a lock, and how long the program waits
 // for any answer before it shuts the connection's socket (a server that froze answers nothing, and
 // its own timeouts then never fire).

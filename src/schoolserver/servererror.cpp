@@ -3,46 +3,15 @@
 
 #include "servererror.h"
 
+#include "connectionoptions.h"
 #include "pqsocket.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QStringList>
 
 #include <libpq-fe.h>
 
 namespace quimbel::schoolserver {
-namespace {
-
-// libpq's quoting, as Qt's driver writes its connection string.
-QString quoted(QString value)
-{
-    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + value + QLatin1Char('\'');
-}
-
-// The connection string Qt's driver makes for `database`, without the password.
-QByteArray connectionStringWithoutPassword(const QSqlDatabase& database)
-{
-    QStringList parts;
-    if (!database.hostName().isEmpty())
-        parts.append(QStringLiteral("host=") + quoted(database.hostName()));
-    if (!database.databaseName().isEmpty())
-        parts.append(QStringLiteral("dbname=") + quoted(database.databaseName()));
-    if (!database.userName().isEmpty())
-        parts.append(QStringLiteral("user=") + quoted(database.userName()));
-    if (database.port() != -1)
-        parts.append(QStringLiteral("port=") + quoted(QString::number(database.port())));
-    // No password file either (a path that cannot exist): a stored password would be one more try
-    // the pupil did not make.
-    parts.append(QStringLiteral("passfile=/dev/null/none"));
-    if (!database.connectOptions().isEmpty())
-        parts.append(QString(database.connectOptions()).replace(QLatin1Char(';'), QLatin1Char(' ')));
-    return parts.join(QLatin1Char(' ')).toUtf8();
-}
-
-} // namespace
 
 ServerError classifyFailedOpen(const QSqlDatabase& database)
 {

@@ -18,7 +18,6 @@ const QString databaseKey = QStringLiteral("Datenbank");
 const QString sslModeKey = QStringLiteral("SSL-Modus");
 const QString caKey = QStringLiteral("CA-Zertifikat");
 
-const QString defaultSslMode = QStringLiteral("verify-full");
 const QStringList sslModes{QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
                            QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
 

@@ -10,6 +10,9 @@
 // and the password typed for it, to a server of their choosing.
 namespace quimbel::schoolserver {
 
+// Without a mode named, a network server must show the certificate of its name.
+inline const QString defaultSslMode = QStringLiteral("verify-full");
+
 struct ServerSettings {
     QString host;           // name, address, or a folder with the server's Unix socket
     int port = 5432;

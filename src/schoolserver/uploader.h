@@ -15,7 +15,7 @@
 #include <memory>
 
 // Sends the outbox to the school server from a thread of its own, so no window ever waits on the
-// network. Each entry goes in with INSERT ... ON CONFLICT (id) DO NOTHING and leaves the outbox
+// network. Each entry goes in with INSERT ... ON CONFLICT DO NOTHING and leaves the outbox
 // only after the server's commit: a resent entry is kept once, a lost commit is sent again.
 namespace quimbel::schoolserver {
 
