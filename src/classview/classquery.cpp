@@ -142,11 +142,6 @@ QString classFiguresStatement()
     return figuresStatement;
 }
 
-QString pupilEntriesStatement()
-{
-    return entriesStatement;
-}
-
 ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass, const QDateTime& readAt)
 {
     // Not forward-only: Qt then fetches each row of the result separately from libpq.

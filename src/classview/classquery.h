@@ -21,8 +21,6 @@ namespace quimbel::classview {
 // One row per pupil of a class with the figures of PupilFigures; bound values: the class's name
 // and the start of the four weeks as milliseconds since the epoch.
 QString classFiguresStatement();
-// Every entry of one pupil, oldest first; bound value: the pupil's login.
-QString pupilEntriesStatement();
 
 // On an open connection as the teacher: the teacher's classes, and `wantedClass` (or, when the
 // teacher has no such class, their first) with its pupils' figures against `readAt`.

@@ -59,6 +59,16 @@ QDateTime recentSince(const QDateTime& now)
     return now.addDays(-recentDays).toUTC();
 }
 
+double shownPercentage(double percentage)
+{
+    // The same rounding as the text the table shows, so "75,0 %" is graded as 75.
+    return QString::number(percentage, 'f', 1).toDouble();
+}
+
+namespace {
+
+// Entries saved in the last four weeks up to `now`, in their order; one dated after `now` (a pupil's
+// clock that ran ahead) is not recent, so it cannot stay recent for ever.
 std::vector<HistoryEntry> recentEntries(std::span<const HistoryEntry> entries, const QDateTime& now)
 {
     const QDateTime since = recentSince(now);
@@ -69,11 +79,7 @@ std::vector<HistoryEntry> recentEntries(std::span<const HistoryEntry> entries, c
     return recent;
 }
 
-double shownPercentage(double percentage)
-{
-    // The same rounding as the text the table shows, so "75,0 %" is graded as 75.
-    return QString::number(percentage, 'f', 1).toDouble();
-}
+} // namespace
 
 PupilFigures figuresOf(const PupilEntries& pupil, const QDateTime& now)
 {
@@ -85,11 +91,7 @@ PupilFigures figuresOf(const PupilEntries& pupil, const QDateTime& now)
         return figures;
     figures.lastPractice = pupil.entries.back().savedAt;
 
-    std::vector<double> graded;
-    for (const HistoryEntry& entry : pupil.entries) {
-        if (!history::isEmptyGrading(entry.result))
-            graded.push_back(entry.result.percentage);
-    }
+    const std::vector<double> graded = history::chartPercentages(pupil.entries);
     const std::size_t trendStart = graded.size() - std::min<std::size_t>(graded.size(), trendEntryCount);
     figures.trendPercentages.assign(graded.begin() + static_cast<std::ptrdiff_t>(trendStart), graded.end());
 

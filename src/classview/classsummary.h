@@ -75,10 +75,6 @@ struct PupilSummary {
 // The moment four weeks before `now` on the local calendar, from which an entry is recent.
 QDateTime recentSince(const QDateTime& now);
 
-// Entries saved in the last four weeks up to `now`, in their order; one dated after `now` (a pupil's
-// clock that ran ahead) is not recent, so it cannot stay recent for ever.
-std::vector<history::HistoryEntry> recentEntries(std::span<const history::HistoryEntry> entries, const QDateTime& now);
-
 // A percentage as the teacher reads it, to one decimal: what is graded, sorted and counted.
 double shownPercentage(double percentage);
 

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -319,11 +318,6 @@ ClassReport ClassViewWindow::classReport() const
     }
     report.printedAt = QDateTime::currentDateTime();
     return report;
-}
-
-void ClassViewWindow::printReport(QPrinter* printer) const
-{
-    quimbel::printOnFullPage(*printer, reportPainter(this));
 }
 
 bool ClassViewWindow::saveReportPdf(const QString& path) const

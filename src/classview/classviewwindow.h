@@ -17,7 +17,6 @@ class GradeDistributionView;
 class PupilHistoryDialog;
 class QComboBox;
 class QLabel;
-class QPrinter;
 class QPushButton;
 class QTableView;
 
@@ -43,7 +42,6 @@ public:
     // null when there is none.
     PupilHistoryDialog* openPupil(int row);
     quimbel::classview::ClassReport classReport() const;
-    void printReport(QPrinter* printer) const;
     bool saveReportPdf(const QString& path) const;
     bool saveCsv(const QString& path) const;
 

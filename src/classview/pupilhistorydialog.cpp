@@ -3,6 +3,7 @@
 
 #include "pupilhistorydialog.h"
 
+#include "historychart.h"
 #include "historychartview.h"
 #include "historytableview.h"
 #include "historytexts.h"
@@ -65,17 +66,11 @@ PupilHistoryDialog::PupilHistoryDialog(const QString& pupilLogin, const QString&
 
 void PupilHistoryDialog::showEntries(const quimbel::classview::PupilEntries& pupil)
 {
-    // An empty grading is listed in the table but gives the chart no point.
-    std::vector<double> percentages;
-    percentages.reserve(pupil.entries.size());
-    for (const HistoryEntry& entry : pupil.entries) {
-        if (!isEmptyGrading(entry.result))
-            percentages.push_back(entry.result.percentage);
-    }
     const bool none = pupil.entries.empty();
     messageLabel_->setText(QStringLiteral("%1 hat noch nie geübt.").arg(displayName_));
     summaryLabel_->setText(none ? QString() : weakestKindSentence(pupil.entries));
-    chartView_->setPercentages(std::move(percentages));
+    // An empty grading is listed in the table but gives the chart no point.
+    chartView_->setPercentages(chartPercentages(pupil.entries));
     model_.setEntries(pupil.entries);
     messageLabel_->setVisible(none);
     chartView_->setVisible(!none);
@@ -85,7 +80,6 @@ void PupilHistoryDialog::showEntries(const quimbel::classview::PupilEntries& pup
         entryTable_->scrollToBottom();
     entryTable_->setFocus();
     waiting_ = false;
-    emit readingShown();
 }
 
 void PupilHistoryDialog::showProblem(const QString& text)
@@ -93,5 +87,4 @@ void PupilHistoryDialog::showProblem(const QString& text)
     messageLabel_->setText(text);
     messageLabel_->show();
     waiting_ = false;
-    emit readingShown();
 }

@@ -29,10 +29,6 @@ public:
     QTableView* entryTable() const { return entryTable_; }
     QLabel* summaryLabel() const { return summaryLabel_; }
 
-signals:
-    // After the entries or the problem have been shown.
-    void readingShown();
-
 private:
     QString pupilLogin_;
     QString displayName_;
