@@ -36,12 +36,13 @@ private:
     std::shared_ptr<schoolserver::NetworkStop> stop_;
 };
 
-// One read in a thread of its own, with its deadline. Deleting it shuts the read's socket and
-// leaves the thread to end on its own when it does not end at once.
+// One read in a thread of its own, with its deadline; past it, the socket is shut and `overdue`
+// is told as the reading. Deleting it shuts the read's socket and leaves the thread to end on
+// its own when it does not end at once.
 class ClassRead : public QObject {
     Q_OBJECT
 public:
-    ClassRead(Job job, std::chrono::milliseconds deadline)
+    ClassRead(Job job, std::chrono::milliseconds deadline, const QVariant& overdue)
         : thread_(QStringLiteral("Klassenübersicht")), worker_(new ClassReadWorker(std::move(job), thread_.networkStop()))
     {
         thread_.adopt(worker_);
@@ -49,10 +50,10 @@ public:
         thread_.start();
         QMetaObject::invokeMethod(worker_, &ClassReadWorker::run, Qt::QueuedConnection);
         deadline_.setSingleShot(true);
-        connect(&deadline_, &QTimer::timeout, this, [this] {
+        connect(&deadline_, &QTimer::timeout, this, [this, overdue] {
             disconnect(worker_, nullptr, this, nullptr);
             thread_.networkStop()->stop();
-            emit overdue();
+            emit finished(overdue);
         });
         deadline_.start(deadline);
     }
@@ -61,7 +62,6 @@ public:
 
 signals:
     void finished(const QVariant& reading);
-    void overdue();
 
 private:
     schoolserver::LingeringThread thread_;
@@ -77,6 +77,12 @@ ClassSource::ClassSource(const schoolserver::SettingsReading& settings, const QS
 }
 
 ClassSource::~ClassSource() = default;
+
+ReadProblem ClassSource::settingsProblem() const
+{
+    return settings_.status == schoolserver::SettingsStatus::NotConfigured ? ReadProblem::NotConfigured
+                                                                           : ReadProblem::Unusable;
+}
 
 void ClassSource::read(const QString& className)
 {
@@ -94,28 +100,24 @@ void ClassSource::start(const QString& className)
     // Problems of the settings are told without touching the network.
     if (settings_.status != schoolserver::SettingsStatus::Usable) {
         ClassReading reading;
-        reading.problem = settings_.status == schoolserver::SettingsStatus::NotConfigured ? ReadProblem::NotConfigured
-                                                                                           : ReadProblem::Unusable;
+        reading.problem = settingsProblem();
         reading.detail = settings_.problem;
         reading.readAt = readAt;
         // Queued, so the caller sees the same order as with a read from the server.
         QMetaObject::invokeMethod(this, [this, reading] { emit classRead(reading); }, Qt::QueuedConnection);
         return;
     }
+    ClassReading overdue;
+    overdue.problem = ReadProblem::NotReachable;
+    overdue.readAt = readAt;
     classRead_ = std::make_unique<ClassRead>(
         [settings = settings_.settings, login = login_, password = password_, className,
          readAt](schoolserver::NetworkStop* stop) {
             return QVariant::fromValue(connectAndReadClass(settings, login, password, className, readAt, stop));
         },
-        deadline_);
+        deadline_, QVariant::fromValue(overdue));
     connect(classRead_.get(), &ClassRead::finished, this,
             [this](const QVariant& reading) { classDone(reading.value<ClassReading>()); });
-    connect(classRead_.get(), &ClassRead::overdue, this, [this, readAt] {
-        ClassReading reading;
-        reading.problem = ReadProblem::NotReachable;
-        reading.readAt = readAt;
-        classDone(reading);
-    });
 }
 
 void ClassSource::classDone(ClassReading reading)
@@ -133,37 +135,30 @@ void ClassSource::readPupil(const QString& pupilLogin, const QString& displayNam
 {
     if (settings_.status != schoolserver::SettingsStatus::Usable) {
         PupilReading reading;
-        reading.problem = settings_.status == schoolserver::SettingsStatus::NotConfigured ? ReadProblem::NotConfigured
-                                                                                           : ReadProblem::Unusable;
+        reading.problem = settingsProblem();
         reading.detail = settings_.problem;
         reading.pupil = {pupilLogin, displayName, {}};
         QMetaObject::invokeMethod(this, [this, reading] { emit pupilRead(reading); }, Qt::QueuedConnection);
         return;
     }
+    PupilReading overdue;
+    overdue.problem = ReadProblem::NotReachable;
+    overdue.pupil = {pupilLogin, displayName, {}};
     auto read = std::make_unique<ClassRead>(
         [settings = settings_.settings, login = login_, password = password_, pupilLogin,
          displayName](schoolserver::NetworkStop* stop) {
             return QVariant::fromValue(connectAndReadPupil(settings, login, password, pupilLogin, displayName, stop));
         },
-        deadline_);
+        deadline_, QVariant::fromValue(overdue));
     ClassRead* running = read.get();
-    const auto done = [this, running](PupilReading reading) {
+    connect(running, &ClassRead::finished, this, [this, running](const QVariant& reading) {
         const auto found = std::find_if(pupilReads_.begin(), pupilReads_.end(),
                                         [running](const auto& each) { return each.get() == running; });
         if (found != pupilReads_.end()) {
             found->release()->deleteLater();
             pupilReads_.erase(found);
         }
-        emit pupilRead(reading);
-    };
-    connect(running, &ClassRead::finished, this,
-            [done](const QVariant& reading) { done(reading.value<PupilReading>()); });
-    connect(running, &ClassRead::overdue, this, [done, pupilLogin, displayName] {
-        PupilReading reading;
-        reading.problem = ReadProblem::NotReachable;
-        reading.pupil.login = pupilLogin;
-        reading.pupil.displayName = displayName;
-        done(reading);
+        emit pupilRead(reading.value<PupilReading>());
     });
     pupilReads_.push_back(std::move(read));
 }

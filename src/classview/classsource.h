@@ -50,6 +50,7 @@ signals:
     void pupilRead(const quimbel::classview::PupilReading& reading);
 
 private:
+    ReadProblem settingsProblem() const;
     void start(const QString& className);
     void classDone(ClassReading reading);
 

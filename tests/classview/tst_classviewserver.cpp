@@ -6,6 +6,7 @@
 #include "classviewwindow.h"
 #include "logindialog.h"
 #include "programfont.h"
+#include "pupilhistorydialog.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -113,6 +114,7 @@ private slots:
     void refusedAfterAPassword();
     void serverStoppedWhileOpen();
     void silentServerFreezesNothing();
+    void stalledPupilHistoryEnds();
     void cleanup();
 
 private:
@@ -354,6 +356,32 @@ void ClassViewServerTest::silentServerFreezesNothing()
     view.reset();
     QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
     QTRY_COMPARE_WITH_TIMEOUT(readThreads(), 0, 5000);
+}
+
+// A pupil's history read past its deadline ends in the dialog as "not reachable", and the class
+// view's other reads go on.
+void ClassViewServerTest::stalledPupilHistoryEnds()
+{
+    auto view = window(database, albers);
+    view->source().setDeadline(std::chrono::milliseconds(3000));
+    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    view->refresh();
+    QVERIFY(shown.wait(15000));
+
+    PupilHistoryDialog* dialog = nullptr;
+    QVERIFY(stallRead([&] { dialog = view->openPupil(0); }));
+    QVERIFY(dialog && dialog->waitingForEntries());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->waitingForEntries(), 15000);
+    const auto* message = dialog->findChild<QLabel*>(QStringLiteral("emptyLabel"));
+    QVERIFY(message && message->isVisible());
+    QCOMPARE(message->text(), QStringLiteral("Der Schulserver ist nicht erreichbar."));
+    QTRY_COMPARE_WITH_TIMEOUT(readThreads(), 0, 5000);
+
+    cleanup();
+    dialog->close();
+    view->refresh();
+    QVERIFY(shown.wait(15000));
+    QVERIFY(!label(*view, QStringLiteral("messageLabel"))->isVisible());
 }
 
 QTEST_MAIN(ClassViewServerTest)
