@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "connectionoptions.h"
+#include "pqsocket.h"
 #include "serversettings.h"
 #include "testserver.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -39,9 +39,7 @@ QStringList connectionFacts(const ServerSettings& settings)
         if (!connection.open()) {
             facts.append(connection.lastError().text());
         } else {
-            const QVariant handle = connection.driver()->handle();
-            const bool isPg = qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
-            PGconn* pg = isPg ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+            PGconn* pg = pgConnection(connection);
             if (PQconninfoOption* options = pg ? PQconninfo(pg) : nullptr) {
                 for (const PQconninfoOption* option = options; option->keyword; ++option) {
                     // The password is the caller's; a service name and the old requiressl only

@@ -56,10 +56,7 @@ SettingsReading usableSettings(const QString& host, const QString& databaseName 
 
 bool setUpDatabase(const QString& databaseName, const QString& pupil, const QString& host = server::socketFolder())
 {
-    if (!server::runAsSuperuser(QStringLiteral("postgres"),
-                                {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName),
-                                 QStringLiteral("CREATE DATABASE %1").arg(databaseName)},
-                                host))
+    if (!server::recreateDatabase(databaseName, host))
         return false;
     bool done = false;
     {

@@ -118,10 +118,7 @@ QString expectedRow(const QueuedEntry& queued, const QString& pupil)
 
 bool setUpDatabase(const QString& databaseName, const QString& host = server::socketFolder())
 {
-    if (!server::runAsSuperuser(QStringLiteral("postgres"),
-                                {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName),
-                                 QStringLiteral("CREATE DATABASE %1").arg(databaseName)},
-                                host))
+    if (!server::recreateDatabase(databaseName, host))
         return false;
     bool done = false;
     {

@@ -63,11 +63,12 @@ bool runAsSuperuser(const QString& database, const QStringList& statements, cons
     return done;
 }
 
-bool recreateDatabase(const QString& database)
+bool recreateDatabase(const QString& database, const QString& host)
 {
     return runAsSuperuser(QStringLiteral("postgres"),
                           {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database),
-                           QStringLiteral("CREATE DATABASE %1").arg(database)});
+                           QStringLiteral("CREATE DATABASE %1").arg(database)},
+                          host);
 }
 
 bool migrateToVersion(const QString& database, int version)

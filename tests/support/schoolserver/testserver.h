@@ -25,7 +25,7 @@ QSqlDatabase openConnection(const QString& connectionName, const QString& role, 
 
 // A new, empty database for one test program; the server goes away with the fixture anyway,
 // but a program that runs again starts from nothing.
-bool recreateDatabase(const QString& database);
+bool recreateDatabase(const QString& database, const QString& host = socketFolder());
 
 // Runs statements as the superuser on `database`; false with a warning when one fails.
 bool runAsSuperuser(const QString& database, const QStringList& statements, const QString& host = socketFolder());
