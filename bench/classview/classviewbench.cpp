@@ -185,12 +185,20 @@ bool printFunctionPlan(const QString& folder)
     QTest::qWait(200);
     std::puts("   plan inside the function, as the server runs it for the teacher:");
     const QList<QByteArray> lines = log.readAll().split('\n');
+    bool countsKept = false;
+    bool recentFromIndex = false;
     for (const QByteArray& line : lines) {
         const QByteArray plan = line.trimmed();
         if (plan.contains("Scan") || plan.contains("Loop") || plan.contains("Index Cond") || plan.contains("duration:"))
             std::printf("     %s\n", plan.constData());
+        countsKept = countsKept || plan.contains("using entry_counts_pkey on entry_counts");
+        recentFromIndex = recentFromIndex || plan.contains("Index Only Scan using entries_pupil_saved_at on entries");
     }
-    return true;
+    // Without them a class's open grows with every entry its pupils ever made.
+    const bool planned = countsKept && recentFromIndex;
+    std::printf("%s  the figures take the kept counts and read the recent entries from the index alone\n",
+                planned ? "PASS" : "FAIL");
+    return planned;
 }
 
 // A new window for the class, from the read until it has painted the table, the trends and the
