@@ -4,9 +4,9 @@
 #include "passwordfile.h"
 
 #include "csvwriter.h"
+#include "durablefile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -45,32 +45,6 @@ QString failure(const QString& path, int error)
     return QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: %2.").arg(path, reason);
 }
 
-bool writeAll(int handle, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(handle, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-// The file's name is on disk only once its folder is synced too.
-bool syncFolder(const QString& path)
-{
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    const bool synced = ::fsync(folder) == 0;
-    ::close(folder);
-    return synced;
-}
-
 } // namespace
 
 QString writePasswordFile(const QString& path, const QList<QPair<QString, QString>>& loginsAndPasswords)
@@ -85,13 +59,13 @@ QString writePasswordFile(const QString& path, const QList<QPair<QString, QStrin
     const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (handle < 0)
         return failure(path, errno);
-    bool done = writeAll(handle, bytes) && ::fsync(handle) == 0;
+    bool done = writeWhole(handle, bytes) && ::fsync(handle) == 0;
     int error = errno;
     if (::close(handle) != 0 && done) {
         done = false;
         error = errno;
     }
-    if (done && !syncFolder(path)) {
+    if (done && !syncFolderOf(path)) {
         done = false;
         error = errno;
     }

@@ -3,6 +3,8 @@
 
 #include "resultfile.h"
 
+#include "durablefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,34 +64,6 @@ std::optional<ResultFileStatus> refusedKind(int fd, ResultFileStatus forFolder, 
     if (!S_ISREG(status.st_mode))
         return forOther;
     return std::nullopt;
-}
-
-bool writeWhole(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done),
-                                         static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-// A newly made file is durable only once its name in the folder is. A file system that
-// cannot sync a folder at all (EINVAL) keeps names without it.
-bool syncFolderOf(const QString& path)
-{
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
-    ::close(folder);
-    return synced;
 }
 
 // True while `fd` is still the file that `name` leads to: another trainer whose save
