@@ -3,7 +3,6 @@
 
 #include "historysalvage.h"
 
-#include "grade.h"
 #include "historystore.h"
 #include "historytables.h"
 
@@ -96,11 +95,9 @@ void salvageFrom(QSqlDatabase& database, Salvage& salvage)
     }
 
     const bool withPercentage = columns.contains(QStringLiteral("percentage"));
-    const QString entryColumnsOfFile = withPercentage ? entryColumns()
-                                                      : QStringLiteral("saved_at, %1, total, 0, grade").arg(countColumns());
     QSqlQuery entry(database);
     entry.prepare(QStringLiteral("SELECT %1, %2 FROM history_entry WHERE id = ?")
-                      .arg(withIds ? QStringLiteral("uuid") : QStringLiteral("NULL"), entryColumnsOfFile));
+                      .arg(withIds ? QStringLiteral("uuid") : QStringLiteral("NULL"), entryColumnsOfLayout(withPercentage)));
     QSqlQuery outbox(database);
     if (withOutbox)
         outbox.prepare(QStringLiteral("SELECT attempts, parked_reason FROM history_outbox WHERE entry_id = ?"));
@@ -128,13 +125,8 @@ void salvageFrom(QSqlDatabase& database, Salvage& salvage)
         }
         SalvagedEntry salvaged;
         salvaged.id = QUuid::fromString(entry.value(0).toString());
-        salvaged.entry = entryFrom(entry, 1);
+        salvaged.entry = entryFromLayout(entry, 1, withPercentage);
         entry.finish();
-        if (!withPercentage) {
-            salvaged.entry.result.percentage = scoreboard::scorePercentage(
-                salvaged.entry.result.total,
-                scoreboard::answerCount(salvaged.entry.result.total, salvaged.entry.result.wrong));
-        }
         if (withOutbox) {
             outbox.bindValue(0, id);
             // An outbox row that cannot be read is taken as waiting: the server keeps a resent

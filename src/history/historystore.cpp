@@ -4,7 +4,6 @@
 // The entries: added and read back, and the history put aside and begun anew when it is damaged.
 #include "historystore.h"
 
-#include "grade.h"
 #include "historyfolder.h"
 #include "historytables.h"
 
@@ -384,19 +383,11 @@ HistoryStore::Step HistoryStore::read(std::vector<HistoryEntry>& entries, bool i
 HistoryStore::Step HistoryStore::select(QSqlQuery& query, int version, std::vector<HistoryEntry>& entries)
 {
     query.setForwardOnly(true);
-    const QString columns = version >= 2 ? entryColumns()
-                                         : QStringLiteral("saved_at, %1, total, 0, grade").arg(countColumns());
-    if (!query.exec(QStringLiteral("SELECT %1 FROM history_entry ORDER BY id").arg(columns)))
+    const bool withPercentage = version >= 2;
+    if (!query.exec(QStringLiteral("SELECT %1 FROM history_entry ORDER BY id").arg(entryColumnsOfLayout(withPercentage))))
         return fail(sqliteCode(query.lastError()));
-    while (query.next()) {
-        HistoryEntry entry = entryFrom(query, 0);
-        // Version 1 kept no percentage: computed here as the migration will store it.
-        if (version < 2) {
-            entry.result.percentage = scoreboard::scorePercentage(
-                entry.result.total, scoreboard::answerCount(entry.result.total, entry.result.wrong));
-        }
-        entries.push_back(std::move(entry));
-    }
+    while (query.next())
+        entries.push_back(entryFromLayout(query, 0, withPercentage));
     if (query.lastError().isValid())
         return fail(sqliteCode(query.lastError()));
     return Step::Done;

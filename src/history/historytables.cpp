@@ -3,6 +3,8 @@
 
 #include "historytables.h"
 
+#include "grade.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -107,6 +109,21 @@ HistoryEntry entryFrom(const QSqlQuery& query, int column)
     entry.result.total = query.value(column++).toInt();
     entry.result.percentage = query.value(column++).toDouble();
     entry.result.grade = query.value(column++).toString();
+    return entry;
+}
+
+QString entryColumnsOfLayout(bool withPercentage)
+{
+    return withPercentage ? entryColumns() : QStringLiteral("saved_at, %1, total, 0, grade").arg(countColumns());
+}
+
+HistoryEntry entryFromLayout(const QSqlQuery& query, int column, bool withPercentage)
+{
+    HistoryEntry entry = entryFrom(query, column);
+    if (!withPercentage) {
+        entry.result.percentage = scoreboard::scorePercentage(
+            entry.result.total, scoreboard::answerCount(entry.result.total, entry.result.wrong));
+    }
     return entry;
 }
 

@@ -43,6 +43,11 @@ QStringList columnsOf(QSqlQuery& query, const QString& table, bool& read);
 
 // An entry from the query's current row, its columns from `column` on in the order entryColumns() names them.
 HistoryEntry entryFrom(const QSqlQuery& query, int column);
+// The same for a file of either layout: the first kept no percentage, which is then read as 0 by
+// entryColumnsOfLayout() and computed from the counts by entryFromLayout(), as the migration
+// stores it.
+QString entryColumnsOfLayout(bool withPercentage);
+HistoryEntry entryFromLayout(const QSqlQuery& query, int column, bool withPercentage);
 
 QString uuidText(const QUuid& id);
 
