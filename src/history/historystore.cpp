@@ -247,10 +247,6 @@ bool HistoryStore::stillNamed() const
 
 HistoryStore::Step HistoryStore::openForWriting()
 {
-    if (open_ && !stillNamed())
-        close();
-    if (open_)
-        return Step::Done;
     if (!QSqlDatabase::isDriverAvailable(driverName())) {
         failure_ = StoreStatus::NoDriver;
         return Step::Failed;
