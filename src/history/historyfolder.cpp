@@ -38,6 +38,14 @@ constexpr quint32 localFileSystems[] = {
 
 } // namespace
 
+FileId fileIdOf(const QString& path)
+{
+    struct stat named {};
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return {};
+    return {true, static_cast<unsigned long long>(named.st_dev), static_cast<unsigned long long>(named.st_ino)};
+}
+
 std::optional<qint64> freeBytes(const QString& folder)
 {
     struct statvfs space {};

@@ -16,6 +16,15 @@ namespace quimbel::history {
 // (a chroot, a container).
 std::optional<qint64> freeBytes(const QString& folder);
 
+// A file as the file system knows it, whatever its name is now.
+struct FileId {
+    bool exists = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+FileId fileIdOf(const QString& path);
+
 // SQLite's write-ahead log keeps its index in memory that every writer maps, which a network
 // file system does not share between computers: there the rollback journal keeps the history.
 enum class Journal { WriteAheadLog, Rollback };

@@ -10,19 +10,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace quimbel::history {
-
-FileId fileIdOf(const QString& path)
-{
-    struct stat named {};
-    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
-        return {};
-    return {true, static_cast<unsigned long long>(named.st_dev), static_cast<unsigned long long>(named.st_ino)};
-}
 
 WriterLock::~WriterLock()
 {

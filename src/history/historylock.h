@@ -15,15 +15,6 @@
 // is stale, where the kernel lets go of a flock the moment its holder ends, however it ends.
 namespace quimbel::history {
 
-// A file as the file system knows it, whatever its name is now.
-struct FileId {
-    bool exists = false;
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    bool operator==(const FileId&) const = default;
-};
-FileId fileIdOf(const QString& path);
-
 class WriterLock {
 public:
     enum class Mode { Shared, Exclusive };

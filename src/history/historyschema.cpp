@@ -67,11 +67,9 @@ HistoryStore::Step HistoryStore::prepareSchema()
         const Step checked = checkLayout(query, version);
         if (checked != Step::Done)
             return checked;
-        const FileId opened = fileIdOf(databasePath());
-        if (!opened.exists)
+        opened_ = fileIdOf(databasePath());
+        if (!opened_.exists)
             return Step::Moved;
-        device_ = opened.device;
-        inode_ = opened.inode;
         if (version == 0)
             return createSchema(query);
         if (version == schemaVersion)

@@ -242,7 +242,7 @@ HistoryStore::Step HistoryStore::fail(int sqliteCode)
 
 bool HistoryStore::stillNamed() const
 {
-    return fileIdOf(databasePath()) == FileId{true, device_, inode_};
+    return fileIdOf(databasePath()) == opened_;
 }
 
 HistoryStore::Step HistoryStore::openForWriting()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "historyentry.h"
+#include "historyfolder.h"
 #include "historylock.h"
 #include "historysalvage.h"
 
@@ -144,9 +145,8 @@ private:
     // Held from opening the write connection until it is closed: shared, or exclusive while
     // a damaged history is put aside and the new one begun.
     WriterLock lock_;
-    // The file the write connection has open, as device and inode.
-    unsigned long long device_ = 0;
-    unsigned long long inode_ = 0;
+    // The file the write connection has open.
+    FileId opened_;
     StoreStatus failure_ = StoreStatus::Done;
     // What the new history takes over from the one just put aside, while it is made.
     std::optional<Salvage> salvage_;
