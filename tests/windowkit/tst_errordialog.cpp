@@ -8,9 +8,13 @@
 #include "numtext.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
+#include <stdexcept>
 
 using namespace quimbel;
 
@@ -25,6 +29,7 @@ private slots:
     void anythingThrownIsReported();
     void guardedSlotRunsInsideTheGuard();
     void messageBoxHasErrorIconOkAndCancel();
+    void markupInTheMessageIsShownAsText();
     void cancelEndsTheProgramWithExitCodeZero();
 };
 
@@ -116,6 +121,25 @@ void ErrorDialogTest::messageBoxHasErrorIconOkAndCancel()
         });
     QVERIFY(shown);
     QVERIFY(carriedOn);
+}
+
+// A message may carry a file or login name; what looks like markup in it is shown as written.
+void ErrorDialogTest::markupInTheMessageIsShownAsText()
+{
+    const bool shown = test::runInModal([] { runGuarded([] { throw std::runtime_error("<b>Verlauf</b> fehlt"); }); },
+                                        [](QDialog* dialog) {
+                                            auto* box = qobject_cast<QMessageBox*>(dialog);
+                                            QVERIFY(box);
+                                            QVERIFY(box->text().contains(QLatin1String("<b>Verlauf</b> fehlt")));
+                                            const auto labels = box->findChildren<QLabel*>();
+                                            const auto shown = std::find_if(labels.begin(), labels.end(), [box](QLabel* label) {
+                                                return label->text() == box->text();
+                                            });
+                                            QVERIFY(shown != labels.end());
+                                            QCOMPARE((*shown)->textFormat(), Qt::PlainText);
+                                            box->button(QMessageBox::Ok)->click();
+                                        });
+    QVERIFY(shown);
 }
 
 void ErrorDialogTest::cancelEndsTheProgramWithExitCodeZero()
