@@ -136,6 +136,7 @@ private slots:
     void unwritableFolder();
     void twoTrainersSavingAtOnce();
     void puttingAsideWaitsForEveryWriter();
+    void aWriterInTheWayKeepsTheDamagedFile();
     void historyPutAsideUnderAnOpenStore_data();
     void historyPutAsideUnderAnOpenStore();
     void fileOfAnotherProgramIsPutAside_data();
@@ -563,6 +564,38 @@ void HistoryStoreTest::twoTrainersSavingAtOnce()
         for (int save = 0; save < savesEach; ++save)
             QVERIFY(std::binary_search(totals.begin(), totals.end(), number * 1000 + save));
     }
+}
+
+// A damaged history that another trainer still has open is not put aside under it: after the
+// wait the save is told as locked and the file stays as it is; once the other has closed it, the
+// next save puts it aside.
+void HistoryStoreTest::aWriterInTheWayKeepsTheDamagedFile()
+{
+    QCOMPARE(HistoryStore(folder_->path()).add(test::threeDays().front()).status, StoreStatus::Done);
+    {
+        const QString name = QStringLiteral("damage");
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            database.setDatabaseName(path());
+            QVERIFY(database.open());
+            QSqlQuery query(database);
+            QVERIFY2(query.exec(QStringLiteral("DELETE FROM history_schema")), qPrintable(query.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    const QByteArray damaged = fileBytes(path());
+    {
+        WriterLock otherTrainer;
+        QVERIFY(otherTrainer.acquire(QDir(folder_->path()).filePath(QStringLiteral("verlauf.lock")),
+                                     WriterLock::Mode::Shared, 10s));
+        const StoreOutcome outcome = HistoryStore(folder_->path(), 200ms).add(test::threeDays().back());
+        QCOMPARE(outcome.status, StoreStatus::Locked);
+        QCOMPARE(fileBytes(path()), damaged);
+        QCOMPARE(QDir(folder_->path()).entryList({QStringLiteral("*.defekt-*")}, QDir::Files), QStringList());
+    }
+    const StoreOutcome outcome = HistoryStore(folder_->path(), 200ms).add(test::threeDays().back());
+    QCOMPARE(outcome.status, StoreStatus::Renewed);
+    QCOMPARE(fileBytes(outcome.asidePath), damaged);
 }
 
 void HistoryStoreTest::puttingAsideWaitsForEveryWriter()
