@@ -42,7 +42,6 @@ namespace {
 
 const QString database = QStringLiteral("upload_test");
 // The fixture asks for passwords in this database.
-const QString passwordDatabase = QStringLiteral("upload_password");
 
 // The history's own outbox, whose delete after the server's commit is lost once when asked, as
 // when the trainer is killed between the two.
@@ -279,10 +278,8 @@ void UploaderTest::initTestCase()
 {
     QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
                                    {QStringLiteral("DROP DATABASE IF EXISTS upload_test WITH (FORCE)"),
-                                    QStringLiteral("DROP DATABASE IF EXISTS upload_password WITH (FORCE)"),
                                     QStringLiteral("DROP ROLE IF EXISTS upload_anna"),
                                     QStringLiteral("DROP ROLE IF EXISTS upload_ben")}));
-    QVERIFY(setUpDatabase(passwordDatabase));
     QVERIFY(setUpDatabase(database));
     // The login servers, each with the databases its pg_hba.conf names and the roles of every
     // kind of refusal.

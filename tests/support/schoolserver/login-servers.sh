@@ -7,9 +7,9 @@
 # an LDAP directory (<folder>/ldap, see ldap-server.sh) and two PostgreSQL servers that check
 # passwords against it or with SCRAM, one speaking German (<folder>/de), one English (<folder>/en).
 # Each logs every failed login with its SQLSTATE after "role@database", whatever its language.
-# Per database: login_scram (and trainer_scram, dialog_scram, one for each test program) asks for a
-# SCRAM password, login_ldap (trainer_ldap, dialog_ldap) for the directory's password, login_reject
-# turns everyone away; every other database lets any role in that may log in.
+# Per database: login_scram asks for a SCRAM password, login_ldap (trainer_ldap, dialog_ldap) for
+# the directory's password, login_reject turns everyone away; every other database lets any role
+# in that may log in.
 set -eu
 
 action=$1
@@ -43,7 +43,7 @@ case $action in
       "$(id -un):richtig-geheim" >/dev/null
     port=$(cat "$folder/ldap/port")
     cat >"$folder/pg_hba.conf" <<HBA
-local login_scram,trainer_scram,dialog_scram all scram-sha-256
+local login_scram all scram-sha-256
 local login_ldap,trainer_ldap,dialog_ldap all ldap ldapserver=127.0.0.1 ldapport=$port ldapprefix="uid=" ldapsuffix=",ou=schueler,dc=quimbel,dc=test"
 local login_reject all reject
 HBA

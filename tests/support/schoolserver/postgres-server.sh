@@ -61,11 +61,10 @@ case $action in
     # schema gives a role, not about how a role proves who it is.
     as_server_user "$bindir/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
       --no-sync >"$folder/initdb.log" 2>&1 || { cat "$folder/initdb.log" >&2; exit 1; }
-    # Except in the databases password_test, upload_password, login_dialog, trainer_password and
-    # command_password, where a role other than the superuser must give its password, as in a
-    # school without a directory.
+    # Except in the databases password_test and command_password, where a role other than the
+    # superuser must give its password, as in a school without a directory.
     hba="$folder/data/pg_hba.conf"
-    { echo "local all postgres trust"; if [ -n "${QUIMBEL_PG_HBA_FIRST:-}" ]; then cat "$QUIMBEL_PG_HBA_FIRST"; fi; echo "local password_test,upload_password,login_dialog,trainer_password,command_password all scram-sha-256"; cat "$hba"; } >"$hba.new"
+    { echo "local all postgres trust"; if [ -n "${QUIMBEL_PG_HBA_FIRST:-}" ]; then cat "$QUIMBEL_PG_HBA_FIRST"; fi; echo "local password_test,command_password all scram-sha-256"; cat "$hba"; } >"$hba.new"
     mv "$hba.new" "$hba"
     if [ "$(id -u)" -eq 0 ]; then
       chown postgres: "$hba"
