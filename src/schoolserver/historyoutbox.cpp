@@ -40,21 +40,25 @@ bool HistoryOutbox::readCounts()
     return true;
 }
 
+UploadQueue::Counts HistoryOutbox::counts()
+{
+    const bool read = readCounts();
+    return {read ? counts_.waiting : std::max(counts_.waiting, 1), counts_.parked, counts_.unreadable};
+}
+
 int HistoryOutbox::waitingCount()
 {
-    return readCounts() ? counts_.waiting : std::max(counts_.waiting, 1);
+    return counts().waiting;
 }
 
 int HistoryOutbox::parkedCount()
 {
-    readCounts();
-    return counts_.parked;
+    return counts().parked;
 }
 
 int HistoryOutbox::unreadableCount()
 {
-    readCounts();
-    return counts_.unreadable;
+    return counts().unreadable;
 }
 
 } // namespace quimbel::schoolserver

@@ -25,6 +25,7 @@ public:
     int waitingCount() override;
     int parkedCount() override;
     int unreadableCount() override;
+    Counts counts() override;
 
 private:
     bool readCounts();

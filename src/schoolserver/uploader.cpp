@@ -80,15 +80,14 @@ public slots:
             }
         }
         if (!stop_->stopped())
-            emit statusChanged({queue_->waitingCount(), queue_->parkedCount(), problem_, queue_->unreadableCount()});
+            emit statusChanged(status());
     }
 
     void setPassword(const QString& password)
     {
         // A password the server refused in this run is not sent again, typed twice or not.
         if (refusedPasswords_.contains(password)) {
-            emit statusChanged({queue_ ? queue_->waitingCount() : 0, queue_ ? queue_->parkedCount() : 0, problem_,
-                                queue_ ? queue_->unreadableCount() : 0});
+            emit statusChanged(status());
             return;
         }
         password_ = password;
@@ -102,6 +101,13 @@ signals:
     void passwordNeeded();
 
 private:
+    // What the outbox holds now, read once; nothing before the outbox is made.
+    UploadStatus status()
+    {
+        const UploadQueue::Counts counts = queue_ ? queue_->counts() : UploadQueue::Counts{};
+        return {counts.waiting, counts.parked, problem_, counts.unreadable};
+    }
+
     enum class Round { Done, Retry, WaitForPassword, Tomorrow };
 
     Round uploadWaiting()

@@ -37,6 +37,14 @@ public:
     // Entries of a damaged history that could not be read and so can never be sent; -1 where
     // not even their number could be read.
     virtual int unreadableCount() { return 0; }
+
+    struct Counts {
+        int waiting = 0;
+        int parked = 0;
+        int unreadable = 0;
+    };
+    // The three counts together, for an outbox that reads them in one go.
+    virtual Counts counts() { return {waitingCount(), parkedCount(), unreadableCount()}; }
 };
 
 } // namespace quimbel::schoolserver
