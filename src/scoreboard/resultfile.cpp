@@ -76,6 +76,45 @@ bool stillNamed(int fd, const QByteArray& name)
            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+enum class NewFile {
+    Linked,      // the record and its name are on the disk
+    NameTaken,   // another file appeared under the name meanwhile
+    Failed,      // the record could not be written; nothing was named
+    Unsupported, // the file system makes no unnamed files: make it under its name
+};
+
+// A missing result file is written and synced as a file without a name, which is linked in
+// place only when complete and only while the name is free. So no trainer ever sees an empty
+// or half-written record file, and a failed save has nothing to take away again.
+NewFile saveIntoNewFile(const QByteArray& name, const QByteArray& bytes, const SaveSeams& seams)
+{
+    // A folder that cannot be opened to sync the new name is left to the named way, which
+    // refuses such a save as before.
+    const QByteArray folderName = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+    const Descriptor folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return NewFile::Unsupported;
+    const Descriptor file(::openat(folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        return NewFile::Unsupported;
+    if (!writeWhole(file.get(), bytes) || ::fsync(file.get()) != 0) {
+        if (seams.afterFailedWrite)
+            seams.afterFailedWrite();
+        return NewFile::Failed;
+    }
+    // linkat() of a descriptor by AT_EMPTY_PATH needs a privilege; its /proc name does not.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST)
+            return NewFile::NameTaken;
+        if (errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV)
+            return NewFile::Unsupported;
+        return NewFile::Failed;
+    }
+    // A name that did not reach the disk is no save to rely on; the whole record stays under it.
+    return ::fsync(folder.get()) == 0 || errno == EINVAL ? NewFile::Linked : NewFile::Failed;
+}
+
 } // namespace
 
 QString resultFileName()
@@ -121,16 +160,32 @@ LoadedResult loadResultFile(const QString& path)
 
 ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record)
 {
+    return saveResultFile(path, record, SaveSeams{});
+}
+
+ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record, const SaveSeams& seams)
+{
     // An existing file is opened as it is; only a missing one is created, and only here,
-    // never through a dangling link (O_EXCL). When the other trainer creates it between
-    // the two opens, or takes away a file it made while this one waited for the lock,
-    // the save starts over on the file that is there now (a bounded number of times, as a
-    // file system whose names never keep still would otherwise hold it for ever).
+    // never through a dangling link. When the other trainer creates it between the two
+    // opens, or takes away a file it made while this one waited for the lock, the save
+    // starts over on the file that is there now (a bounded number of times, as a file
+    // system whose names never keep still would otherwise hold it for ever).
     const QByteArray name = QFile::encodeName(path);
+    const QByteArray bytes = encodeResultRecord(record);
     for (int attempt = 0; attempt < 64; ++attempt) {
         bool created = false;
         int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
+            const NewFile made = seams.unnamedNewFile ? saveIntoNewFile(name, bytes, seams) : NewFile::Unsupported;
+            if (made == NewFile::Linked)
+                return ResultFileStatus::Done;
+            if (made == NewFile::Failed)
+                return ResultFileStatus::Unwritable;
+            if (made == NewFile::NameTaken) {
+                if (QFileInfo(path).isSymLink())
+                    return ResultFileStatus::Unwritable;
+                continue;
+            }
             fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
             created = fd >= 0;
             if (fd < 0 && errno == EEXIST && !QFileInfo(path).isSymLink())
@@ -150,12 +205,17 @@ ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record)
         // away again: once the other trainer has saved into it, its record stays.
         struct stat status {};
         const bool ours = created && ::fstat(file.get(), &status) == 0 && status.st_size == 0;
-        const bool saved = writeWhole(file.get(), encodeResultRecord(record)) && ::fsync(file.get()) == 0
+        const bool saved = writeWhole(file.get(), bytes) && ::fsync(file.get()) == 0
                            && (!created || syncFolderOf(path));
         if (!saved) {
+            if (seams.afterFailedWrite)
+                seams.afterFailedWrite();
             // Taken away under the lock: a trainer waiting for it finds the name gone and
-            // starts over instead of writing into a file nobody reads.
-            if (ours)
+            // starts over instead of writing into a file nobody reads. The name is looked at
+            // again just before: the pupil or the other trainer may have removed this file and
+            // saved anew meanwhile, and that file must stay. What is left is the moment between
+            // this look and the unlink, which only file systems without unnamed files reach.
+            if (ours && stillNamed(file.get(), name))
                 ::unlink(name.constData());
             return ResultFileStatus::Unwritable;
         }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The one result the trainer keeps on disk: the first 58 bytes of a file. An existing
 // file is only ever overwritten in those bytes, never cut or made anew, so bytes after
 // the record and the file itself survive every save.
@@ -36,6 +38,16 @@ LoadedResult loadResultFile(const QString& path);
 // Done means the bytes have been synced to the disk; a save cut off at any point leaves
 // the old or the new record, and saves of two processes never mix.
 ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record);
+
+// What a test may change in a save: whether a missing file is first written without a name and
+// linked in place only when complete (where the file system allows it), or made under its name
+// at once, as on file systems without unnamed files; and a call after a failed write, under the
+// lock, where a test holds the save while another one goes on.
+struct SaveSeams {
+    bool unnamedNewFile = true;
+    std::function<void()> afterFailedWrite;
+};
+ResultFileStatus saveResultFile(const QString& path, const ResultRecord& record, const SaveSeams& seams);
 
 // What the pupil is told when a load or save did not work; empty for Done.
 QString resultFileProblemText(ResultFileStatus status, const QString& path);

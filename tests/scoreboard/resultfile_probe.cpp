@@ -14,6 +14,11 @@
 //                                       US microseconds apart, prints how often it failed
 //   resultfile_probe firsts PATH N      N times: removes the file, saves B, loads it back;
 //                                       prints the first round that failed, or "ok"
+//   resultfile_probe held PATH unnamed|named
+//                                       saves A with no byte allowed, a missing file made
+//                                       without a name first or under its name at once; after
+//                                       the failed write prints "holding" and waits for a line
+//                                       on its input, then prints the status number
 #include "proberecords.h"
 #include "resultfile.h"
 
@@ -68,6 +73,20 @@ int main(int argc, char** argv)
             ::usleep(pause);
         }
         std::printf("%ld\n", failed);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "held") == 0 && argc == 4) {
+        allowNoBytes();
+        SaveSeams seams;
+        seams.unnamedNewFile = std::strcmp(argv[3], "unnamed") == 0;
+        seams.afterFailedWrite = [] {
+            std::printf("holding\n");
+            std::fflush(stdout);
+            char line[8];
+            if (!std::fgets(line, sizeof line, stdin))
+                std::exit(3);
+        };
+        std::printf("%d\n", static_cast<int>(saveResultFile(path, quimbel::test::probeRecord('A'), seams)));
         return 0;
     }
     if (std::strcmp(argv[1], "firsts") == 0 && argc == 4) {

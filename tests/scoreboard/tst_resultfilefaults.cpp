@@ -98,6 +98,8 @@ private slots:
     void failedWrite_data();
     void failedWrite();
     void twoTrainersSavingFirst();
+    void failedSaveKeepsTheFileSavedMeanwhile_data();
+    void failedSaveKeepsTheFileSavedMeanwhile();
 
 private:
     // Runs the probe, as `nobody` when asked and when running as root; its printed status,
@@ -382,6 +384,41 @@ void ResultFileFaultsTest::twoTrainersSavingFirst()
     failing.kill();
     failing.waitForFinished();
     QCOMPARE(firsts.readAllStandardOutput().trimmed(), QByteArray("ok"));
+}
+
+void ResultFileFaultsTest::failedSaveKeepsTheFileSavedMeanwhile_data()
+{
+    QTest::addColumn<QString>("newFile");
+    QTest::addRow("made without a name") << QStringLiteral("unnamed");
+    QTest::addRow("made under its name, as on a network home") << QStringLiteral("named");
+}
+
+void ResultFileFaultsTest::failedSaveKeepsTheFileSavedMeanwhile()
+{
+    // The race of two trainers saving first, every time: one save into a missing file fails
+    // and is held right after its failed write; meanwhile the pupil removes the file and the
+    // other trainer saves anew. The failing save, let go, must leave that new file alone.
+    QFETCH(QString, newFile);
+    const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/resultfile_probe");
+    QProcess failing;
+    failing.start(probe, {QStringLiteral("held"), path_, newFile});
+    QVERIFY(failing.waitForStarted());
+    QVERIFY(failing.waitForReadyRead(20000));
+    QCOMPARE(failing.readLine().trimmed(), QByteArray("holding"));
+
+    QFile::remove(path_);
+    const ResultRecord other = quimbel::test::probeRecord('B');
+    QCOMPARE(saveResultFile(path_, other), ResultFileStatus::Done);
+
+    failing.write("\n");
+    failing.closeWriteChannel();
+    QVERIFY(failing.waitForFinished(20000));
+    QCOMPARE(failing.readAllStandardOutput().trimmed().toInt(), static_cast<int>(ResultFileStatus::Unwritable));
+    const LoadedResult loaded = loadResultFile(path_);
+    QCOMPARE(loaded.status, ResultFileStatus::Done);
+    QVERIFY(loaded.record == other);
+    QCOMPARE(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{resultFileName()});
 }
 
 QTEST_GUILESS_MAIN(ResultFileFaultsTest)
