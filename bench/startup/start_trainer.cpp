@@ -6,6 +6,7 @@
 // With a settings file, it sends to the school server that file names, as the program does with
 // the administrator's.
 #include "firstpaint.h"
+#include "programlocale.h"
 #include "serversettings.h"
 #include "trainerwindows.h"
 
@@ -25,6 +26,7 @@ std::unique_ptr<quimbel::TrainerWindows> start(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    quimbel::useUtf8Locale();
     QApplication application(argc, argv);
     const std::unique_ptr<quimbel::TrainerWindows> windows = start(QApplication::arguments());
     quimbel::bench::quitAfterFirstPaint(&windows->main());

@@ -6,11 +6,13 @@
 #include "connectionoptions.h"
 #include "desktopidentity.h"
 #include "programfont.h"
+#include "programlocale.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    quimbel::useUtf8Locale();
     QApplication application(argc, argv);
     quimbel::installGermanQtTexts(application);
     quimbel::setDesktopIdentity();

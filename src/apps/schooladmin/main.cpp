@@ -8,6 +8,7 @@
 #include "classlist.h"
 #include "desktopidentity.h"
 #include "numtext.h"
+#include "programlocale.h"
 #include "schemamigration.h"
 
 #include <QCommandLineParser>
@@ -130,6 +131,7 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
 
 int main(int argc, char* argv[])
 {
+    quimbel::useUtf8Locale();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quimbel8-schulserver"));
     quimbel::installGermanQtTexts(app);
