@@ -51,6 +51,10 @@ bool serverScript(const QString& action)
     // The server speaks German, as a school's may: refusals are told apart whatever its words.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUIMBEL_PG_SERVER_OPTIONS"), QStringLiteral("-c lc_messages=de_DE.UTF-8"));
+    // Started from the C locale, as by a build daemon: the refusals the server sends before a
+    // database is chosen must still reach the window in UTF-8, with their »«.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
     script.setProcessEnvironment(environment);
     script.start(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), action, folder});
     return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;

@@ -30,6 +30,12 @@ case $folder in
   *) echo "postgres-server.sh: the folder must lie under /tmp: $folder" >&2; exit 2 ;;
 esac
 
+# A school's server, started by Debian's scripts, runs under a UTF-8 locale; so does this one,
+# whatever the caller's is. Under the C locale of a bare environment the server would send the
+# messages it writes before a database is chosen (every refused login) in ASCII ("f?r", ">>").
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 as_server_user() {
   if [ "$(id -u)" -eq 0 ]; then
     runuser -u postgres -- "$@"
