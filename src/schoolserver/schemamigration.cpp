@@ -106,6 +106,30 @@ MigrationOutcome failed(MigrationOutcome outcome, const QString& what, const Fai
     return outcome;
 }
 
+// Names with umlauts and the server's own messages need a UTF8 database; a cluster made under
+// the C locale gives SQL_ASCII, which keeps bytes without knowing them as letters.
+std::optional<MigrationOutcome> refusedEncoding(const QSqlDatabase& database)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("SELECT current_database(), pg_catalog.pg_encoding_to_char(encoding) "
+                                   "FROM pg_catalog.pg_database WHERE datname = current_database()"))
+        || !query.next())
+        return failed({}, QStringLiteral("Die Kodierung der Datenbank lässt sich nicht lesen"), Failure::of(query.lastError()));
+    const QString encoding = query.value(1).toString();
+    if (encoding == QLatin1String("UTF8"))
+        return std::nullopt;
+    MigrationOutcome outcome;
+    outcome.status = MigrationStatus::Failed;
+    outcome.message =
+        QStringLiteral("Die Datenbank „%1“ hat die Kodierung %2; Quimbel 8 braucht UTF8, damit Namen mit Umlauten "
+                       "richtig gespeichert und sortiert werden. Die Einrichtung hat nichts geändert. Legen Sie die "
+                       "Datenbank so an (sie sortiert Namen, wie deutsche Leser es erwarten):\n"
+                       "  sudo -u postgres createdb -E UTF8 --locale-provider=icu --icu-locale=de-DE "
+                       "--locale=C.UTF-8 -T template0 %1")
+            .arg(query.value(0).toString(), encoding);
+    return outcome;
+}
+
 } // namespace
 
 int newestSchemaVersion()
@@ -130,6 +154,8 @@ int installedSchemaVersion(const QSqlDatabase& database)
 
 MigrationOutcome migrateSchema(const QSqlDatabase& database, int lockTimeoutMilliseconds)
 {
+    if (const std::optional<MigrationOutcome> refused = refusedEncoding(database))
+        return *refused;
     MigrationOutcome outcome;
     QSqlDatabase connection = database;
     if (!connection.transaction())

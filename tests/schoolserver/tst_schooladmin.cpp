@@ -63,6 +63,8 @@ private slots:
     void passwordsNeverReachTheServerLog();
     void passwordFileIsOnDiskBeforeTheCommit();
     void setUpGivesUpBehindAPupilsLock();
+    void setUpRefusesADatabaseThatIsNotUtf8();
+    void setUpTakesTheDatabaseTheRefusalAdvises();
 };
 
 void SchoolAdminTest::initTestCase()
@@ -334,6 +336,80 @@ void SchoolAdminTest::setUpGivesUpBehindAPupilsLock()
         pupil.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("idle"));
+}
+
+void SchoolAdminTest::setUpRefusesADatabaseThatIsNotUtf8()
+{
+    // As `createdb` makes it in a cluster set up under the C locale.
+    const QString ascii = QStringLiteral("command_ascii");
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
+                                   {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ascii),
+                                    QStringLiteral("CREATE DATABASE %1 ENCODING 'SQL_ASCII' LOCALE 'C' TEMPLATE template0")
+                                        .arg(ascii)}));
+    const QString refusal = QStringLiteral(
+        "Die Datenbank „command_ascii“ hat die Kodierung SQL_ASCII; Quimbel 8 braucht UTF8, damit Namen mit Umlauten "
+        "richtig gespeichert und sortiert werden. Die Einrichtung hat nichts geändert. Legen Sie die Datenbank so an "
+        "(sie sortiert Namen, wie deutsche Leser es erwarten):\n"
+        "  sudo -u postgres createdb -E UTF8 --locale-provider=icu --icu-locale=de-DE --locale=C.UTF-8 -T template0 "
+        "command_ascii\n");
+    const Run run = runCommand({QStringLiteral("einrichten")}, ascii);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, refusal);
+    {
+        const QSqlDatabase connection = server::openConnection(QStringLiteral("ascii"), server::superuser, ascii);
+        QSqlQuery query(connection);
+        QVERIFY(query.exec(QStringLiteral("SELECT to_regnamespace('quimbel') IS NULL")) && query.next());
+        QVERIFY2(query.value(0).toBool(), "the refused set-up made the schema");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ascii"));
+
+    // The same lines, byte for byte, from a bare environment's C locale, as from cron.
+    const auto bare = [&](const QStringList& locale) {
+        QProcess process;
+        process.start(QStringLiteral("env"), QStringList{QStringLiteral("-i"), QStringLiteral("PATH=/usr/bin:/bin")}
+                                                 + locale
+                                                 + QStringList{QStringLiteral(QUIMBEL_SCHOOLADMIN),
+                                                               QStringLiteral("--rechner"), server::socketFolder(),
+                                                               QStringLiteral("--benutzer"), server::superuser,
+                                                               QStringLiteral("--datenbank"), ascii,
+                                                               QStringLiteral("einrichten")});
+        process.waitForFinished(60000);
+        return process.readAllStandardError() + "|" + process.readAllStandardOutput() + "|"
+               + QByteArray::number(process.exitCode());
+    };
+    const QByteArray underUtf8 = bare({QStringLiteral("LC_ALL=C.UTF-8")});
+    QCOMPARE(underUtf8, refusal.toUtf8() + "||1");
+    QCOMPARE(bare({}), underUtf8);
+    QCOMPARE(bare({QStringLiteral("LC_ALL=C")}), underUtf8);
+}
+
+void SchoolAdminTest::setUpTakesTheDatabaseTheRefusalAdvises()
+{
+    // What the refusal tells the administrator to type, on this server's PostgreSQL (15 or 17).
+    const QString german = QStringLiteral("command_icu");
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
+                                   {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(german)}));
+    QProcess createdb;
+    createdb.start(QStringLiteral("createdb"),
+                   {QStringLiteral("-h"), server::socketFolder(), QStringLiteral("-U"), server::superuser,
+                    QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale-provider=icu"),
+                    QStringLiteral("--icu-locale=de-DE"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("-T"),
+                    QStringLiteral("template0"), german});
+    QVERIFY(createdb.waitForFinished(60000));
+    QVERIFY2(createdb.exitCode() == 0, createdb.readAllStandardError().constData());
+    const Run run = runCommand({QStringLiteral("einrichten")}, german);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+
+    // Names sort as German readers expect them: "Ä" with "A", before "Z".
+    const QSqlDatabase connection = server::openConnection(QStringLiteral("icu"), server::superuser, german);
+    QSqlQuery query(connection);
+    QVERIFY(query.exec(QStringLiteral("SELECT string_agg(name, ',' ORDER BY name) FROM "
+                                      "(VALUES ('Zander'), ('Ärger'), ('Anna'), ('Özil'), ('Otto')) AS names(name)")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("Anna,Ärger,Otto,Özil,Zander"));
+    query = QSqlQuery();
 }
 
 QTEST_GUILESS_MAIN(SchoolAdminTest)
