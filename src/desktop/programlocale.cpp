@@ -21,14 +21,15 @@ bool utf8Codeset()
 
 void useUtf8Locale()
 {
-    // A locale the system does not have leaves the C locale in place, which is switched too.
-    std::setlocale(LC_ALL, "");
-    if (utf8Codeset())
+    // A locale the system lacks leaves every category at C, as an unset one does.
+    const bool known = std::setlocale(LC_ALL, "") != nullptr;
+    if (known && utf8Codeset())
         return;
     // The environment is changed, not only this process's locale: Qt calls setlocale(LC_ALL, "")
-    // itself and would read the old names again. LC_ALL outranks LC_CTYPE, LC_CTYPE outranks LANG.
+    // itself and would read the old names again. LC_ALL outranks LC_CTYPE, LC_CTYPE outranks
+    // LANG; a name the system lacks fails the whole call, so then LC_ALL is the one to set.
     const char* all = std::getenv("LC_ALL");
-    ::setenv(all && *all ? "LC_ALL" : "LC_CTYPE", "C.UTF-8", 1);
+    ::setenv(!known || (all && *all) ? "LC_ALL" : "LC_CTYPE", "C.UTF-8", 1);
     std::setlocale(LC_ALL, "");
 }
 
