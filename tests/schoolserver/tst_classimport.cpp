@@ -322,8 +322,11 @@ void ClassImportTest::badLinesImportNothing_data()
         << QStringList{QStringLiteral("CREATE ROLE import_ben LOGIN")} << goodPupils << QByteArray()
         << QStringList{"schueler.csv, Zeile 3: „import_ben“ gibt es auf dem Server schon als Rolle, die nicht in der "
                        "Gruppe quimbel_pupil ist."};
+    // With a limit of its own: roles are the cluster's, and a first set-up that another test
+    // program runs meanwhile gives every login of the groups without one the import's limit.
     QTest::addRow("teacher listed as a pupil")
-        << QStringList{QStringLiteral("CREATE ROLE import_ben LOGIN IN ROLE quimbel_teacher")} << goodPupils << QByteArray()
+        << QStringList{QStringLiteral("CREATE ROLE import_ben LOGIN CONNECTION LIMIT 4 IN ROLE quimbel_teacher")}
+        << goodPupils << QByteArray()
         << QStringList{"schueler.csv, Zeile 3: „import_ben“ gibt es auf dem Server schon als Rolle, die nicht in der "
                        "Gruppe quimbel_pupil ist."};
 }
