@@ -80,8 +80,8 @@ BEGIN
     END LOOP;
     IF pg_catalog.cardinality(still_allowed) > 0 THEN
         RAISE EXCEPTION USING ERRCODE = '42501',
-            MESSAGE = pg_catalog.format('Schülerinnen, Schüler und Lehrkräfte dürfen noch %s%s benutzen; nehmen kann '
-                                        'ihnen das nur ein Superuser', still_allowed[1],
+            MESSAGE = pg_catalog.format('Schülerinnen, Schüler und Lehrkräfte dürfen noch %s%s benutzen; nur ein '
+                                        'Superuser kann es ihnen nehmen, und keine andere ihrer Rollen darf es haben', still_allowed[1],
                                         CASE WHEN pg_catalog.cardinality(still_allowed) > 1 THEN
                                             pg_catalog.format(' und %s weitere', pg_catalog.cardinality(still_allowed) - 1)
                                         ELSE '' END);
