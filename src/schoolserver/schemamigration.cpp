@@ -21,6 +21,8 @@ namespace quimbel::schoolserver {
 namespace {
 
 const QString migrationFolder = QStringLiteral(":/schoolserver/schema");
+// Applied after the migrations every time: what it withholds comes back with a restore.
+const QString hardeningPath = QStringLiteral(":/schoolserver/hardening.sql");
 
 // What the server said when a statement failed.
 struct Failure {
@@ -208,6 +210,12 @@ MigrationOutcome migrateSchema(const QSqlDatabase& database, int lockTimeoutMill
             return rollBack(QStringLiteral("Schritt %1 lässt sich nicht vermerken").arg(version));
         outcome.toVersion = version;
     }
+    const QString hardening = migrationText(hardeningPath);
+    const std::optional<Failure> notHardened = hardening.isEmpty()
+        ? Failure{QStringLiteral("58030"), QStringLiteral("Die Datei %1 fehlt im Programm.").arg(hardeningPath)}
+        : runStatements(connection, hardening);
+    if (notHardened)
+        return rollBack(QStringLiteral("Die Absicherung der Datenbank ist gescheitert"), notHardened);
 
     if (!connection.commit())
         return failed(outcome, QStringLiteral("Die Einrichtung lässt sich nicht abschließen"),

@@ -35,7 +35,9 @@ int installedSchemaVersion(const QSqlDatabase& database);
 // migration that waits, so it gives up soon and is tried again later.
 inline constexpr int migrationLockTimeoutMilliseconds = 3000;
 
-// Applies every missing migration in one transaction; needs a role that may create roles.
+// Applies every missing migration in one transaction, then, every time, withholds from pupils and
+// teachers what PostgreSQL gives every role (statistics, sizes, advisory locks, large objects) and
+// limits the database's temporary files; needs a superuser.
 // Two administrators' commands run one after the other: each takes the rows of the version
 // table, which only the owner of the schema may lock.
 MigrationOutcome migrateSchema(const QSqlDatabase& database, int lockTimeoutMilliseconds = migrationLockTimeoutMilliseconds);

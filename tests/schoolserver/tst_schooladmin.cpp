@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +50,29 @@ QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteA
     return path;
 }
 
+// What `statement` gives as `role`: the first column of its first row, or the SQLSTATE of its refusal.
+struct Answer {
+    QString value;
+    QString state;
+};
+
+Answer answerAs(const QString& role, const QString& on, const QString& statement)
+{
+    Answer answer;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("answer"), role, on);
+        QSqlQuery query(connection);
+        if (!query.exec(statement))
+            answer.state = query.lastError().nativeErrorCode();
+        else if (query.next())
+            answer.value = query.value(0).toString();
+        query.finish();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("answer"));
+    return answer;
+}
+
 } // namespace
 
 class SchoolAdminTest : public QObject {
@@ -65,6 +89,7 @@ private slots:
     void setUpGivesUpBehindAPupilsLock();
     void setUpRefusesADatabaseThatIsNotUtf8();
     void setUpTakesTheDatabaseTheRefusalAdvises();
+    void setUpWithholdsAgainWhatARestoreGave();
 };
 
 void SchoolAdminTest::initTestCase()
@@ -81,6 +106,7 @@ void SchoolAdminTest::initTestCase()
                                     QStringLiteral("DROP ROLE IF EXISTS command_dora"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_emil"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_brandt"),
+                                    QStringLiteral("DROP ROLE IF EXISTS command_rita"),
                                     QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(database)}));
 }
 
@@ -410,6 +436,54 @@ void SchoolAdminTest::setUpTakesTheDatabaseTheRefusalAdvises()
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("Anna,Ärger,Otto,Özil,Zander"));
     query = QSqlQuery();
+}
+
+void SchoolAdminTest::setUpWithholdsAgainWhatARestoreGave()
+{
+    // A restore, a cluster upgrade or a new database brings the server's functions back with
+    // their rights for everyone; the next set-up takes them away again.
+    const QString restored = QStringLiteral("command_restored");
+    QVERIFY(server::recreateDatabase(restored));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, restored).exitCode, 0);
+    QVERIFY(server::runAsSuperuser(restored, {QStringLiteral("CREATE ROLE command_rita LOGIN IN ROLE quimbel_pupil")}));
+
+    const QString rita = QStringLiteral("command_rita");
+    const QStringList given{
+        QStringLiteral("SELECT pg_catalog.pg_stat_get_tuples_inserted('quimbel.entries'::regclass)"),
+        QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity"),
+        QStringLiteral("SELECT pg_catalog.pg_relation_size('quimbel.entries')"),
+        QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(1) IS NULL"),
+        QStringLiteral("SELECT pg_catalog.lo_from_bytea(0, '') IS NULL"),
+    };
+    const QString limit = QStringLiteral("SELECT current_setting('temp_file_limit')");
+    for (const QString& statement : given)
+        QVERIFY2(answerAs(rita, restored, statement).state == QLatin1String("42501"), qPrintable(statement));
+    QCOMPARE(answerAs(rita, restored, limit).value, QStringLiteral("256MB"));
+
+    QVERIFY(server::runAsSuperuser(restored, {
+        QStringLiteral("GRANT EXECUTE ON FUNCTION pg_catalog.pg_stat_get_tuples_inserted(oid), "
+                       "pg_catalog.pg_stat_get_activity(integer), pg_catalog.pg_relation_size(regclass), "
+                       "pg_catalog.pg_relation_size(regclass, text), pg_catalog.pg_advisory_xact_lock(bigint), "
+                       "pg_catalog.lo_from_bytea(oid, bytea) TO PUBLIC"),
+        QStringLiteral("GRANT SELECT ON pg_catalog.pg_stat_activity TO PUBLIC"),
+        QStringLiteral("ALTER DATABASE %1 RESET temp_file_limit").arg(restored),
+    }));
+    for (const QString& statement : given)
+        QVERIFY2(answerAs(rita, restored, statement).state.isEmpty(), qPrintable(statement));
+    QCOMPARE(answerAs(rita, restored, limit).value, QStringLiteral("-1"));
+
+    const Run run = runCommand({QStringLiteral("einrichten")}, restored);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Die Datenbank hat schon die neueste Schema-Version %1.\n")
+                          .arg(quimbel::schoolserver::newestSchemaVersion()));
+    for (const QString& statement : given)
+        QVERIFY2(answerAs(rita, restored, statement).state == QLatin1String("42501"), qPrintable(statement));
+    QCOMPARE(answerAs(rita, restored, limit).value, QStringLiteral("256MB"));
+
+    // A limit the school chose for the database stays.
+    QVERIFY(server::runAsSuperuser(restored, {QStringLiteral("ALTER DATABASE %1 SET temp_file_limit = '1GB'").arg(restored)}));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, restored).exitCode, 0);
+    QCOMPARE(answerAs(rita, restored, limit).value, QStringLiteral("1GB"));
 }
 
 QTEST_GUILESS_MAIN(SchoolAdminTest)

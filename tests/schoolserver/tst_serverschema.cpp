@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace quimbel::schoolserver;
@@ -27,6 +28,8 @@ const QString database = QStringLiteral("schema_test");
 // The server's limits for one login, as the schema and the import set them.
 constexpr int dailyEntryLimit = 2000;
 constexpr int connectionLimit = 4;
+// What `einrichten` sets for the temporary files of each session of the database.
+constexpr int temporaryFileLimitMegabytes = 256;
 
 // Two classes: Anna and Ben in 7a, taught by Frau Albers; Cem in 7b, taught by Herr Brandt.
 const QByteArray pupilsList = "Klasse;Anmeldename;Anzeigename\n"
@@ -214,6 +217,8 @@ private slots:
     void dailyLimitIsItsOwnRefusal();
     void loginsHaveAConnectionLimit();
     void otherSessionsStayHidden();
+    void withheldWhateverTheVersionHas_data();
+    void withheldWhateverTheVersionHas();
     void explainShowsNoOtherRows();
     void figuresLeaveOutWhatIsDatedAfterTheReading();
     void entryCountsFollowEveryChange_data();
@@ -559,6 +564,67 @@ void ServerSchemaTest::attacks_data()
         << anna << QStringList{QStringLiteral("SET ROLE quimbel_pupil"),
                                QStringLiteral("ALTER TABLE quimbel.entries ALTER pupil SET DEFAULT 'schema_ben'")} << true << 0;
 
+    // What PostgreSQL gives every role: no quota counts large objects, temporary files fill the
+    // disk, the statistics tell who uploaded how much and when, advisory locks fill the lock table
+    // every read needs. A pupil and a teacher try each with their own login.
+    struct Withheld {
+        const char* attempt;
+        QString statement;
+    };
+    const std::vector<Withheld> withheld{
+        {"makes a large object from bytes", QStringLiteral("SELECT lo_from_bytea(0, '\\x00'::bytea)")},
+        {"creates a large object", QStringLiteral("SELECT lo_create(0)")},
+        {"creates a large object the old way", QStringLiteral("SELECT lo_creat(-1)")},
+        {"loads a server file as a large object", QStringLiteral("SELECT lo_import('/etc/hostname')")},
+        {"writes into a large object", QStringLiteral("SELECT lo_put(12345, 0, '\\x00'::bytea)")},
+        {"lifts the limit of temporary files", QStringLiteral("SET temp_file_limit = -1")},
+        {"lifts the limit of temporary files for the transaction", QStringLiteral("SET LOCAL temp_file_limit = -1")},
+        {"lifts the limit of temporary files through a function",
+         QStringLiteral("SELECT set_config('temp_file_limit', '-1', false)")},
+        {"lifts the limit of temporary files for later sessions",
+         QStringLiteral("ALTER ROLE CURRENT_USER SET temp_file_limit = -1")},
+        {"takes the database's limit of temporary files away",
+         QStringLiteral("ALTER DATABASE %1 RESET temp_file_limit").arg(database)},
+        {"reads how many rows each table got", QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_user_tables")},
+        {"reads the tables' counters of all schemas", QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_all_tables")},
+        {"reads the tables' counters of the transaction", QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_xact_user_tables")},
+        {"reads the tables' block counters", QStringLiteral("SELECT count(*) FROM pg_catalog.pg_statio_user_tables")},
+        {"reads the indexes' counters", QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_user_indexes")},
+        {"reads the database's counters",
+         QStringLiteral("SELECT tup_inserted FROM pg_catalog.pg_stat_database WHERE datname = current_database()")},
+        {"watches who else is connected",
+         QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE usename <> session_user")},
+        {"reads the sessions through their function", QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_get_activity(NULL)")},
+        {"reads the locks of all sessions", QStringLiteral("SELECT count(*) FROM pg_catalog.pg_locks")},
+        {"reads the lock table through its function", QStringLiteral("SELECT count(*) FROM pg_catalog.pg_lock_status()")},
+        {"counts the rows inserted into the entries",
+         QStringLiteral("SELECT pg_catalog.pg_stat_get_tuples_inserted('quimbel.entries'::regclass)")},
+        {"counts the entries there are", QStringLiteral("SELECT pg_catalog.pg_stat_get_live_tuples('quimbel.entries'::regclass)")},
+        {"measures the entries", QStringLiteral("SELECT pg_catalog.pg_relation_size('quimbel.entries')")},
+        {"measures the entries with their indexes", QStringLiteral("SELECT pg_catalog.pg_total_relation_size('quimbel.entries')")},
+        {"measures the pupils' table", QStringLiteral("SELECT pg_catalog.pg_table_size('quimbel.pupils')")},
+        {"measures the entries' indexes", QStringLiteral("SELECT pg_catalog.pg_indexes_size('quimbel.entries')")},
+        {"measures the database", QStringLiteral("SELECT pg_catalog.pg_database_size(current_database())")},
+        {"reads the position of the WAL", QStringLiteral("SELECT pg_catalog.pg_current_wal_lsn() IS NOT NULL")},
+        {"reads the transaction counter", QStringLiteral("SELECT pg_catalog.txid_current()")},
+        {"reads the transaction counter by its new name", QStringLiteral("SELECT pg_catalog.pg_current_xact_id() IS NOT NULL")},
+        {"reads the transaction counter through an age", QStringLiteral("SELECT pg_catalog.age('3'::xid)")},
+        {"reads the transactions in progress", QStringLiteral("SELECT pg_catalog.pg_current_snapshot() IS NOT NULL")},
+        {"reads the transactions in progress by the old name",
+         QStringLiteral("SELECT pg_catalog.txid_current_snapshot() IS NOT NULL")},
+        {"takes an advisory lock", QStringLiteral("SELECT pg_catalog.pg_advisory_lock(1) IS NOT NULL")},
+        {"takes a shared advisory lock", QStringLiteral("SELECT pg_catalog.pg_advisory_lock_shared(1, 2) IS NOT NULL")},
+        {"tries an advisory lock", QStringLiteral("SELECT pg_catalog.pg_try_advisory_lock(1)")},
+        {"takes an advisory lock for the transaction", QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(1) IS NOT NULL")},
+    };
+    for (const auto& [who, login] : {std::pair{"pupil", anna}, std::pair{"teacher", albers}}) {
+        for (const Withheld& row : withheld)
+            QTest::addRow("%s %s", who, row.attempt) << login << QStringList{row.statement} << true << 0;
+        QTest::addRow("%s's sessions have a limit of temporary files", who)
+            << login << QStringList{QStringLiteral("SELECT pg_size_bytes(current_setting('temp_file_limit')) / 1048576")}
+            << false << temporaryFileLimitMegabytes;
+    }
+
     // Teachers read only through the functions, which decide by the login.
     QTest::addRow("teacher reads own classes") << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.my_classes()")}
                                                << false << 1;
@@ -893,15 +959,65 @@ void ServerSchemaTest::otherSessionsStayHidden()
         QVERIFY(query.exec(QStringLiteral("SELECT 'geheim'")));
         // The superuser sees it (and perhaps a closed session's backend that has not ended yet).
         QVERIFY(superuserCount(shown) >= 1);
+        // Pupils and teachers do not read the view at all, not even the other sessions' names.
         for (const QString& watcher : {QStringLiteral("schema_anna"), QStringLiteral("schema_albers")}) {
             const Attempt seen = attempt(watcher, {shown});
-            QVERIFY2(!seen.refused, qPrintable(seen.error));
-            QCOMPARE(seen.value, 0);
+            QVERIFY2(seen.refused && refusedByRule(seen), qPrintable(seen.error.isEmpty() ? QStringLiteral("allowed") : seen.error));
         }
         query.finish();
         ben.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("watched"));
+}
+
+void ServerSchemaTest::withheldWhateverTheVersionHas_data()
+{
+    QTest::addColumn<QString>("objects"); // name and oid of the server's functions or views
+    QTest::addColumn<QString>("privilege");
+
+    const QString functions = QStringLiteral(
+        "SELECT p.oid::regprocedure::text, p.oid FROM pg_catalog.pg_proc p "
+        "WHERE p.pronamespace = 'pg_catalog'::regnamespace AND (%1)");
+    const QString views = QStringLiteral(
+        "SELECT c.relname::text, c.oid FROM pg_catalog.pg_class c "
+        "WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'v' AND (%1)");
+    const QString execute = QStringLiteral("EXECUTE");
+    QTest::addRow("every statistics function") << functions.arg(QStringLiteral("p.proname LIKE 'pg\\_stat\\_get\\_%'")) << execute;
+    QTest::addRow("every other statistics function")
+        << functions.arg(QStringLiteral("p.proname LIKE 'pg\\_stat\\_%' AND p.proname NOT LIKE 'pg\\_stat\\_get\\_%'"))
+        << execute;
+    QTest::addRow("every statistics view")
+        << views.arg(QStringLiteral("c.relname LIKE 'pg\\_stat\\_%' OR c.relname LIKE 'pg\\_statio\\_%'"))
+        << QStringLiteral("SELECT");
+    QTest::addRow("every advisory lock function") << functions.arg(QStringLiteral("p.proname LIKE '%advisory%'")) << execute;
+    QTest::addRow("every large object function")
+        << functions.arg(QStringLiteral("p.proname LIKE 'lo\\_%' OR p.proname IN ('loread', 'lowrite')")) << execute;
+    QTest::addRow("every size of a relation, database or tablespace")
+        << functions.arg(QStringLiteral("p.proname LIKE 'pg\\_%\\_size' AND p.proname NOT IN ('pg_column_size', 'pg_size_bytes')"))
+        << execute;
+}
+
+// The server's catalogue of this version, not a list written for one: whatever it holds of the
+// kind is withheld from both groups.
+void ServerSchemaTest::withheldWhateverTheVersionHas()
+{
+    QFETCH(QString, objects);
+    QFETCH(QString, privilege);
+
+    QSqlDatabase connection = server::openConnection(QStringLiteral("withheld"), server::superuser, database);
+    QSqlQuery query(connection);
+    QVERIFY2(query.exec(QStringLiteral(
+                 "SELECT count(DISTINCT o.oid), coalesce(string_agg(o.name || ' ' || g.rolname, ', ' ORDER BY o.name, g.rolname) "
+                 "FILTER (WHERE CASE '%1' WHEN 'EXECUTE' THEN pg_catalog.has_function_privilege(g.rolname, o.oid, 'EXECUTE') "
+                 "ELSE pg_catalog.has_table_privilege(g.rolname, o.oid, 'SELECT') END), '') "
+                 "FROM (%2) AS o (name, oid) CROSS JOIN (VALUES ('quimbel_pupil'), ('quimbel_teacher')) AS g (rolname)")
+                     .arg(privilege, objects)),
+             qPrintable(query.lastError().text()));
+    QVERIFY(query.next());
+    QVERIFY2(query.value(0).toInt() > 0, "the catalogue has none of these");
+    QCOMPARE(query.value(1).toString(), QString());
+    query.finish();
+    connection.close();
 }
 
 void ServerSchemaTest::explainShowsNoOtherRows()
