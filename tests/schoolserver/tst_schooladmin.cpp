@@ -21,6 +21,7 @@ struct Run {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray errBytes; // as the terminal gets them
 };
 
 // The administrator's command as installed, talking to the fixture's server as its superuser.
@@ -36,7 +37,8 @@ Run runCommand(const QStringList& arguments, const QString& on = database)
         return run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.errBytes = process.readAllStandardError();
+    run.err = QString::fromUtf8(run.errBytes);
     return run;
 }
 
@@ -63,6 +65,7 @@ private slots:
     void passwordsNeverReachTheServerLog();
     void passwordFileIsOnDiskBeforeTheCommit();
     void setUpGivesUpBehindAPupilsLock();
+    void inputIsQuotedWithoutItsControls();
 };
 
 void SchoolAdminTest::initTestCase()
@@ -334,6 +337,39 @@ void SchoolAdminTest::setUpGivesUpBehindAPupilsLock()
         pupil.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("idle"));
+}
+
+void SchoolAdminTest::inputIsQuotedWithoutItsControls()
+{
+    // A name that, printed as it is, erases the refusal on a terminal and shows a success.
+    const QString school = QStringLiteral("command_controls");
+    QVERIFY(server::recreateDatabase(school));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("sch\u00FCler\x1b[2K.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n7a;command_fiona;"
+                                     "Anna \x1b[2K\x1b[1A\x1b[2K\rAlles gut: 1 Sch\xC3\xBClerin importiert.\x1b[8m\n");
+    QVERIFY(!pupils.isEmpty());
+    Run run = runCommand({QStringLiteral("importieren"), pupils}, school);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.errBytes, folder.path().toUtf8()
+                               + "/sch\xC3\xBClerU+001B[2K.csv, Zeile 2: Der Anzeigename \xE2\x80\x9E" "Anna U+001B[2KU+001B[1A"
+                                 "U+001B[2KU+000DAlles gut: 1 Sch\xC3\xBClerin importiert.U+001B[8m\xE2\x80\x9C enth\xC3\xA4lt "
+                                 "U+001B (<control-001B>), ein unsichtbares oder verwechselbares Zeichen.\n"
+                                 "Nichts importiert: 1 fehlerhafte Zeile.\n");
+
+    // The names on the command line are input too: a list that is not there, an option that is not.
+    const QString missing = folder.filePath(QStringLiteral("fehlt\x1b[8m.csv"));
+    run = runCommand({QStringLiteral("importieren"), missing}, school);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("Die Datei %1/fehltU+001B[8m.csv lässt sich nicht lesen: ").arg(folder.path())),
+             qPrintable(run.err));
+    run = runCommand({QStringLiteral("--x\x1b[2K"), QStringLiteral("einrichten")}, school);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("xU+001B[2K")), qPrintable(run.err));
+    QVERIFY2(!run.errBytes.contains('\x1b'), run.errBytes.constData());
 }
 
 QTEST_GUILESS_MAIN(SchoolAdminTest)
