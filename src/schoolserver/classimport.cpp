@@ -381,6 +381,17 @@ QStringList serverClasses(const QSqlDatabase& database)
     return classes;
 }
 
+std::optional<QStringList> serverLogins(const QSqlDatabase& database)
+{
+    QStringList logins;
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("SELECT rolname FROM pg_catalog.pg_roles ORDER BY rolname")))
+        return std::nullopt;
+    while (query.next())
+        logins.append(query.value(0).toString());
+    return logins;
+}
+
 ImportOutcome importClassList(const QSqlDatabase& database, const ClassList& list, const ImportOptions& options)
 {
     return Import(database, list, options).run();

@@ -36,10 +36,13 @@ QString characterText(char32_t character)
 }
 
 // Characters that show as nothing, move the text around or look like a plain one: zero-width
-// and bidi marks, controls, other spaces, unassigned and private code points, and the
-// compatibility forms (full-width letters, ligatures, mathematical letters).
+// and bidi marks, controls, other spaces, unassigned and private code points, the
+// compatibility forms (full-width letters, ligatures, mathematical letters), and the marks
+// Unicode says a font may draw as nothing (grapheme joiner, variation selectors, Hangul fillers).
 bool invisibleOrDisguised(char32_t character)
 {
+    if (u_hasBinaryProperty(UChar32(character), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return true;
     switch (QChar::category(character)) {
     case QChar::Other_Control:
     case QChar::Other_Format:

@@ -216,6 +216,22 @@ void ClassListTest::namesThatLookAlike_data()
                        "unsichtbares oder verwechselbares Zeichen.",
                        "schueler.csv, Zeile 6: Der Name der Klasse „7U+200Da“ enthält U+200D (ZERO WIDTH JOINER), ein "
                        "unsichtbares oder verwechselbares Zeichen."};
+    QTest::addRow("marks a font may draw as nothing")
+        << pupilsHead + "7a;anna;An\u034Fna Arndt\n7a;ben;Ben\uFE00\n7a;cem;Cem \u3164\u00C7elik\n7\uFE0Fa;dora;Dora\n"
+                        "7a;emil\u034F;Emil\n"
+        << teachersHead + "albers;Frau Albers\uFE0E;7a\n"
+        << QStringList{"schueler.csv, Zeile 2: Der Anzeigename „AnU+034Fna Arndt“ enthält U+034F (COMBINING GRAPHEME JOINER), "
+                       "ein unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 3: Der Anzeigename „BenU+FE00“ enthält U+FE00 (VARIATION SELECTOR-1), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 4: Der Anzeigename „Cem U+3164\u00C7elik“ enthält U+3164 (HANGUL FILLER), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 5: Der Name der Klasse „7U+FE0Fa“ enthält U+FE0F (VARIATION SELECTOR-16), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 6: Der Anmeldename „emilU+034F“ enthält U+034F (COMBINING GRAPHEME JOINER), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "lehrer.csv, Zeile 2: Der Anzeigename „Frau AlbersU+FE0E“ enthält U+FE0E (VARIATION SELECTOR-15), ein "
+                       "unsichtbares oder verwechselbares Zeichen."};
     QTest::addRow("controls in names are quoted as code points")
         << pupilsHead + "7a;anna;Anna \x1b[2K\x1b[1A\x1b[2K\rAlles gut: 1 Schülerin importiert.\x1b[8m\n"
                         "7a;\"b\x1b]0;root\x07" "en\";Ben\n7\u0085a;cem;Cem\n7a;dora;Do\u2028ra\n7a;emil;Emil\n"

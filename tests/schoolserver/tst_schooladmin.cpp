@@ -66,6 +66,7 @@ private slots:
     void passwordFileIsOnDiskBeforeTheCommit();
     void setUpGivesUpBehindAPupilsLock();
     void inputIsQuotedWithoutItsControls();
+    void refusesLookAlikesAndInvisibleMarks();
 };
 
 void SchoolAdminTest::initTestCase()
@@ -82,6 +83,8 @@ void SchoolAdminTest::initTestCase()
                                     QStringLiteral("DROP ROLE IF EXISTS command_dora"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_emil"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_brandt"),
+                                    QStringLiteral("DROP ROLE IF EXISTS \"command_anna.arndt\""),
+                                    QStringLiteral("DROP ROLE IF EXISTS \"command_emil.ernst\""),
                                     QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(database)}));
 }
 
@@ -370,6 +373,68 @@ void SchoolAdminTest::inputIsQuotedWithoutItsControls()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(QStringLiteral("xU+001B[2K")), qPrintable(run.err));
     QVERIFY2(!run.errBytes.contains('\x1b'), run.errBytes.constData());
+}
+
+void SchoolAdminTest::refusesLookAlikesAndInvisibleMarks()
+{
+    const QString school = QStringLiteral("command_lookalike");
+    QVERIFY(server::recreateDatabase(school));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString first = writeFile(folder, QStringLiteral("erste.csv"),
+                                    "Klasse;Anmeldename;Anzeigename\n7a;command_anna.arndt;Anna Arndt\n"
+                                    "7a;command_emil.ernst;Emil Ernst\n");
+    QCOMPARE(runCommand({QStringLiteral("importieren"), first}, school).exitCode, 0);
+
+    // Each line but the third poses as a name the server or an earlier line has, or hides a mark;
+    // the class of line 6 is told against line 2, whose class stands even if its login does not.
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n"
+                                     "7a;command_\xC9\x91nna.arndt;Anna Arndt\n" // U+0251 LATIN SMALL LETTER ALPHA
+                                     "7b;command_dora.dietz;Dora Dietz\n"
+                                     "7b;command_DORA.DIETZ;Dora Dietz\n"
+                                     "7a;command_emi\xC7\x80.ernst;Emil Ernst\n" // U+01C0 LATIN LETTER DENTAL CLICK
+                                     "7\xC9\x91;command_fritz;Fritz Fink\n"
+                                     "7b;command_gina;Gi\xCD\x8Fna\n" // U+034F COMBINING GRAPHEME JOINER
+                                     "7b;command_hans;Hans\xEF\xB8\x80\n"); // U+FE00 VARIATION SELECTOR-1
+    const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"),
+                                       "Anmeldename;Anzeigename;Klassen\ncommand_Dora.Dietz;Frau Dietz;7b\n");
+    const Run run = runCommand({QStringLiteral("importieren"), pupils, teachers}, school);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    const QByteArray p = pupils.toUtf8();
+    QCOMPARE(run.errBytes,
+             p + ", Zeile 2: Der Anmeldename \xE2\x80\x9E" "command_\xC9\x91nna.arndt\xE2\x80\x9C ist mit \xE2\x80\x9E"
+                 "command_anna.arndt\xE2\x80\x9C auf dem Server verwechselbar.\n"
+                 + p + ", Zeile 4: Der Anmeldename \xE2\x80\x9E" "command_DORA.DIETZ\xE2\x80\x9C ist mit \xE2\x80\x9E"
+                 "command_dora.dietz\xE2\x80\x9C in Zeile 3 verwechselbar.\n"
+                 + p + ", Zeile 5: Der Anmeldename \xE2\x80\x9E" "command_emi\xC7\x80.ernst\xE2\x80\x9C ist mit \xE2\x80\x9E"
+                 "command_emil.ernst\xE2\x80\x9C auf dem Server verwechselbar.\n"
+                 + p + ", Zeile 6: Der Name der Klasse \xE2\x80\x9E" "7\xC9\x91\xE2\x80\x9C ist mit \xE2\x80\x9E" "7a\xE2\x80\x9C "
+                 "in Zeile 2 verwechselbar.\n"
+                 + p + ", Zeile 7: Der Anzeigename \xE2\x80\x9E" "GiU+034Fna\xE2\x80\x9C enth\xC3\xA4lt U+034F (COMBINING "
+                 "GRAPHEME JOINER), ein unsichtbares oder verwechselbares Zeichen.\n"
+                 + p + ", Zeile 8: Der Anzeigename \xE2\x80\x9E" "HansU+FE00\xE2\x80\x9C enth\xC3\xA4lt U+FE00 (VARIATION "
+                 "SELECTOR-1), ein unsichtbares oder verwechselbares Zeichen.\n"
+                 + teachers.toUtf8() + ", Zeile 2: Der Anmeldename \xE2\x80\x9E" "command_Dora.Dietz\xE2\x80\x9C ist mit "
+                 "\xE2\x80\x9E" "command_dora.dietz\xE2\x80\x9C in " + p + ", Zeile 3 verwechselbar.\n"
+                 "Nichts importiert: 7 fehlerhafte Zeilen.\n");
+
+    // Nothing of the list reached the server.
+    bool found = true;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("roles"), server::superuser, school);
+        QSqlQuery query(connection);
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname IN ('command_dora.dietz', "
+                                          "'command_fritz', 'command_gina', 'command_hans')")));
+        found = query.next() && query.value(0).toInt() != 0;
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM quimbel.classes")));
+        found = found || !query.next() || query.value(0).toInt() != 1;
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("roles"));
+    QVERIFY(!found);
 }
 
 QTEST_GUILESS_MAIN(SchoolAdminTest)

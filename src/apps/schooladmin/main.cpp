@@ -7,6 +7,7 @@
 #include "classimport.h"
 #include "classlist.h"
 #include "desktopidentity.h"
+#include "lookalikenames.h"
 #include "numtext.h"
 #include "schemamigration.h"
 #include "visibletext.h"
@@ -90,7 +91,18 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     QByteArray teachers;
     if (!readFile(files.at(0), pupils) || (files.size() > 1 && !readFile(files.at(1), teachers)))
         return 1;
-    const ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, serverClasses(database));
+    const QStringList classes = serverClasses(database);
+    const std::optional<QStringList> logins = serverLogins(database);
+    if (!logins) {
+        err() << QStringLiteral("Die Rollen des Servers lassen sich nicht lesen.") << Qt::endl
+              << QStringLiteral("Nichts importiert.") << Qt::endl;
+        return 1;
+    }
+    ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, classes);
+    if (const QString unchecked = refuseLookAlikes(list, *logins, classes); !unchecked.isEmpty()) {
+        err() << unchecked << Qt::endl << QStringLiteral("Nichts importiert.") << Qt::endl;
+        return 1;
+    }
     const ImportOutcome outcome = importClassList(database, list, {passwordFile, fullList});
     switch (outcome.status) {
     case ImportStatus::BadLines:
