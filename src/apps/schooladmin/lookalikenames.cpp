@@ -82,7 +82,8 @@ class LookAlikeCheck {
 public:
     LookAlikeCheck(ClassList& list, const LookAlikeKeys& keys) : list_(list), keys_(keys) {}
 
-    // Each name is checked against the earlier ones of the lists first, then against the server's.
+    // Each name is checked against the earlier ones of the lists first, then against the server's;
+    // false only when ICU cannot make its key.
     bool check(const QString& label, const Entry& entry, QHash<QString, Entry>& earlier,
                const QHash<QString, QStringList>& onServer)
     {

@@ -42,7 +42,8 @@ bool readFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        err() << QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(visibleText(path), visibleText(file.errorString()))
+        err() << QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2")
+                     .arg(visibleText(path), visibleText(file.errorString()))
               << Qt::endl;
         return false;
     }
