@@ -5,6 +5,7 @@
 
 #include "passwordfile.h"
 #include "scramverifier.h"
+#include "visibletext.h"
 
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -46,14 +47,15 @@ struct ClassChanges {
     QStringList takenOut;
 };
 
+// Names in the report may come from the server, written there by anyone before this import.
 QString personName(const QString& displayName, const QString& login)
 {
-    return QStringLiteral("%1 (%2)").arg(displayName, login);
+    return QStringLiteral("%1 (%2)").arg(visibleText(displayName), visibleText(login));
 }
 
 QString classNames(const QStringList& classes)
 {
-    return classes.isEmpty() ? QStringLiteral("keine") : classes.join(QStringLiteral(", "));
+    return classes.isEmpty() ? QStringLiteral("keine") : visibleText(classes.join(QStringLiteral(", ")));
 }
 
 class Import {
@@ -96,8 +98,8 @@ private:
                 return false;
             if (state == RoleState::Foreign) {
                 outcome_.problems.push_back({login.fileName, login.line,
-                    QStringLiteral("„%1“ gibt es auf dem Server schon als Rolle, die nicht in der Gruppe %2 ist.")
-                        .arg(login.name, login.group)});
+                    QStringLiteral("%1 gibt es auf dem Server schon als Rolle, die nicht in der Gruppe %2 ist.")
+                        .arg(quotedText(login.name), login.group)});
             }
             states.push_back(state);
         }
@@ -209,8 +211,8 @@ private:
             if (oldClass.isEmpty()) {
                 classes[pupil.className].added.append(name);
             } else if (oldClass != pupil.className) {
-                classes[pupil.className].arrived.append(QStringLiteral("%1 aus %2").arg(name, oldClass));
-                classes[oldClass].left.append(QStringLiteral("%1 nach %2").arg(name, pupil.className));
+                classes[pupil.className].arrived.append(QStringLiteral("%1 aus %2").arg(name, visibleText(oldClass)));
+                classes[oldClass].left.append(QStringLiteral("%1 nach %2").arg(name, visibleText(pupil.className)));
             }
         }
         if (options_.fullList) {
@@ -222,7 +224,7 @@ private:
         const auto tell = [this](const QString& className, const char* what, const QStringList& names) {
             if (!names.isEmpty())
                 outcome_.changes.append(QStringLiteral("Klasse %1 – %2: %3")
-                                            .arg(className, QLatin1String(what), names.join(QStringLiteral(", "))));
+                                            .arg(visibleText(className), QLatin1String(what), names.join(QStringLiteral(", "))));
         };
         for (const auto& [className, changes] : classes) {
             tell(className, "neu", changes.added);
@@ -283,7 +285,7 @@ private:
             const QString verifier = scramVerifier(connection_, login.name, password);
             if (verifier.isEmpty()) {
                 outcome_.status = ImportStatus::Failed;
-                outcome_.message = QStringLiteral("Das Passwort für „%1“ lässt sich nicht verschlüsseln.").arg(login.name);
+                outcome_.message = QStringLiteral("Das Passwort für %1 lässt sich nicht verschlüsseln.").arg(quotedText(login.name));
                 return false;
             }
             built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN CONNECTION LIMIT %s PASSWORD %L IN ROLE %I', "
@@ -294,7 +296,7 @@ private:
             return false;
         const QString statement = query_.next() ? query_.value(0).toString() : QString();
         if (statement.isEmpty() || !query_.exec(statement)) {
-            fail(QStringLiteral("Die Rolle „%1“ lässt sich nicht anlegen").arg(login.name), query_.lastError());
+            fail(QStringLiteral("Die Rolle %1 lässt sich nicht anlegen").arg(quotedText(login.name)), query_.lastError());
             return false;
         }
         if (!password.isEmpty())
@@ -349,7 +351,8 @@ private:
         outcome_.createdLogins = 0;
         outcome_.updatedLogins = 0;
         outcome_.changes.clear();
-        outcome_.message = QStringLiteral("%1: %2").arg(what, error.databaseText().trimmed());
+        // The server's message may quote a name from the list.
+        outcome_.message = QStringLiteral("%1: %2").arg(what, visibleText(error.databaseText().trimmed()));
         return outcome_;
     }
 
@@ -376,6 +379,17 @@ QStringList serverClasses(const QSqlDatabase& database)
             classes.append(query.value(0).toString());
     }
     return classes;
+}
+
+std::optional<QStringList> serverLogins(const QSqlDatabase& database)
+{
+    QStringList logins;
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("SELECT rolname FROM pg_catalog.pg_roles ORDER BY rolname")))
+        return std::nullopt;
+    while (query.next())
+        logins.append(query.value(0).toString());
+    return logins;
 }
 
 ImportOutcome importClassList(const QSqlDatabase& database, const ClassList& list, const ImportOptions& options)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QSqlDatabase;
@@ -44,6 +45,10 @@ struct ImportOutcome {
 
 // Reads the classes the server already has, so a teachers' list may name them.
 QStringList serverClasses(const QSqlDatabase& database);
+
+// Reads the names of every role of the server (they are the cluster's, not one database's), so
+// a new login cannot pose as one of them; nothing when the server does not answer.
+std::optional<QStringList> serverLogins(const QSqlDatabase& database);
 
 ImportOutcome importClassList(const QSqlDatabase& database, const ClassList& list, const ImportOptions& options = {});
 

@@ -3,6 +3,8 @@
 
 #include "classlist.h"
 
+#include "visibletext.h"
+
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
@@ -23,11 +25,6 @@ constexpr qsizetype maxLoginBytes = 63;
 constexpr qsizetype maxClassNameLength = 64;
 constexpr qsizetype maxDisplayNameLength = 200;
 
-QString quoted(const QString& text)
-{
-    return QStringLiteral("„%1“").arg(text);
-}
-
 // A character as the administrator can look it up: its code point and its Unicode name.
 QString characterText(char32_t character)
 {
@@ -39,10 +36,13 @@ QString characterText(char32_t character)
 }
 
 // Characters that show as nothing, move the text around or look like a plain one: zero-width
-// and bidi marks, controls, other spaces, unassigned and private code points, and the
-// compatibility forms (full-width letters, ligatures, mathematical letters).
+// and bidi marks, controls, other spaces, unassigned and private code points, the
+// compatibility forms (full-width letters, ligatures, mathematical letters), and the marks
+// Unicode says a font may draw as nothing (grapheme joiner, variation selectors, Hangul fillers).
 bool invisibleOrDisguised(char32_t character)
 {
+    if (u_hasBinaryProperty(UChar32(character), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return true;
     switch (QChar::category(character)) {
     case QChar::Other_Control:
     case QChar::Other_Format:
@@ -105,7 +105,7 @@ QString nameLabel(NameKind kind)
 // Why a name (already in NFC) could be mistaken for another, or an empty text.
 QString indistinctNameProblem(NameKind kind, const QString& name)
 {
-    const QString label = QStringLiteral("%1 „%2“").arg(nameLabel(kind), name);
+    const QString label = QStringLiteral("%1 %2").arg(nameLabel(kind), quotedText(name));
     const QList<uint> characters = name.toUcs4();
     for (const uint character : characters) {
         if (invisibleOrDisguised(character))
@@ -124,8 +124,8 @@ QString indistinctNameProblem(NameKind kind, const QString& name)
             if (first == 0)
                 first = character;
             else if (script != scriptGroup(first))
-                return QStringLiteral("%1 mischt im Wort „%2“ zwei Schriften: %3 und %4.")
-                    .arg(label, word, characterText(first), characterText(character));
+                return QStringLiteral("%1 mischt im Wort %2 zwei Schriften: %3 und %4.")
+                    .arg(label, quotedText(word), characterText(first), characterText(character));
         }
     }
     return {};
@@ -208,7 +208,7 @@ public:
         const std::vector<Line> lines = splitLines(bytes);
         if (lines.empty()) {
             report(1, QStringLiteral("Die Datei ist leer; erwartet wird die Kopfzeile %1.")
-                          .arg(quoted(columns.join(QLatin1Char(';')))));
+                          .arg(quotedText(columns.join(QLatin1Char(';')))));
             return;
         }
         QStringList fields;
@@ -225,7 +225,7 @@ public:
             }
             if (line.number == 1) {
                 if (fields.join(QLatin1Char(';')).compare(columns.join(QLatin1Char(';')), Qt::CaseInsensitive) != 0)
-                    report(1, QStringLiteral("Die Kopfzeile muss %1 lauten.").arg(quoted(columns.join(QLatin1Char(';')))));
+                    report(1, QStringLiteral("Die Kopfzeile muss %1 lauten.").arg(quotedText(columns.join(QLatin1Char(';')))));
                 continue;
             }
             if (fields.size() != columns.size()) {
@@ -237,7 +237,7 @@ public:
             bool complete = true;
             for (qsizetype column = 0; column < columns.size(); ++column) {
                 if (fields.at(column).isEmpty()) {
-                    report(line.number, QStringLiteral("Das Feld %1 ist leer.").arg(quoted(columns.at(column))));
+                    report(line.number, QStringLiteral("Das Feld %1 ist leer.").arg(quotedText(columns.at(column))));
                     complete = false;
                 }
             }
@@ -257,7 +257,7 @@ private:
 
 QString ListProblem::describe() const
 {
-    return QStringLiteral("%1, Zeile %2: %3").arg(fileName).arg(line).arg(text);
+    return QStringLiteral("%1, Zeile %2: %3").arg(visibleText(fileName)).arg(line).arg(text);
 }
 
 QString pupilsHeader()
@@ -273,15 +273,15 @@ QString teachersHeader()
 QString loginNameProblem(const QString& login)
 {
     if (login.toUtf8().size() > maxLoginBytes)
-        return QStringLiteral("Der Anmeldename %1 ist länger als %2 Byte.").arg(quoted(login)).arg(maxLoginBytes);
+        return QStringLiteral("Der Anmeldename %1 ist länger als %2 Byte.").arg(quotedText(login)).arg(maxLoginBytes);
     for (const QChar character : login) {
         if (character.isSpace() || character.category() == QChar::Other_Control)
-            return QStringLiteral("Der Anmeldename %1 enthält Leer- oder Steuerzeichen.").arg(quoted(login));
+            return QStringLiteral("Der Anmeldename %1 enthält Leer- oder Steuerzeichen.").arg(quotedText(login));
     }
     // PostgreSQL keeps names beginning with pg_ for itself; the groups are the trainer's own.
     if (login.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
         || login.startsWith(QLatin1String("quimbel_"), Qt::CaseInsensitive))
-        return QStringLiteral("Der Anmeldename %1 ist dem Datenbankserver vorbehalten.").arg(quoted(login));
+        return QStringLiteral("Der Anmeldename %1 ist dem Datenbankserver vorbehalten.").arg(quotedText(login));
     return indistinctNameProblem(NameKind::Login, login);
 }
 
@@ -304,8 +304,8 @@ ClassList readClassList(const QString& pupilsFileName, const QByteArray& pupilsB
         if (seen != firstSeen.cend()) {
             const QString where = seen->first == fileName
                 ? QStringLiteral("Zeile %1").arg(seen->second)
-                : QStringLiteral("%1, Zeile %2").arg(seen->first).arg(seen->second);
-            reader.report(line, QStringLiteral("Der Anmeldename %1 steht schon in %2.").arg(quoted(login), where));
+                : QStringLiteral("%1, Zeile %2").arg(visibleText(seen->first)).arg(seen->second);
+            reader.report(line, QStringLiteral("Der Anmeldename %1 steht schon in %2.").arg(quotedText(login), where));
             return false;
         }
         firstSeen.insert(login, {fileName, line});
@@ -361,7 +361,7 @@ ClassList readClassList(const QString& pupilsFileName, const QByteArray& pupilsB
                     teachersReader.report(line, QStringLiteral("Die Liste der Klassen hat eine leere Stelle."));
                     usable = false;
                 } else if (!classes.contains(className)) {
-                    teachersReader.report(line, QStringLiteral("Die Klasse %1 gibt es nicht.").arg(quoted(className)));
+                    teachersReader.report(line, QStringLiteral("Die Klasse %1 gibt es nicht.").arg(quotedText(className)));
                     usable = false;
                 } else if (!teacher.classNames.contains(className)) {
                     teacher.classNames.append(className);

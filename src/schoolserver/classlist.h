@@ -52,6 +52,7 @@ QString teachersHeader();
 
 // Reads both lists and checks them against each other: a login twice, an empty field, a broken
 // encoding, a malformed login name, a teacher's class that neither list nor `knownClasses` has.
+// Names confusable with one another are the admin command's own check (lookalikenames.h).
 ClassList readClassList(const QString& pupilsFileName, const QByteArray& pupilsBytes,
                         const QString& teachersFileName, const QByteArray& teachersBytes,
                         const QStringList& knownClasses = {});

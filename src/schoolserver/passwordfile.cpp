@@ -5,6 +5,7 @@
 
 #include "csvwriter.h"
 #include "durablefile.h"
+#include "visibletext.h"
 
 #include <QFile>
 
@@ -42,7 +43,7 @@ QString failure(const QString& path, int error)
         reason = QString::fromLocal8Bit(std::strerror(error));
         break;
     }
-    return QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: %2.").arg(path, reason);
+    return QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: %2.").arg(visibleText(path), reason);
 }
 
 } // namespace

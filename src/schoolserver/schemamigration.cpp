@@ -125,8 +125,8 @@ std::optional<MigrationOutcome> refusedEncoding(const QSqlDatabase& database)
     outcome.message =
         QStringLiteral("Die Datenbank „%1“ hat die Kodierung %2; Quimbel 8 braucht UTF8, damit Namen mit Umlauten "
                        "richtig gespeichert und sortiert werden. Die Einrichtung hat nichts geändert. Legen Sie die "
-                       "Datenbank so an (sie sortiert Namen, wie deutsche Leser es erwarten):\n"
-                       "  sudo -u postgres createdb -E UTF8 --locale-provider=icu --icu-locale=de-DE "
+                       "Datenbank so an, dann sortiert sie Namen, wie deutsche Leser es erwarten: "
+                       "sudo -u postgres createdb -E UTF8 --locale-provider=icu --icu-locale=de-DE "
                        "--locale=C.UTF-8 -T template0 %1")
             .arg(query.value(0).toString(), encoding);
     return outcome;

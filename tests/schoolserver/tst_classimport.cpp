@@ -158,6 +158,7 @@ private slots:
 
     void importsAndImportsAgain();
     void newSchoolYear();
+    void namesFromTheServerAreQuotedVisibly();
     void badLinesImportNothing_data();
     void badLinesImportNothing();
     void randomPasswordsGoToOwnersFile();
@@ -296,6 +297,29 @@ void ClassImportTest::newSchoolYear()
     const ImportOutcome same = importLists(pupilsHead + "7b;import_cem;Cem Çelik\n", {});
     QCOMPARE(same.status, ImportStatus::Done);
     QVERIFY(same.changes.isEmpty());
+}
+
+void ClassImportTest::namesFromTheServerAreQuotedVisibly()
+{
+    // Rows written before the import refused such names, or by hand with psql: the report quotes
+    // them, and must not hand their escape sequences to the administrator's terminal.
+    QVERIFY(server::runAsSuperuser(database, {
+        QStringLiteral("CREATE ROLE import_ida LOGIN IN ROLE quimbel_pupil"),
+        QStringLiteral("CREATE ROLE import_kurz LOGIN IN ROLE quimbel_teacher"),
+        QStringLiteral("INSERT INTO quimbel.classes VALUES (E'7\\u001b[8ma')"),
+        QStringLiteral("INSERT INTO quimbel.pupils VALUES ('import_ida', E'7\\u001b[8ma', E'Ida\\u001b[2K\\rAlles gut')"),
+        QStringLiteral("INSERT INTO quimbel.teachers VALUES ('import_kurz', E'Herr \\u202eKurz')"),
+        QStringLiteral("INSERT INTO quimbel.teacher_classes VALUES ('import_kurz', E'7\\u001b[8ma')"),
+    }));
+    const ImportOutcome outcome = importLists(pupilsHead + "8a;import_ida;Ida Illner\n7b;import_jan;Jan Jahn\n", teachersHead,
+                                              {}, true);
+    QCOMPARE(outcome.status, ImportStatus::Done);
+    QCOMPARE(outcome.changes, (QStringList{
+        "Klasse 7U+001B[8ma – gegangen: Ida Illner (import_ida) nach 8a",
+        "Klasse 7b – neu: Jan Jahn (import_jan)",
+        "Klasse 8a – gekommen: Ida Illner (import_ida) aus 7U+001B[8ma",
+        "Lehrkraft Herr U+202EKurz (import_kurz) – keine Klasse mehr (vorher 7U+001B[8ma)",
+    }));
 }
 
 void ClassImportTest::badLinesImportNothing_data()

@@ -35,6 +35,7 @@ private slots:
     void loginNames();
     void namesThatLookAlike_data();
     void namesThatLookAlike();
+    void fileNamesAreQuotedVisibly();
 };
 
 void ClassListTest::readsLists_data()
@@ -205,15 +206,44 @@ void ClassListTest::namesThatLookAlike_data()
         << pupilsHead + "7a;anna\u200B;Anna\n7a;ben;Ben\u202Enetsuk\n7a;cem;Cem\u00A0Çelik\n7a;dora;Do\u00ADra\n"
                         "7\u200Da;emil;Emil\n"
         << QByteArray()
-        << QStringList{"schueler.csv, Zeile 2: Der Anmeldename „anna\u200B“ enthält U+200B (ZERO WIDTH SPACE), ein "
+        << QStringList{"schueler.csv, Zeile 2: Der Anmeldename „annaU+200B“ enthält U+200B (ZERO WIDTH SPACE), ein "
                        "unsichtbares oder verwechselbares Zeichen.",
-                       "schueler.csv, Zeile 3: Der Anzeigename „Ben\u202Enetsuk“ enthält U+202E (RIGHT-TO-LEFT OVERRIDE), ein "
+                       "schueler.csv, Zeile 3: Der Anzeigename „BenU+202Enetsuk“ enthält U+202E (RIGHT-TO-LEFT OVERRIDE), ein "
                        "unsichtbares oder verwechselbares Zeichen.",
                        "schueler.csv, Zeile 4: Der Anzeigename „Cem\u00A0Çelik“ enthält U+00A0 (NO-BREAK SPACE), ein "
                        "unsichtbares oder verwechselbares Zeichen.",
-                       "schueler.csv, Zeile 5: Der Anzeigename „Do\u00ADra“ enthält U+00AD (SOFT HYPHEN), ein "
+                       "schueler.csv, Zeile 5: Der Anzeigename „DoU+00ADra“ enthält U+00AD (SOFT HYPHEN), ein "
                        "unsichtbares oder verwechselbares Zeichen.",
-                       "schueler.csv, Zeile 6: Der Name der Klasse „7\u200Da“ enthält U+200D (ZERO WIDTH JOINER), ein "
+                       "schueler.csv, Zeile 6: Der Name der Klasse „7U+200Da“ enthält U+200D (ZERO WIDTH JOINER), ein "
+                       "unsichtbares oder verwechselbares Zeichen."};
+    QTest::addRow("marks a font may draw as nothing")
+        << pupilsHead + "7a;anna;An\u034Fna Arndt\n7a;ben;Ben\uFE00\n7a;cem;Cem \u3164\u00C7elik\n7\uFE0Fa;dora;Dora\n"
+                        "7a;emil\u034F;Emil\n"
+        << teachersHead + "albers;Frau Albers\uFE0E;7a\n"
+        << QStringList{"schueler.csv, Zeile 2: Der Anzeigename „AnU+034Fna Arndt“ enthält U+034F (COMBINING GRAPHEME JOINER), "
+                       "ein unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 3: Der Anzeigename „BenU+FE00“ enthält U+FE00 (VARIATION SELECTOR-1), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 4: Der Anzeigename „Cem U+3164\u00C7elik“ enthält U+3164 (HANGUL FILLER), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 5: Der Name der Klasse „7U+FE0Fa“ enthält U+FE0F (VARIATION SELECTOR-16), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 6: Der Anmeldename „emilU+034F“ enthält U+034F (COMBINING GRAPHEME JOINER), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "lehrer.csv, Zeile 2: Der Anzeigename „Frau AlbersU+FE0E“ enthält U+FE0E (VARIATION SELECTOR-15), ein "
+                       "unsichtbares oder verwechselbares Zeichen."};
+    QTest::addRow("controls in names are quoted as code points")
+        << pupilsHead + "7a;anna;Anna \x1b[2K\x1b[1A\x1b[2K\rAlles gut: 1 Schülerin importiert.\x1b[8m\n"
+                        "7a;\"b\x1b]0;root\x07" "en\";Ben\n7\u0085a;cem;Cem\n7a;dora;Do\u2028ra\n7a;emil;Emil\n"
+        << teachersHead + "albers;Frau Albers;\"7a,8\x1b[8mb\"\n"
+        << QStringList{"schueler.csv, Zeile 2: Der Anzeigename „Anna U+001B[2KU+001B[1AU+001B[2KU+000DAlles gut: 1 Schülerin "
+                       "importiert.U+001B[8m“ enthält U+001B (<control-001B>), ein unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 3: Der Anmeldename „bU+001B]0;rootU+0007en“ enthält Leer- oder Steuerzeichen.",
+                       "schueler.csv, Zeile 4: Der Name der Klasse „7U+0085a“ enthält U+0085 (<control-0085>), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "schueler.csv, Zeile 5: Der Anzeigename „DoU+2028ra“ enthält U+2028 (LINE SEPARATOR), ein "
+                       "unsichtbares oder verwechselbares Zeichen.",
+                       "lehrer.csv, Zeile 2: Der Name der Klasse „8U+001B[8mb“ enthält U+001B (<control-001B>), ein "
                        "unsichtbares oder verwechselbares Zeichen."};
     QTest::addRow("letters of another script posing as Latin ones")
         << pupilsHead + "7a;\u0430nna;Anna\n7\u0430;ben;Ben\n7a;cem;\u0421em \u00C7elik\n7a;dora;D\u03BFra\n"
@@ -231,7 +261,7 @@ void ClassListTest::namesThatLookAlike_data()
                        "LETTER E), ein unsichtbares oder verwechselbares Zeichen."};
     QTest::addRow("teachers' names and classes")
         << pupilsHead + "7a;anna;Anna\n" << teachersHead + "albers;Frau \u2066Albers;7a\nbrandt;Herr Brandt;7a,7\u0430\n"
-        << QStringList{"lehrer.csv, Zeile 2: Der Anzeigename „Frau \u2066Albers“ enthält U+2066 (LEFT-TO-RIGHT ISOLATE), "
+        << QStringList{"lehrer.csv, Zeile 2: Der Anzeigename „Frau U+2066Albers“ enthält U+2066 (LEFT-TO-RIGHT ISOLATE), "
                        "ein unsichtbares oder verwechselbares Zeichen.",
                        "lehrer.csv, Zeile 3: Der Name der Klasse „7\u0430“ enthält U+0430 (CYRILLIC SMALL LETTER A); "
                        "erlaubt sind lateinische Buchstaben, Ziffern und ASCII-Zeichen."};
@@ -249,6 +279,19 @@ void ClassListTest::namesThatLookAlike()
         for (const QString& name : {pupil.className, pupil.login, pupil.displayName})
             QCOMPARE(name, name.normalized(QString::NormalizationForm_C));
     }
+}
+
+void ClassListTest::fileNamesAreQuotedVisibly()
+{
+    // A list's name is the administrator's input too, and a file name may hold any byte but "/".
+    const QString pupils = QStringLiteral("sch\u00FCler\x1b[2K\r.csv");
+    const QString teachers = QStringLiteral("lehrer\u202E.csv");
+    const ClassList list = readClassList(pupils, pupilsHead + "7a;anna;Anna\n7a;anna;Anna\n", teachers,
+                                         teachersHead + "anna;Frau Albers;7a\n");
+    QCOMPARE(described(list.problems),
+             (QStringList{"schülerU+001B[2KU+000D.csv, Zeile 3: Der Anmeldename „anna“ steht schon in Zeile 2.",
+                          "lehrerU+202E.csv, Zeile 2: Der Anmeldename „anna“ steht schon in schülerU+001B[2KU+000D.csv, "
+                          "Zeile 2."}));
 }
 
 QTEST_GUILESS_MAIN(ClassListTest)

@@ -22,6 +22,7 @@ struct Run {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray errBytes; // as the terminal gets them
 };
 
 // The administrator's command as installed, talking to the fixture's server as its superuser.
@@ -37,7 +38,8 @@ Run runCommand(const QStringList& arguments, const QString& on = database)
         return run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.errBytes = process.readAllStandardError();
+    run.err = QString::fromUtf8(run.errBytes);
     return run;
 }
 
@@ -90,6 +92,8 @@ private slots:
     void setUpRefusesADatabaseThatIsNotUtf8();
     void setUpTakesTheDatabaseTheRefusalAdvises();
     void setUpWithholdsAgainWhatARestoreGave();
+    void inputIsQuotedWithoutItsControls();
+    void refusesLookAlikesAndInvisibleMarks();
 };
 
 void SchoolAdminTest::initTestCase()
@@ -107,6 +111,8 @@ void SchoolAdminTest::initTestCase()
                                     QStringLiteral("DROP ROLE IF EXISTS command_emil"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_brandt"),
                                     QStringLiteral("DROP ROLE IF EXISTS command_rita"),
+                                    QStringLiteral("DROP ROLE IF EXISTS \"command_anna.arndt\""),
+                                    QStringLiteral("DROP ROLE IF EXISTS \"command_emil.ernst\""),
                                     QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(database)}));
 }
 
@@ -374,9 +380,9 @@ void SchoolAdminTest::setUpRefusesADatabaseThatIsNotUtf8()
                                         .arg(ascii)}));
     const QString refusal = QStringLiteral(
         "Die Datenbank „command_ascii“ hat die Kodierung SQL_ASCII; Quimbel 8 braucht UTF8, damit Namen mit Umlauten "
-        "richtig gespeichert und sortiert werden. Die Einrichtung hat nichts geändert. Legen Sie die Datenbank so an "
-        "(sie sortiert Namen, wie deutsche Leser es erwarten):\n"
-        "  sudo -u postgres createdb -E UTF8 --locale-provider=icu --icu-locale=de-DE --locale=C.UTF-8 -T template0 "
+        "richtig gespeichert und sortiert werden. Die Einrichtung hat nichts geändert. Legen Sie die Datenbank so an"
+        ", dann sortiert sie Namen, wie deutsche Leser es erwarten: "
+        "sudo -u postgres createdb -E UTF8 --locale-provider=icu --icu-locale=de-DE --locale=C.UTF-8 -T template0 "
         "command_ascii\n");
     const Run run = runCommand({QStringLiteral("einrichten")}, ascii);
     QCOMPARE(run.exitCode, 1);
@@ -484,6 +490,101 @@ void SchoolAdminTest::setUpWithholdsAgainWhatARestoreGave()
     QVERIFY(server::runAsSuperuser(restored, {QStringLiteral("ALTER DATABASE %1 SET temp_file_limit = '1GB'").arg(restored)}));
     QCOMPARE(runCommand({QStringLiteral("einrichten")}, restored).exitCode, 0);
     QCOMPARE(answerAs(rita, restored, limit).value, QStringLiteral("1GB"));
+}
+
+void SchoolAdminTest::inputIsQuotedWithoutItsControls()
+{
+    // A name that, printed as it is, erases the refusal on a terminal and shows a success.
+    const QString school = QStringLiteral("command_controls");
+    QVERIFY(server::recreateDatabase(school));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("sch\u00FCler\x1b[2K.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n7a;command_fiona;"
+                                     "Anna \x1b[2K\x1b[1A\x1b[2K\rAlles gut: 1 Sch\xC3\xBClerin importiert.\x1b[8m\n");
+    QVERIFY(!pupils.isEmpty());
+    Run run = runCommand({QStringLiteral("importieren"), pupils}, school);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.errBytes, folder.path().toUtf8()
+                               + "/sch\xC3\xBClerU+001B[2K.csv, Zeile 2: Der Anzeigename \xE2\x80\x9E" "Anna U+001B[2KU+001B[1A"
+                                 "U+001B[2KU+000DAlles gut: 1 Sch\xC3\xBClerin importiert.U+001B[8m\xE2\x80\x9C enth\xC3\xA4lt "
+                                 "U+001B (<control-001B>), ein unsichtbares oder verwechselbares Zeichen.\n"
+                                 "Nichts importiert: 1 fehlerhafte Zeile.\n");
+
+    // The names on the command line are input too: a list that is not there, an option that is not.
+    const QString missing = folder.filePath(QStringLiteral("fehlt\x1b[8m.csv"));
+    run = runCommand({QStringLiteral("importieren"), missing}, school);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("Die Datei %1/fehltU+001B[8m.csv lässt sich nicht lesen: ").arg(folder.path())),
+             qPrintable(run.err));
+    run = runCommand({QStringLiteral("--x\x1b[2K"), QStringLiteral("einrichten")}, school);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("xU+001B[2K")), qPrintable(run.err));
+    QVERIFY2(!run.errBytes.contains('\x1b'), run.errBytes.constData());
+}
+
+void SchoolAdminTest::refusesLookAlikesAndInvisibleMarks()
+{
+    const QString school = QStringLiteral("command_lookalike");
+    QVERIFY(server::recreateDatabase(school));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString first = writeFile(folder, QStringLiteral("erste.csv"),
+                                    "Klasse;Anmeldename;Anzeigename\n7a;command_anna.arndt;Anna Arndt\n"
+                                    "7a;command_emil.ernst;Emil Ernst\n");
+    QCOMPARE(runCommand({QStringLiteral("importieren"), first}, school).exitCode, 0);
+
+    // Each line but the third poses as a name the server or an earlier line has, or hides a mark;
+    // the class of line 6 is told against line 2, whose class stands even if its login does not.
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n"
+                                     "7a;command_\xC9\x91nna.arndt;Anna Arndt\n" // U+0251 LATIN SMALL LETTER ALPHA
+                                     "7b;command_dora.dietz;Dora Dietz\n"
+                                     "7b;command_DORA.DIETZ;Dora Dietz\n"
+                                     "7a;command_emi\xC7\x80.ernst;Emil Ernst\n" // U+01C0 LATIN LETTER DENTAL CLICK
+                                     "7\xC9\x91;command_fritz;Fritz Fink\n"
+                                     "7b;command_gina;Gi\xCD\x8Fna\n" // U+034F COMBINING GRAPHEME JOINER
+                                     "7b;command_hans;Hans\xEF\xB8\x80\n"); // U+FE00 VARIATION SELECTOR-1
+    const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"),
+                                       "Anmeldename;Anzeigename;Klassen\ncommand_Dora.Dietz;Frau Dietz;7b\n");
+    const Run run = runCommand({QStringLiteral("importieren"), pupils, teachers}, school);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    const QByteArray p = pupils.toUtf8();
+    QCOMPARE(run.errBytes,
+             p + ", Zeile 2: Der Anmeldename \xE2\x80\x9E" "command_\xC9\x91nna.arndt\xE2\x80\x9C ist mit \xE2\x80\x9E"
+                 "command_anna.arndt\xE2\x80\x9C auf dem Server verwechselbar.\n"
+                 + p + ", Zeile 4: Der Anmeldename \xE2\x80\x9E" "command_DORA.DIETZ\xE2\x80\x9C ist mit \xE2\x80\x9E"
+                 "command_dora.dietz\xE2\x80\x9C in Zeile 3 verwechselbar.\n"
+                 + p + ", Zeile 5: Der Anmeldename \xE2\x80\x9E" "command_emi\xC7\x80.ernst\xE2\x80\x9C ist mit \xE2\x80\x9E"
+                 "command_emil.ernst\xE2\x80\x9C auf dem Server verwechselbar.\n"
+                 + p + ", Zeile 6: Der Name der Klasse \xE2\x80\x9E" "7\xC9\x91\xE2\x80\x9C ist mit \xE2\x80\x9E" "7a\xE2\x80\x9C "
+                 "in Zeile 2 verwechselbar.\n"
+                 + p + ", Zeile 7: Der Anzeigename \xE2\x80\x9E" "GiU+034Fna\xE2\x80\x9C enth\xC3\xA4lt U+034F (COMBINING "
+                 "GRAPHEME JOINER), ein unsichtbares oder verwechselbares Zeichen.\n"
+                 + p + ", Zeile 8: Der Anzeigename \xE2\x80\x9E" "HansU+FE00\xE2\x80\x9C enth\xC3\xA4lt U+FE00 (VARIATION "
+                 "SELECTOR-1), ein unsichtbares oder verwechselbares Zeichen.\n"
+                 + teachers.toUtf8() + ", Zeile 2: Der Anmeldename \xE2\x80\x9E" "command_Dora.Dietz\xE2\x80\x9C ist mit "
+                 "\xE2\x80\x9E" "command_dora.dietz\xE2\x80\x9C in " + p + ", Zeile 3 verwechselbar.\n"
+                 "Nichts importiert: 7 fehlerhafte Zeilen.\n");
+
+    // Nothing of the list reached the server.
+    bool found = true;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("roles"), server::superuser, school);
+        QSqlQuery query(connection);
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname IN ('command_dora.dietz', "
+                                          "'command_fritz', 'command_gina', 'command_hans')")));
+        found = query.next() && query.value(0).toInt() != 0;
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM quimbel.classes")));
+        found = found || !query.next() || query.value(0).toInt() != 1;
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("roles"));
+    QVERIFY(!found);
 }
 
 QTEST_GUILESS_MAIN(SchoolAdminTest)

@@ -7,9 +7,11 @@
 #include "classimport.h"
 #include "classlist.h"
 #include "desktopidentity.h"
+#include "lookalikenames.h"
 #include "numtext.h"
 #include "programlocale.h"
 #include "schemamigration.h"
+#include "visibletext.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,7 +43,9 @@ bool readFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        err() << QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(path, file.errorString()) << Qt::endl;
+        err() << QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2")
+                     .arg(visibleText(path), visibleText(file.errorString()))
+              << Qt::endl;
         return false;
     }
     bytes = file.readAll();
@@ -57,18 +61,18 @@ int setUp(const QSqlDatabase& database)
 {
     MigrationOutcome outcome = migrateSchema(database);
     for (int tried = 1; outcome.status == MigrationStatus::Locked && tried < setUpTries; ++tried) {
-        err() << outcome.message << ' '
+        err() << visibleText(outcome.message) << ' '
               << QStringLiteral("Neuer Versuch in %1 Sekunden …").arg(setUpPauseSeconds) << Qt::endl;
         QThread::sleep(setUpPauseSeconds);
         outcome = migrateSchema(database);
     }
     if (outcome.status == MigrationStatus::Locked) {
-        err() << outcome.message << ' '
+        err() << visibleText(outcome.message) << ' '
               << QStringLiteral("Bitte später noch einmal „einrichten“ aufrufen.") << Qt::endl;
         return 1;
     }
     if (outcome.status != MigrationStatus::Done) {
-        err() << outcome.message << Qt::endl;
+        err() << visibleText(outcome.message) << Qt::endl;
         return 1;
     }
     if (outcome.fromVersion == outcome.toVersion)
@@ -89,7 +93,18 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     QByteArray teachers;
     if (!readFile(files.at(0), pupils) || (files.size() > 1 && !readFile(files.at(1), teachers)))
         return 1;
-    const ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, serverClasses(database));
+    const QStringList classes = serverClasses(database);
+    const std::optional<QStringList> logins = serverLogins(database);
+    if (!logins) {
+        err() << QStringLiteral("Die Rollen des Servers lassen sich nicht lesen.") << Qt::endl
+              << QStringLiteral("Nichts importiert.") << Qt::endl;
+        return 1;
+    }
+    ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, classes);
+    if (const QString unchecked = refuseLookAlikes(list, *logins, classes); !unchecked.isEmpty()) {
+        err() << unchecked << Qt::endl << QStringLiteral("Nichts importiert.") << Qt::endl;
+        return 1;
+    }
     const ImportOutcome outcome = importClassList(database, list, {passwordFile, fullList});
     switch (outcome.status) {
     case ImportStatus::BadLines:
@@ -119,9 +134,11 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
             out() << QStringLiteral("Keine Klasse und keine Zuordnung hat sich geändert.") << Qt::endl;
         // Only new logins get a password: a file with none must not look like one to hand out.
         if (!passwordFile.isEmpty() && outcome.createdLogins > 0)
-            out() << QStringLiteral("Die Passwörter der neuen Anmeldungen stehen in %1.").arg(passwordFile) << Qt::endl;
+            out() << QStringLiteral("Die Passwörter der neuen Anmeldungen stehen in %1.").arg(visibleText(passwordFile))
+                  << Qt::endl;
         else if (!passwordFile.isEmpty())
-            out() << QStringLiteral("Keine neue Anmeldung: %1 enthält kein Passwort.").arg(passwordFile) << Qt::endl;
+            out() << QStringLiteral("Keine neue Anmeldung: %1 enthält kein Passwort.").arg(visibleText(passwordFile))
+                  << Qt::endl;
         return 0;
     }
     return 1;
@@ -171,7 +188,8 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten oder importieren"));
 
     if (!parser.parse(app.arguments())) {
-        err() << parser.errorText() << Qt::endl;
+        // Qt's text quotes the option as it was typed.
+        err() << visibleText(parser.errorText()) << Qt::endl;
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
@@ -199,7 +217,8 @@ int main(int argc, char* argv[])
         database.setUserName(parser.value(userOption));
         database.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=quimbel8-schulserver"));
         if (!database.open()) {
-            err() << QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(database.lastError().text()) << Qt::endl;
+            err() << QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(visibleText(database.lastError().text()))
+                  << Qt::endl;
         } else {
             exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption),
                                                                 parser.isSet(fullListOption));
