@@ -85,12 +85,23 @@ bool seedSchool(const QString& folder)
     const QByteArray teachers = QStringLiteral("Anmeldename;Anzeigename;Klassen\n%1;Frau Bench;\"%2,%3\"\n")
                                     .arg(teacher, schoolClass, bigClass)
                                     .toUtf8();
+    // Percentages and grades as the scoreboard gives them for the counts, which the server checks.
     const QString entries = QStringLiteral(
         "INSERT INTO quimbel.entries (id, pupil, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
         "wrong_3, wrong_4, total, percentage, grade) "
-        "SELECT gen_random_uuid(), p.login, timestamptz '2026-03-30 10:00+02' - n * interval '3 hours', "
-        "n % 7, n % 5, n % 3, 1, n % 4, n % 2, 1, 0, n % 7 + n % 5 + n % 3 + 1, (n * 37) % 101, '' "
-        "FROM quimbel.pupils AS p, generate_series(1, %1) AS n WHERE p.class_name %2");
+        "SELECT gen_random_uuid(), login, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, "
+        "wrong_4, total, percentage, CASE WHEN percentage >= 95 THEN 'sehr gut' WHEN percentage >= 90 THEN 'sehr gut-' "
+        "WHEN percentage >= 85 THEN 'gut+' WHEN percentage >= 80 THEN 'gut' WHEN percentage >= 75 THEN 'gut-' "
+        "WHEN percentage >= 70 THEN 'befriedigend+' WHEN percentage >= 65 THEN 'befriedigend' "
+        "WHEN percentage >= 60 THEN 'befriedigend-' WHEN percentage >= 55 THEN 'ausreichend+' "
+        "WHEN percentage >= 50 THEN 'ausreichend' WHEN percentage >= 45 THEN 'ausreichend-' "
+        "WHEN percentage >= 36 THEN 'mangelhaft+' WHEN percentage >= 28 THEN 'mangelhaft' "
+        "WHEN percentage >= 20 THEN 'mangelhaft-' ELSE 'ungenügend' END "
+        "FROM (SELECT p.login, timestamptz '2026-03-30 10:00+02' - n * interval '3 hours' AS saved_at, "
+        "n % 7 AS right_1, n % 5 AS right_2, n % 3 AS right_3, 1 AS right_4, n % 4 AS wrong_1, n % 2 AS wrong_2, "
+        "1 AS wrong_3, 0 AS wrong_4, n % 7 + n % 5 + n % 3 + 1 AS total, "
+        "quimbel.scored_percentage(n % 7 + n % 5 + n % 3 + 1, n % 4, n % 2, 1, 0) AS percentage "
+        "FROM quimbel.pupils AS p, generate_series(1, %1) AS n WHERE p.class_name %2) AS e");
     return quimbel::bench::setUpSchool(
         folder, database, readClassList(QStringLiteral("schueler.csv"), pupils, QStringLiteral("lehrer.csv"), teachers),
         [&](QSqlQuery& query) {
@@ -192,7 +203,7 @@ bool printFunctionPlan(const QString& folder)
         if (plan.contains("Scan") || plan.contains("Loop") || plan.contains("Index Cond") || plan.contains("duration:"))
             std::printf("     %s\n", plan.constData());
         countsKept = countsKept || plan.contains("using entry_counts_pkey on entry_counts");
-        recentFromIndex = recentFromIndex || plan.contains("Index Only Scan using entries_pupil_saved_at on entries");
+        recentFromIndex = recentFromIndex || plan.contains("Index Only Scan using entries_class_pupil_saved_at on entries");
     }
     // Without them a class's open grows with every entry its pupils ever made.
     const bool planned = countsKept && recentFromIndex;

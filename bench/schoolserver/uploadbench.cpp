@@ -6,6 +6,7 @@
 // arrived and the 95th percentile of one trainer's upload are printed against their targets.
 #include "benchserver.h"
 #include "classlist.h"
+#include "grade.h"
 #include "memoryqueue.h"
 #include "uploader.h"
 
@@ -100,8 +101,11 @@ int main(int argc, char* argv[])
             queued.entry.result.right = {number, 1, 2, 3};
             queued.entry.result.wrong = {1, 0, 0, 1};
             queued.entry.result.total = number + 6;
-            queued.entry.result.percentage = 75.0;
-            queued.entry.result.grade = QStringLiteral("gut-");
+            // Graded as the scoreboard grades, which the server checks.
+            queued.entry.result.percentage = quimbel::scoreboard::scorePercentage(
+                queued.entry.result.total,
+                quimbel::scoreboard::answerCount(queued.entry.result.total, queued.entry.result.wrong));
+            queued.entry.result.grade = quimbel::scoreboard::gradeText(queued.entry.result.percentage);
             queues.back()->add(queued);
         }
         uploaders.push_back(std::make_unique<Uploader>(settings, pupilName(trainer), quimbel::schoolserver::test::sharing(queues.back()),

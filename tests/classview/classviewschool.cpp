@@ -78,7 +78,7 @@ School exampleSchool(const QString& p)
     const auto entry = [&](const QString& pupil, const char* savedAt, std::array<int, 4> right, std::array<int, 4> wrong,
                            double percentage, const char* grade) {
         school.entries.push_back({p + pupil, QString::fromLatin1(savedAt), right, wrong, percentage,
-                                  QString::fromUtf8(grade)});
+                                  QString::fromUtf8(grade), std::nullopt});
     };
     // Anna rises; her first two entries lie before the four weeks.
     entry(QStringLiteral("anna"), "2026-02-20 09:00+01", {2, 0, 0, 0}, {3, 0, 0, 0}, 40, "mangelhaft+");
@@ -158,7 +158,7 @@ bool seedSchool(const QString& socketFolder, const QString& database, const Scho
         }
         for (const int wrong : entry.wrong)
             insert.addBindValue(wrong);
-        insert.addBindValue(total);
+        insert.addBindValue(entry.total.value_or(total));
         insert.addBindValue(entry.percentage);
         insert.addBindValue(entry.grade);
         if (!insert.exec()) {

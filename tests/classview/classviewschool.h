@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // A small school on a test server, seeded as a school would fill it: the schema and the class
@@ -24,6 +25,7 @@ struct SeedEntry {
     std::array<int, 4> wrong;
     double percentage;
     QString grade;
+    std::optional<int> total; // the total of points; without it, the sum of the right counts
 };
 
 struct School {

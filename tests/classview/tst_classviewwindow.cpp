@@ -4,6 +4,7 @@
 #include "classquery.h"
 #include "classviewschool.h"
 #include "classviewwindow.h"
+#include "grade.h"
 #include "gradedistributionview.h"
 #include "historychartview.h"
 #include "historystore.h"
@@ -605,13 +606,15 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
     const QString f = QStringLiteral("cvf_");
     school::School figures;
     figures.pupilsList = QStringLiteral("Klasse;Anmeldename;Anzeigename\n8f;%1gerd;Gerd Groß\n8f;%1hanna;Hanna Horn\n"
-                                        "8f;%1ida;Ida Imhof\n8f;%1jan;Jan Jung\n8f;%1karl;Karl Kunz\n")
+                                        "8f;%1ida;Ida Imhof\n8f;%1jan;Jan Jung\n8f;%1karl;Karl Kunz\n8f;%1lea;Lea Lang\n"
+                                        "8f;%1mia;Mia Maus\n")
                              .arg(f)
                              .toUtf8();
     figures.teachersList = QStringLiteral("Anmeldename;Anzeigename;Klassen\n%1fischer;Frau Fischer;8f\n").arg(f).toUtf8();
     const auto entry = [&](const QString& pupil, const char* savedAt, std::array<int, 4> right, std::array<int, 4> wrong,
                            double percentage, const char* grade) {
-        figures.entries.push_back({f + pupil, QString::fromLatin1(savedAt), right, wrong, percentage, QString::fromUtf8(grade)});
+        figures.entries.push_back(
+            {f + pupil, QString::fromLatin1(savedAt), right, wrong, percentage, QString::fromUtf8(grade), std::nullopt});
     };
     // Four weeks before 30 March 10:00 summer time is 2 March 10:00 winter time; the client reads
     // whole milliseconds, so 0.4 ms before that moment counts as it, 0.6 ms before does not.
@@ -626,7 +629,7 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
     entry(QStringLiteral("gerd"), "2026-03-30 11:00+02", {2, 0, 0, 0}, {0, 0, 0, 9}, 100.0 * 2 / 11, "ungenügend");
     // Exactly 75 %, added up as 74.99999999999999.
     entry(QStringLiteral("hanna"), "2026-03-20 09:00+01", {6, 0, 0, 0}, {4, 0, 0, 0}, 60.0, "befriedigend-");
-    entry(QStringLiteral("hanna"), "2026-03-21 09:00+01", {17, 0, 0, 0}, {7, 0, 0, 0}, 100.0 * 17 / 24, "befriedigend");
+    entry(QStringLiteral("hanna"), "2026-03-21 09:00+01", {17, 0, 0, 0}, {7, 0, 0, 0}, 100.0 * 17 / 24, "befriedigend+");
     entry(QStringLiteral("hanna"), "2026-03-22 09:00+01", {11, 0, 0, 0}, {4, 0, 0, 0}, 100.0 * 11 / 15, "befriedigend+");
     entry(QStringLiteral("hanna"), "2026-03-23 09:00+01", {23, 0, 0, 0}, {1, 0, 0, 0}, 100.0 * 23 / 24, "sehr gut");
     // Only empty boards graded.
@@ -634,13 +637,31 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
     // One 90 % entry and one empty grading.
     entry(QStringLiteral("karl"), "2026-03-26 09:00+01", {9, 0, 0, 0}, {1, 0, 0, 0}, 90, "sehr gut-");
     entry(QStringLiteral("karl"), "2026-03-27 09:00+01", {0, 0, 0, 0}, {0, 0, 0, 0}, 0, "ungenügend");
+    // Lea and Mia send by hand what the server takes, but no scoreboard would make: counts below 0
+    // and at the ends of 16 bits, with the percentage and grade the scoreboard gives for them.
+    const auto scored = [&](const QString& pupil, const char* savedAt, std::array<int, 4> right, std::array<int, 4> wrong,
+                            int total) {
+        const std::array<qint32, 4> wrongCounts{wrong[0], wrong[1], wrong[2], wrong[3]};
+        const double percentage = quimbel::scoreboard::scorePercentage(total, quimbel::scoreboard::answerCount(total, wrongCounts));
+        figures.entries.push_back({f + pupil, QString::fromLatin1(savedAt), right, wrong, percentage,
+                                   quimbel::scoreboard::gradeText(percentage), total});
+    };
+    scored(QStringLiteral("lea"), "2026-03-20 09:00+01", {0, -11, 0, 0}, {0, 1, 0, 0}, 0);
+    scored(QStringLiteral("lea"), "2026-03-21 09:00+01", {5, 0, 0, 0}, {0, 0, -3, 0}, 5);
+    scored(QStringLiteral("lea"), "2026-03-22 09:00+01", {0, 0, -1, 0}, {0, 0, 0, 0}, -1);
+    scored(QStringLiteral("lea"), "2026-03-23 09:00+01", {0, 0, -1, 0}, {2, 0, 0, 0}, -1);
+    scored(QStringLiteral("lea"), "2026-03-24 09:00+01", {32767, -32768, 0, 0}, {0, 0, 0, 32767}, -32768);
+    scored(QStringLiteral("lea"), "2026-03-25 09:00+01", {0, 0, -1, 0}, {1, 0, 0, 0}, -1);
+    scored(QStringLiteral("mia"), "2026-03-26 09:00+01", {-5, -5, -5, -5}, {-1, 0, 0, 0}, -20);
+    scored(QStringLiteral("mia"), "2026-03-27 09:00+01", {0, -32768, 0, 0}, {-32768, -32768, -32768, -32768}, 32767);
     QVERIFY(school::seedSchool(server::socketFolder(), QStringLiteral("class_figures"), figures));
 
     const auto settings = school::testSettings(server::socketFolder(), QStringLiteral("class_figures"));
     const QString teacher = f + QStringLiteral("fischer");
     const ClassReading reading = connectAndReadClass(settings.settings, teacher, {}, QStringLiteral("8f"), school::exampleNow());
     QCOMPARE(reading.problem, ReadProblem::None);
-    QCOMPARE(reading.pupils.size(), std::size_t(5));
+    QCOMPARE(reading.pupils.size(), std::size_t(7));
+    std::vector<PupilFigures> fromEntries;
     for (const PupilFigures& fromServer : reading.pupils) {
         const PupilReading entries =
             connectAndReadPupil(settings.settings, teacher, {}, fromServer.login, fromServer.displayName);
@@ -655,7 +676,13 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
         QVERIFY2(fromServer.trendPercentages == here.trendPercentages, qPrintable(fromServer.login));
         QCOMPARE(fromServer.recentRight, here.recentRight);
         QCOMPARE(fromServer.recentWrong, here.recentWrong);
+        fromEntries.push_back(here);
     }
+    // The class's sentence of its weakest kind, which negative counts once turned into "inf %".
+    const ClassSummary summary = summarizeClass(QStringLiteral("8f"), reading.pupils, school::exampleNow());
+    QCOMPARE(summary.weakestKindSentence,
+             summarizeClass(QStringLiteral("8f"), fromEntries, school::exampleNow()).weakestKindSentence);
+    QVERIFY2(!summary.weakestKindSentence.contains(QLatin1String("inf")), qPrintable(summary.weakestKindSentence));
     QCOMPARE(reading.pupils[0].entryCount, 13);
     QCOMPARE(reading.pupils[0].recentCount, 10);
     QCOMPARE(reading.pupils[0].trendPercentages.size(), std::size_t(8));
@@ -663,7 +690,7 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
     // As the teacher sees it.
     const auto window = openAs(teacher, settings);
     const QList<QStringList> rows = tableTexts(*window);
-    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.size(), 7);
     QCOMPARE(rows[1].mid(AverageColumn, 2), (QStringList{QStringLiteral("75,0 %"), QStringLiteral("gut-")}));
     QCOMPARE(rows[2].mid(EntriesColumn, 3), (QStringList{QStringLiteral("1"), QStringLiteral("–"), QStringLiteral("–")}));
     QCOMPARE(rows[4].mid(EntriesColumn, 3),

@@ -4,6 +4,7 @@
 #include "classimport.h"
 #include "classlist.h"
 #include "desktopidentity.h"
+#include "grade.h"
 #include "logindialog.h"
 #include "memoryqueue.h"
 #include "programfont.h"
@@ -85,8 +86,10 @@ QueuedEntry makeEntry(int number)
     queued.entry.result.right = {number, 2, 3, 4};
     queued.entry.result.wrong = {1, 0, 2, 0};
     queued.entry.result.total = number + 9;
-    queued.entry.result.percentage = 75.0;
-    queued.entry.result.grade = QStringLiteral("gut-");
+    // Graded as the scoreboard grades, which the server checks.
+    queued.entry.result.percentage = quimbel::scoreboard::scorePercentage(
+        queued.entry.result.total, quimbel::scoreboard::answerCount(queued.entry.result.total, queued.entry.result.wrong));
+    queued.entry.result.grade = quimbel::scoreboard::gradeText(queued.entry.result.percentage);
     return queued;
 }
 

@@ -6,6 +6,7 @@
 // server once, under its pupil, readable by that pupil's teacher and by nobody else.
 #include "classimport.h"
 #include "classlist.h"
+#include "grade.h"
 #include "historyoutbox.h"
 #include "historytestdata.h"
 #include "historystore.h"
@@ -111,7 +112,7 @@ public:
         entry.result.wrong = {1, 0, 0, 0};
         entry.result.total = right + 1;
         entry.result.percentage = 100.0 * (right + 1) / (right + 2);
-        entry.result.grade = QStringLiteral("gut");
+        entry.result.grade = quimbel::scoreboard::gradeText(entry.result.percentage);
         if (quimbel::history::HistoryStore(home_.path()).add(entry).status != quimbel::history::StoreStatus::Done)
             return false;
         uploader_->uploadNow();

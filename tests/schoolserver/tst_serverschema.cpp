@@ -4,17 +4,23 @@
 #include "classimport.h"
 #include "classlist.h"
 #include "classquery.h"
+#include "grade.h"
+#include "pqsocket.h"
 #include "schemamigration.h"
 #include "testserver.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -196,6 +202,26 @@ QStringList uploadAs(const QString& pupil, const QString& id = QStringLiteral("g
     return {QStringLiteral("SET SESSION AUTHORIZATION %1").arg(pupil), insert, QStringLiteral("RESET SESSION AUTHORIZATION")};
 }
 
+// An entry of Anna's (`values` from right_1 to grade, saved at `savedAt`), then what Frau Albers
+// reads with `read`: both in a superuser's transaction, each as that login.
+QStringList pupilThenTeacher(const QString& values, const QString& read, const QString& savedAt = QStringLiteral("now()"))
+{
+    return {QStringLiteral("SET SESSION AUTHORIZATION schema_anna"),
+            QStringLiteral("INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+                           "wrong_3, wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), %1, %2)")
+                .arg(savedAt, values),
+            QStringLiteral("RESET SESSION AUTHORIZATION"), QStringLiteral("SET SESSION AUTHORIZATION schema_albers"), read};
+}
+
+// Far more entries in one statement than a day allows.
+QString overQuotaInsert()
+{
+    return QStringLiteral("INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+                          "wrong_3, wrong_4, total, percentage, grade) SELECT gen_random_uuid(), now(), 1, 0, 0, 0, 0, 0, "
+                          "0, 0, 1, 100, 'sehr gut' FROM generate_series(1, %1)")
+        .arg(dailyEntryLimit * 50);
+}
+
 } // namespace
 
 class ServerSchemaTest : public QObject {
@@ -212,15 +238,21 @@ private slots:
     void attacks();
     void serverChecksEntries_data();
     void serverChecksEntries();
+    void entriesScoreAsTheScoreboard_data();
+    void entriesScoreAsTheScoreboard();
+    void futureMomentsAreTheServers_data();
+    void futureMomentsAreTheServers();
     void sameEntryTwiceIsKeptOnce();
     void nobodyTakesAnotherPupilsId();
     void dailyLimitIsItsOwnRefusal();
+    void dailyLimitRefusesBeforeWriting();
     void loginsHaveAConnectionLimit();
     void otherSessionsStayHidden();
     void withheldWhateverTheVersionHas_data();
     void withheldWhateverTheVersionHas();
     void explainShowsNoOtherRows();
     void figuresLeaveOutWhatIsDatedAfterTheReading();
+    void entriesOfAnotherClassCostNothing();
     void entryCountsFollowEveryChange_data();
     void entryCountsFollowEveryChange();
     void entryCountsHoldWhenSessionsMeet_data();
@@ -229,6 +261,7 @@ private slots:
 
     void schemaTwoKeepsEveryEntry();
     void schemaThreeGivesEveryEntryItsClass();
+    void schemaFiveKeepsEveryEntryAndReadsTheClass();
     void idleTransactionDoesNotHoldUpMigration();
 };
 
@@ -432,9 +465,9 @@ void ServerSchemaTest::safeguardsAreInPlace()
         "AND (rolsuper OR rolbypassrls OR rolcreaterole OR rolcreatedb OR rolcanlogin)")));
     QVERIFY2(!query.next(), qPrintable(query.value(0).toString()));
 
-    // The teacher's queries find a pupil's entries through an index.
+    // The teacher's queries find a pupil's entries of a class through an index.
     QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_indexes WHERE schemaname = 'quimbel' "
-                                      "AND tablename = 'entries' AND indexdef LIKE '%(pupil, saved_at)%'")));
+                                      "AND tablename = 'entries' AND indexdef LIKE '%(made_in_class, pupil, saved_at, id)%'")));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toInt(), 1);
     connection.close();
@@ -507,6 +540,47 @@ void ServerSchemaTest::attacks_data()
         << QStringLiteral("schema_fritz") << QStringList{entryInsert()} << false << 1;
     QTest::addRow("pupil sets the arrival time")
         << anna << QStringList{entryInsert(QStringLiteral(", received_at"), QStringLiteral(", now()"))} << true << 0;
+    // A pupil's own rows can neither make the teacher's figures fail nor steer them: an entry's
+    // percentage and grade are the scoreboard's for its counts, negative counts add nothing to the
+    // class's answers, a moment ahead of the server's is the server's, and the daily limit stops a
+    // statement before it has filled the disk.
+    QTest::addRow("pupil blinds the class with a percentage beyond every sum")
+        << anna << QStringList{QStringLiteral(
+               "INSERT INTO quimbel.entries (id,saved_at,right_1,right_2,right_3,right_4,wrong_1,wrong_2,wrong_3,wrong_4,"
+               "total,percentage,grade) VALUES (gen_random_uuid(),now(),0,0,0,0,0,0,0,0,1,1e308,'gut'),"
+               "(gen_random_uuid(),now(),0,0,0,0,0,0,0,0,1,1e308,'gut');")}
+        << true << 0;
+    QTest::addRow("pupil gives an entry a grade its counts do not earn")
+        << anna << QStringList{QStringLiteral(
+               "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, wrong_3, "
+               "wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), now(), 1, 2, 3, 4, 0, 0, 0, 0, 10, 100, 'gut')")}
+        << true << 0;
+    QTest::addRow("pupil steers the class's answers with a negative count")
+        << server::superuser
+        << pupilThenTeacher(QStringLiteral("0, -11, 0, 0, 0, 1, 0, 0, 0, 0, 'ungenügend'"),
+                            QStringLiteral("SELECT right_2 FROM quimbel.class_figures('7a', 0, 9000000000000) "
+                                           "WHERE login = 'schema_anna'"))
+        << false << 2;
+    QTest::addRow("pupil dates an entry into tomorrow")
+        << server::superuser
+        << pupilThenTeacher(QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut'"),
+                            QStringLiteral("SELECT count(*) FROM quimbel.class_figures('7a', 0, 9000000000000) "
+                                           "WHERE login = 'schema_anna' AND last_saved_ms > "
+                                           "(extract(epoch FROM now() + interval '5 minutes') * 1000)::bigint"),
+                            QStringLiteral("now() + interval '23 hours'"))
+        << false << 0;
+    // What a refused statement left behind: the table's pages do not shrink when it rolls back.
+    QTest::addRow("pupil fills the disk past the daily limit")
+        << server::superuser
+        << QStringList{QStringLiteral("CREATE TEMPORARY TABLE size_before AS "
+                                      "SELECT pg_catalog.pg_total_relation_size('quimbel.entries') AS bytes"),
+                       QStringLiteral("SET SESSION AUTHORIZATION schema_anna"),
+                       QStringLiteral("DO $fill$ BEGIN %1; EXCEPTION WHEN SQLSTATE 'Q8001' THEN NULL; END $fill$")
+                           .arg(overQuotaInsert()),
+                       QStringLiteral("RESET SESSION AUTHORIZATION"),
+                       QStringLiteral("SELECT (pg_catalog.pg_total_relation_size('quimbel.entries') - bytes < %1)::integer "
+                                      "FROM size_before").arg(dailyEntryLimit * 1024)}
+        << false << 1;
     QTest::addRow("pupil updates an own entry")
         << anna << QStringList{QStringLiteral("UPDATE quimbel.entries SET grade = 'sehr gut'")} << true << 0;
     QTest::addRow("pupil moves an entry to another pupil")
@@ -749,24 +823,34 @@ void ServerSchemaTest::serverChecksEntries_data()
 
     const QString anna = QStringLiteral("schema_anna");
     const QString now = QStringLiteral("now()");
-    QTest::addRow("a whole entry") << anna << now << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 10, 27.5, 'mangelhaft-'") << false;
-    QTest::addRow("no grade yet") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ''") << false;
+    // 10 points over 36 answers: the percentage as the scoreboard computes it, to the last bit.
+    const QString wholeEntry = QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 10, %1, 'mangelhaft-'").arg(1000.0 / 36, 0, 'g', 17);
+    QTest::addRow("a whole entry") << anna << now << wholeEntry << false;
+    // The scoreboard grades before it saves, and its percentage and grade follow from the counts.
+    QTest::addRow("no grade yet") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ''") << true;
+    QTest::addRow("an empty board graded") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'ungenügend'") << false;
     QTest::addRow("full marks") << anna << now << QStringLiteral("9, 0, 0, 0, 0, 0, 0, 0, 9, 100, 'sehr gut'") << false;
+    QTest::addRow("a whole entry rounded") << anna << now << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 10, 27.78, 'mangelhaft-'") << true;
     // Everything the scoreboard can record: its counts are 16-bit, and the slope check's sign
-    // penalty takes a right answer away, down to a total of -1 and -100 %.
+    // penalty takes a right answer away, down to a total of -1, which over -1 answers is 100 %.
     QTest::addRow("the sign penalty's entry")
-        << anna << now << QStringLiteral("0, 0, -1, 0, 0, 0, 0, 0, -1, -100, 'ungenügend'") << false;
+        << anna << now << QStringLiteral("0, 0, -1, 0, 0, 0, 0, 0, -1, 100, 'sehr gut'") << false;
+    QTest::addRow("the sign penalty's entry at minus 100 per cent")
+        << anna << now << QStringLiteral("0, 0, -1, 0, 0, 0, 0, 0, -1, -100, 'ungenügend'") << true;
     QTest::addRow("negative right count") << anna << now << QStringLiteral("-1, 2, 3, 4, 0, 0, 0, 0, 10, 100, 'sehr gut'") << false;
-    QTest::addRow("negative wrong count") << anna << now << QStringLiteral("1, 2, 3, 4, 0, 0, 0, -5, 10, 50, 'ausreichend'") << false;
-    QTest::addRow("negative total") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 'ungenügend'") << false;
+    QTest::addRow("negative wrong count") << anna << now << QStringLiteral("1, 2, 3, 4, 0, 0, 0, -5, 10, 200, 'sehr gut'") << false;
+    QTest::addRow("negative total") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, -1, 100, 'sehr gut'") << false;
+    QTest::addRow("negative total over one answer")
+        << anna << now << QStringLiteral("0, 0, 0, 0, 2, 0, 0, 0, -1, -100, 'ungenügend'") << false;
     QTest::addRow("counts at the 16-bit ends")
-        << anna << now << QStringLiteral("32767, -32768, 0, 0, 0, 0, 0, 32767, -32768, 0, ''") << false;
+        << anna << now << QStringLiteral("32767, -32768, 0, 0, 0, 0, 0, 32767, -32768, 3276800, 'sehr gut'") << false;
     QTest::addRow("right count beyond 16 bits") << anna << now << QStringLiteral("32768, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut'") << true;
     QTest::addRow("wrong count below 16 bits") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, -32769, 1, 0, ''") << true;
     QTest::addRow("total beyond 16 bits") << anna << now << QStringLiteral("0, 0, 0, 0, 0, 0, 0, 0, 40000, 0, ''") << true;
-    QTest::addRow("percentage above 100") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100.5, 'sehr gut'") << false;
-    QTest::addRow("negative percentage") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, -0.1, 'ungenügend'") << false;
-    QTest::addRow("huge finite percentage") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, -1e300, ''") << false;
+    QTest::addRow("percentage above 100") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100.5, 'sehr gut'") << true;
+    QTest::addRow("negative percentage") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, -0.1, 'ungenügend'") << true;
+    QTest::addRow("huge finite percentage") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, -1e300, ''") << true;
+    QTest::addRow("grade of another percentage") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'gut'") << true;
     QTest::addRow("percentage not a number") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 'NaN', 'gut'") << true;
     QTest::addRow("percentage infinite") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 'Infinity', 'gut'") << true;
     QTest::addRow("percentage minus infinite")
@@ -774,19 +858,19 @@ void ServerSchemaTest::serverChecksEntries_data()
     QTest::addRow("unknown grade") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut+'") << true;
     QTest::addRow("grade in other spelling") << anna << now << QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 'ungenuegend'") << true;
 
-    // The moment of saving lies between 2000 and a day after the entry's arrival.
+    // The moment of saving lies after 2000; one ahead of the server's clock is taken as the
+    // server's moment (see futureMomentsAreTheServers), never refused.
     const QString entry = QStringLiteral("1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut'");
     QTest::addRow("saved on the first day of 2000") << anna << QStringLiteral("'2000-01-01 00:00:00+00'") << entry << false;
     QTest::addRow("saved before 2000") << anna << QStringLiteral("'1999-12-31 23:59:59+00'") << entry << true;
     QTest::addRow("saved a little ahead") << anna << QStringLiteral("now() + interval '23 hours'") << entry << false;
-    QTest::addRow("saved more than a day ahead") << anna << QStringLiteral("now() + interval '1 day 1 minute'") << entry << true;
-    QTest::addRow("saved at infinity") << anna << QStringLiteral("'infinity'") << entry << true;
+    QTest::addRow("saved more than a day ahead") << anna << QStringLiteral("now() + interval '1 day 1 minute'") << entry << false;
+    QTest::addRow("saved at infinity") << anna << QStringLiteral("'infinity'") << entry << false;
     QTest::addRow("saved at minus infinity") << anna << QStringLiteral("'-infinity'") << entry << true;
-    QTest::addRow("saved in the year 9999") << anna << QStringLiteral("'9999-12-31 00:00:00+00'") << entry << true;
+    QTest::addRow("saved in the year 9999") << anna << QStringLiteral("'9999-12-31 00:00:00+00'") << entry << false;
 
     // A login of the pupils' group the class lists do not know: its entries have no pupil row.
-    QTest::addRow("unknown pupil") << QStringLiteral("schema_unlisted") << now
-                                   << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 10, 27.5, 'mangelhaft-'") << true;
+    QTest::addRow("unknown pupil") << QStringLiteral("schema_unlisted") << now << wholeEntry << true;
 }
 
 void ServerSchemaTest::serverChecksEntries()
@@ -802,6 +886,141 @@ void ServerSchemaTest::serverChecksEntries()
     QVERIFY2(result.refused == refused, qPrintable(result.error.isEmpty() ? QStringLiteral("allowed") : result.error));
     if (refused)
         QVERIFY2(refusedByRule(result), qPrintable(result.state + QLatin1Char(' ') + result.error));
+}
+
+void ServerSchemaTest::entriesScoreAsTheScoreboard_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QList<int>>("wrong");
+
+    QTest::addRow("no answers") << 0 << QList<int>{0, 0, 0, 0};
+    QTest::addRow("3 right, 1 wrong") << 3 << QList<int>{1, 0, 0, 0};
+    QTest::addRow("2 right, 1 wrong") << 2 << QList<int>{0, 1, 0, 0};
+    QTest::addRow("a third") << 1 << QList<int>{0, 0, 1, 1};
+    QTest::addRow("10 over 36") << 10 << QList<int>{5, 6, 7, 8};
+    QTest::addRow("a seventh") << 1 << QList<int>{2, 2, 1, 1};
+    // Every threshold met exactly, and just missed.
+    QTest::addRow("exactly 20") << 1 << QList<int>{4, 0, 0, 0};
+    QTest::addRow("19.99") << 1999 << QList<int>{8001, 0, 0, 0};
+    QTest::addRow("exactly 28") << 7 << QList<int>{18, 0, 0, 0};
+    QTest::addRow("exactly 36") << 9 << QList<int>{0, 16, 0, 0};
+    QTest::addRow("exactly 45") << 9 << QList<int>{0, 0, 11, 0};
+    QTest::addRow("exactly 50") << 1 << QList<int>{0, 0, 0, 1};
+    QTest::addRow("exactly 55") << 11 << QList<int>{9, 0, 0, 0};
+    QTest::addRow("exactly 60") << 3 << QList<int>{2, 0, 0, 0};
+    QTest::addRow("exactly 65") << 13 << QList<int>{7, 0, 0, 0};
+    QTest::addRow("exactly 70") << 7 << QList<int>{3, 0, 0, 0};
+    QTest::addRow("exactly 75") << 3 << QList<int>{0, 0, 0, 1};
+    QTest::addRow("exactly 80") << 4 << QList<int>{1, 0, 0, 0};
+    QTest::addRow("exactly 85") << 17 << QList<int>{3, 0, 0, 0};
+    QTest::addRow("exactly 90") << 9 << QList<int>{1, 0, 0, 0};
+    QTest::addRow("94.99") << 9499 << QList<int>{501, 0, 0, 0};
+    QTest::addRow("exactly 95") << 19 << QList<int>{1, 0, 0, 0};
+    QTest::addRow("only right answers") << 9 << QList<int>{0, 0, 0, 0};
+    QTest::addRow("only wrong answers") << 0 << QList<int>{1, 2, 3, 4};
+    // The sign penalty and counts a pupil may write by hand, as long as they fit 16 bits.
+    QTest::addRow("total of -1") << -1 << QList<int>{0, 0, 0, 0};
+    QTest::addRow("total of -1 with one wrong answer") << -1 << QList<int>{1, 0, 0, 0};
+    QTest::addRow("total of -1 over one answer") << -1 << QList<int>{2, 0, 0, 0};
+    QTest::addRow("no point over negative answers") << 0 << QList<int>{-1, 0, 0, 0};
+    QTest::addRow("more than 100") << 5 << QList<int>{0, 0, -3, 0};
+    QTest::addRow("16-bit ends, one answer less than none") << -32768 << QList<int>{32767, 0, 0, 0};
+    QTest::addRow("16-bit lowest everywhere") << -32768 << QList<int>{-32768, -32768, -32768, -32768};
+    QTest::addRow("16-bit highest everywhere") << 32767 << QList<int>{32767, 32767, 32767, 32767};
+    QTest::addRow("16-bit highest over lowest") << 32767 << QList<int>{-32768, -32768, -32768, -32768};
+    // Older rows may hold any 32-bit count: the teachers' figures wrap them as the scoreboard does.
+    QTest::addRow("hundredfold beyond 32 bits") << 2147483647 << QList<int>{0, 0, 0, 0};
+    QTest::addRow("answers beyond 32 bits") << 2147483647 << QList<int>{1, 0, 0, 0};
+    QTest::addRow("answers wrapping to none") << 2147483647 << QList<int>{2147483647, 2, 0, 0};
+    QTest::addRow("lowest 32-bit total") << -2147483647 - 1 << QList<int>{0, 0, 0, 1};
+}
+
+// The server's checks and the teachers' figures give an entry the percentage and grade the
+// scoreboard gives it, to the last bit; a bit off, or another grade, is refused.
+void ServerSchemaTest::entriesScoreAsTheScoreboard()
+{
+    QFETCH(int, total);
+    QFETCH(QList<int>, wrong);
+
+    const std::array<qint32, 4> wrongCounts{wrong[0], wrong[1], wrong[2], wrong[3]};
+    const double percentage = quimbel::scoreboard::scorePercentage(total, quimbel::scoreboard::answerCount(total, wrongCounts));
+    const QString grade = quimbel::scoreboard::gradeText(percentage);
+    const QString counts = QStringLiteral("%1, %2, %3, %4, %5").arg(total).arg(wrong[0]).arg(wrong[1]).arg(wrong[2]).arg(wrong[3]);
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("scored"), server::superuser, database);
+        QSqlQuery query(admin);
+        QVERIFY(query.exec(QStringLiteral("SELECT quimbel.scored_percentage(%1)").arg(counts)) && query.next());
+        const double figured = query.value(0).toDouble();
+        QVERIFY2(figured == percentage && std::signbit(figured) == std::signbit(percentage),
+                 qPrintable(QStringLiteral("%1 against %2").arg(figured, 0, 'g', 17).arg(percentage, 0, 'g', 17)));
+        query.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("scored"));
+
+    const auto fits = [](int count) { return count >= -32768 && count <= 32767; };
+    if (!fits(total) || !std::ranges::all_of(wrong, fits))
+        return;
+    const auto insert = [&](double stored, const QString& storedGrade) {
+        return QStringLiteral("INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, "
+                              "wrong_2, wrong_3, wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), now(), "
+                              "0, 0, 0, 0, %2, %3, %4, %5, %1, %6, '%7')")
+            .arg(total).arg(wrong[0]).arg(wrong[1]).arg(wrong[2]).arg(wrong[3])
+            .arg(stored, 0, 'g', 17).arg(storedGrade);
+    };
+    const QString anna = QStringLiteral("schema_anna");
+    const Attempt scored = attempt(anna, QStringList{insert(percentage, grade)});
+    QVERIFY2(!scored.refused, qPrintable(scored.error));
+    for (const double near : {std::nextafter(percentage, std::numeric_limits<double>::infinity()),
+                              std::nextafter(percentage, -std::numeric_limits<double>::infinity())}) {
+        const Attempt off = attempt(anna, QStringList{insert(near, quimbel::scoreboard::gradeText(near))});
+        QVERIFY2(off.refused && off.state == QLatin1String("23514"), qPrintable(QString::number(near, 'g', 17) + off.error));
+    }
+    const QString otherGrade = grade == QStringLiteral("ungenügend") ? QStringLiteral("mangelhaft-") : QStringLiteral("ungenügend");
+    const Attempt graded = attempt(anna, QStringList{insert(percentage, otherGrade)});
+    QVERIFY2(graded.refused && graded.state == QLatin1String("23514"), qPrintable(graded.error));
+}
+
+void ServerSchemaTest::futureMomentsAreTheServers_data()
+{
+    QTest::addColumn<QString>("savedAt");
+    QTest::addColumn<bool>("asThePupil");
+    QTest::addColumn<bool>("kept");
+
+    QTest::addRow("an hour ago") << QStringLiteral("now() - interval '1 hour'") << true << true;
+    QTest::addRow("four minutes ahead") << QStringLiteral("now() + interval '4 minutes'") << true << true;
+    QTest::addRow("five minutes ahead") << QStringLiteral("now() + interval '5 minutes'") << true << true;
+    QTest::addRow("five minutes and a moment ahead")
+        << QStringLiteral("now() + interval '5 minutes 1 millisecond'") << true << false;
+    QTest::addRow("23 hours ahead") << QStringLiteral("now() + interval '23 hours'") << true << false;
+    QTest::addRow("a year ahead") << QStringLiteral("now() + interval '1 year'") << true << false;
+    QTest::addRow("at infinity") << QStringLiteral("'infinity'::timestamptz") << true << false;
+    // An administrator restoring entries keeps their moments, as far as the checks allow.
+    QTest::addRow("restored 23 hours ahead") << QStringLiteral("now() + interval '23 hours'") << false << true;
+}
+
+// A trainer's clock ahead of the server's dates no entry into the days to come: the server takes
+// its own moment instead, and never refuses the entry for it.
+void ServerSchemaTest::futureMomentsAreTheServers()
+{
+    QFETCH(QString, savedAt);
+    QFETCH(bool, asThePupil);
+    QFETCH(bool, kept);
+
+    const QString insert = asThePupil
+        ? QStringLiteral("INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
+                         "wrong_3, wrong_4, total, percentage, grade) VALUES ('7e1d3c4b-5a69-4f80-9b2c-d3e4f5a6b7c8', %1, "
+                         "1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut')")
+        : QStringLiteral("INSERT INTO quimbel.entries (id, pupil, saved_at, right_1, right_2, right_3, right_4, wrong_1, "
+                         "wrong_2, wrong_3, wrong_4, total, percentage, grade) VALUES ('7e1d3c4b-5a69-4f80-9b2c-d3e4f5a6b7c8', "
+                         "'schema_anna', %1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut')");
+    const Attempt stored = attempt(server::superuser, {
+        QStringLiteral("SET SESSION AUTHORIZATION %1").arg(asThePupil ? QStringLiteral("schema_anna") : server::superuser),
+        insert.arg(savedAt), QStringLiteral("RESET SESSION AUTHORIZATION"),
+        QStringLiteral("SELECT count(*) FROM quimbel.entries WHERE id = '7e1d3c4b-5a69-4f80-9b2c-d3e4f5a6b7c8' "
+                       "AND saved_at = %1").arg(kept ? savedAt : QStringLiteral("now()"))});
+    QVERIFY2(!stored.refused, qPrintable(stored.error));
+    QCOMPARE(stored.value, 1);
 }
 
 void ServerSchemaTest::sameEntryTwiceIsKeptOnce()
@@ -901,6 +1120,47 @@ void ServerSchemaTest::dailyLimitIsItsOwnRefusal()
         "wrong_3, wrong_4, total, percentage, grade) SELECT gen_random_uuid(), 'schema_anna', now(), 1, 0, 0, 0, 0, "
         "0, 0, 0, 1, 100, 'sehr gut' FROM generate_series(1, %1)").arg(dailyEntryLimit + 1)});
     QVERIFY2(!restore.refused, qPrintable(restore.error));
+}
+
+// A statement far over the day's limit is refused before it has written more than the day still
+// allowed: the table and the write-ahead log grow by what a day's entries take, not by the
+// statement's. The log is the whole server's, so other tests' writes meanwhile add to it.
+void ServerSchemaTest::dailyLimitRefusesBeforeWriting()
+{
+    const QString school = QStringLiteral("schema_quota");
+    QVERIFY(makeSchool(school));
+    QVERIFY(server::runAsSuperuser(school, {QStringLiteral("CHECKPOINT")}));
+    QSqlDatabase admin = server::openConnection(QStringLiteral("quota_admin"), server::superuser, school);
+    QSqlQuery measure(admin);
+    const QString growth = QStringLiteral("SELECT pg_catalog.pg_total_relation_size('quimbel.entries'), "
+                                          "pg_catalog.pg_current_wal_lsn()::text");
+    QVERIFY(measure.exec(growth) && measure.next());
+    const qint64 sizeBefore = measure.value(0).toLongLong();
+    const QString walBefore = measure.value(1).toString();
+
+    QString state;
+    {
+        QSqlDatabase pupil = server::openConnection(QStringLiteral("quota_pupil"), QStringLiteral("schema_anna"), school);
+        QSqlQuery query(pupil);
+        QVERIFY(!query.exec(overQuotaInsert()));
+        state = query.lastError().nativeErrorCode();
+        pupil.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("quota_pupil"));
+    QCOMPARE(state, QStringLiteral("Q8001"));
+
+    QVERIFY(measure.exec(growth) && measure.next());
+    const qint64 grown = measure.value(0).toLongLong() - sizeBefore;
+    const QString walAfter = measure.value(1).toString();
+    QVERIFY(measure.exec(QStringLiteral("SELECT pg_catalog.pg_wal_lsn_diff('%1', '%2')::bigint").arg(walAfter, walBefore))
+            && measure.next());
+    const qint64 logged = measure.value(0).toLongLong();
+    qInfo("a refused statement of %d entries: the table grew by %lld bytes, %lld bytes of log written",
+          dailyEntryLimit * 50, grown, logged);
+    QVERIFY2(grown < qint64(dailyEntryLimit) * 1024, qPrintable(QString::number(grown)));
+    QVERIFY2(logged < qint64(dailyEntryLimit) * 4096, qPrintable(QString::number(logged)));
+    measure.finish();
+    admin.close();
 }
 
 void ServerSchemaTest::loginsHaveAConnectionLimit()
@@ -1051,14 +1311,15 @@ void ServerSchemaTest::explainShowsNoOtherRows()
 
 void ServerSchemaTest::figuresLeaveOutWhatIsDatedAfterTheReading()
 {
-    // Dora practises with a clock two hours ahead; Frau Albers reads at the server's present.
+    // Dora practises with a clock four minutes ahead, which the server keeps as it is; Frau Albers
+    // reads at the server's present.
     QVERIFY(server::runAsSuperuser(database, {QStringLiteral("INSERT INTO quimbel.pupils VALUES ('schema_dora', '7a', 'Dora Dietz')")}));
     {
         QSqlDatabase connection = server::openConnection(QStringLiteral("ahead"), QStringLiteral("schema_dora"), database);
         QSqlQuery query(connection);
         QVERIFY2(query.exec(QStringLiteral(
                      "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
-                     "wrong_3, wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), now() + interval '2 hours', "
+                     "wrong_3, wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), now() + interval '4 minutes', "
                      "1, 0, 0, 0, 1, 0, 0, 0, 1, 50, 'ausreichend')")),
                  qPrintable(query.lastError().text()));
         connection.close();
@@ -1075,6 +1336,68 @@ void ServerSchemaTest::figuresLeaveOutWhatIsDatedAfterTheReading()
     QCOMPARE(later.value, 101);
     QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DELETE FROM quimbel.entries WHERE pupil = 'schema_dora'"),
                                               QStringLiteral("DELETE FROM quimbel.pupils WHERE login = 'schema_dora'")}));
+}
+
+// Cem moved from 7b to 7a with many entries made in 7b, which Frau Albers may not read: her class
+// figures reach his entries of 7a through the index on the class they were made in and never walk
+// the others. The plan inside the function, which EXPLAIN as the teacher does not show, comes from
+// auto_explain in a superuser's session that has become the teacher, sent back as notices.
+void ServerSchemaTest::entriesOfAnotherClassCostNothing()
+{
+    const QString school = QStringLiteral("schema_moved");
+    QVERIFY(makeSchool(school));
+    QVERIFY(server::runAsSuperuser(school, {
+        QStringLiteral("INSERT INTO quimbel.entries (id, pupil, made_in_class, saved_at, right_1, right_2, right_3, "
+                       "right_4, wrong_1, wrong_2, wrong_3, wrong_4, total, percentage, grade) SELECT gen_random_uuid(), "
+                       "'schema_cem', '7b', now() - n * interval '1 minute', 1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut' "
+                       "FROM generate_series(1, 20000) AS n"),
+        QStringLiteral("UPDATE quimbel.pupils SET class_name = '7a' WHERE login = 'schema_cem'"),
+        QStringLiteral("INSERT INTO quimbel.entries (id, pupil, made_in_class, saved_at, right_1, right_2, right_3, "
+                       "right_4, wrong_1, wrong_2, wrong_3, wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), "
+                       "'schema_cem', '7a', now() - interval '1 year', 1, 0, 0, 0, 1, 0, 0, 0, 1, 50, 'ausreichend')"),
+        QStringLiteral("VACUUM ANALYZE quimbel.entries")}));
+
+    QStringList notices;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("moved"), server::superuser, school);
+        using NoticeProcessor = void (*)(void*, const char*);
+        const auto setNoticeProcessor = reinterpret_cast<NoticeProcessor (*)(pg_conn*, NoticeProcessor, void*)>(
+            libpqFunction("PQsetNoticeProcessor"));
+        QVERIFY(setNoticeProcessor && pgConnection(connection));
+        setNoticeProcessor(pgConnection(connection),
+                           [](void* list, const char* message) {
+                               static_cast<QStringList*>(list)->append(QString::fromUtf8(message));
+                           },
+                           &notices);
+        QSqlQuery query(connection);
+        for (const QString& statement : {QStringLiteral("LOAD 'auto_explain'"), QStringLiteral("SET auto_explain.log_min_duration = 0"),
+                                         QStringLiteral("SET auto_explain.log_nested_statements = on"),
+                                         QStringLiteral("SET auto_explain.log_analyze = on"),
+                                         QStringLiteral("SET auto_explain.log_timing = off"),
+                                         QStringLiteral("SET auto_explain.log_level = notice"),
+                                         QStringLiteral("SET client_min_messages = notice"),
+                                         QStringLiteral("SET SESSION AUTHORIZATION schema_albers")})
+            QVERIFY2(query.exec(statement), qPrintable(statement + QLatin1Char(' ') + query.lastError().text()));
+        QVERIFY(query.exec(QStringLiteral("SELECT entry_count, percentages::text FROM quimbel.class_figures('7a', 0, "
+                                          "9000000000000) WHERE login = 'schema_cem'")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+        QCOMPARE(query.value(1).toString(), QStringLiteral("{50}"));
+        query.finish();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("moved"));
+
+    const QString plan = notices.join(QLatin1Char('\n'));
+    QVERIFY2(plan.contains(QLatin1String("class_figures")), qPrintable(plan));
+    // The trend: the last entries of each of the teacher's classes, newest first, from the index.
+    QVERIFY2(plan.contains(QLatin1String("Index Only Scan Backward using entries_class_pupil_saved_at")), qPrintable(plan));
+    // Nothing read and thrown away by the thousand.
+    static const QRegularExpression removed(QStringLiteral("Rows Removed by Filter: (\\d+)"));
+    for (const QRegularExpressionMatch& match : removed.globalMatch(plan))
+        QVERIFY2(match.captured(1).toInt() < 100, qPrintable(plan));
+    QVERIFY2(!plan.contains(QLatin1String("Seq Scan on quimbel.entries")) && !plan.contains(QLatin1String("Seq Scan on entries")),
+             qPrintable(plan));
 }
 
 void ServerSchemaTest::entryCountsFollowEveryChange_data()
@@ -1399,6 +1722,80 @@ void ServerSchemaTest::schemaThreeGivesEveryEntryItsClass()
     QVERIFY(server::runAsSuperuser(old, {QStringLiteral("DO $check$ BEGIN IF (SELECT count(*) FROM quimbel.entries "
                                                         "WHERE pupil = 'schema_ben' AND made_in_class = '7b') <> 2 THEN "
                                                         "RAISE EXCEPTION 'class not noted'; END IF; END $check$")}));
+}
+
+void ServerSchemaTest::schemaFiveKeepsEveryEntryAndReadsTheClass()
+{
+    // A school on schema 5 where a pupil stored rows no scoreboard makes, as schema 5 allowed.
+    const QString old = QStringLiteral("schema_from_five");
+    QVERIFY(makeSchool(old, 5));
+    const std::vector<std::pair<QString, QString>> stored{
+        {QStringLiteral("schema_anna"),
+         QStringLiteral("(gen_random_uuid(),now(),0,0,0,0,0,0,0,0,1,1e308,'gut'),(gen_random_uuid(),now(),0,0,0,0,0,0,0,0,1,1e308,'gut')")},
+        {QStringLiteral("schema_ben"), QStringLiteral("(gen_random_uuid(), now(), 0, -11, 0, 0, 0, 1, 0, 0, 0, 0, 'ungenügend')")},
+        {QStringLiteral("schema_ben"), QStringLiteral("(gen_random_uuid(), now(), 1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut')")},
+    };
+    for (const auto& [pupil, values] : stored) {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("old"), pupil, old);
+        QSqlQuery query(connection);
+        QVERIFY2(query.exec(QStringLiteral("INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, "
+                                           "wrong_1, wrong_2, wrong_3, wrong_4, total, percentage, grade) VALUES %1")
+                                .arg(values)),
+                 qPrintable(query.lastError().text()));
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    namespace classview = quimbel::classview;
+    const auto readAsAlbers = [&old] {
+        classview::ClassReading reading;
+        {
+            QSqlDatabase teacher = server::openConnection(QStringLiteral("teacher"), QStringLiteral("schema_albers"), old);
+            reading = classview::readClass(teacher, QStringLiteral("7a"), QDateTime::currentDateTimeUtc());
+            teacher.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
+        return reading;
+    };
+    // Schema 5 could not sum them up: the whole class stayed hidden from its teacher.
+    QCOMPARE(readAsAlbers().problem, classview::ReadProblem::DataError);
+
+    const QString everything = QStringLiteral(
+        "SELECT string_agg(e::text, '|' ORDER BY e.pupil, e.id) FROM quimbel.entries AS e");
+    QString before;
+    QString after;
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("update"), server::superuser, old);
+        QSqlQuery query(admin);
+        QVERIFY(query.exec(everything) && query.next());
+        before = query.value(0).toString();
+        const MigrationOutcome outcome = migrateSchema(admin);
+        QVERIFY2(outcome.status == MigrationStatus::Done, qPrintable(outcome.message));
+        QCOMPARE(outcome.fromVersion, 5);
+        QCOMPARE(outcome.toVersion, newestSchemaVersion());
+        QVERIFY(query.exec(everything) && query.next());
+        after = query.value(0).toString();
+        query.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("update"));
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(after, before);
+
+    // Every row is still there, and the class reads: Anna's made-up percentages count as what
+    // their counts give, Ben's negative count adds nothing.
+    const classview::ClassReading reading = readAsAlbers();
+    QCOMPARE(reading.problem, classview::ReadProblem::None);
+    QCOMPARE(reading.pupils.size(), std::size_t(2));
+    const classview::PupilFigures& anna = reading.pupils.at(0);
+    QCOMPARE(anna.entryCount, 2);
+    QCOMPARE(anna.recentCount, 2);
+    QCOMPARE(anna.recentSum, 200.0);
+    QCOMPARE(anna.trendPercentages, (std::vector<double>{100, 100}));
+    const classview::PupilFigures& ben = reading.pupils.at(1);
+    QCOMPARE(ben.entryCount, 2);
+    QCOMPARE(ben.recentRight, (std::array<qint64, 4>{1, 0, 0, 0}));
+    QCOMPARE(ben.recentWrong, (std::array<qint64, 4>{0, 1, 0, 0}));
 }
 
 void ServerSchemaTest::idleTransactionDoesNotHoldUpMigration()

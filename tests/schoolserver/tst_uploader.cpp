@@ -3,6 +3,7 @@
 
 #include "classimport.h"
 #include "classlist.h"
+#include "grade.h"
 #include "historyoutbox.h"
 #include "historystore.h"
 #include "memoryqueue.h"
@@ -33,6 +34,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
@@ -59,14 +61,26 @@ public:
     std::atomic<bool> loseNextDelete = false;
 };
 
-QueuedEntry makeEntry(int number, double percentage = 75.0, const QString& grade = QStringLiteral("gut-"))
+// An entry as the scoreboard grades it: its percentage and grade follow from the total and the
+// wrong counts, as the server checks.
+QueuedEntry makeEntry(int number, std::optional<qint32> total = std::nullopt)
 {
     QueuedEntry queued;
     queued.id = QUuid::createUuid();
     queued.entry.savedAt = QDateTime(QDate(2026, 3, 9), QTime(8, 15 + number % 40, 30), QTimeZone("Europe/Berlin"));
-    queued.entry.result.right = {number, 2, 3, 4};
-    queued.entry.result.wrong = {1, 0, 2, 0};
-    queued.entry.result.total = number + 9;
+    auto& result = queued.entry.result;
+    result.right = {number, 2, 3, 4};
+    result.wrong = {1, 0, 2, 0};
+    result.total = total.value_or(number + 9);
+    result.percentage = quimbel::scoreboard::scorePercentage(result.total, quimbel::scoreboard::answerCount(result.total, result.wrong));
+    result.grade = quimbel::scoreboard::gradeText(result.percentage);
+    return queued;
+}
+
+// An entry no scoreboard made: the server refuses it for good.
+QueuedEntry madeUpEntry(int number, double percentage, const QString& grade)
+{
+    QueuedEntry queued = makeEntry(number);
     queued.entry.result.percentage = percentage;
     queued.entry.result.grade = grade;
     return queued;
@@ -111,7 +125,7 @@ QString expectedRow(const QueuedEntry& queued, const QString& pupil)
              queued.entry.savedAt.toTimeZone(QTimeZone("Europe/Berlin")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
         .arg(result.right[0])
         .arg(result.total)
-        .arg(result.percentage)
+        .arg(QString::number(result.percentage, 'g', QLocale::FloatingPointShortest))
         .arg(result.grade);
 }
 
@@ -314,8 +328,8 @@ void UploaderTest::uploadsEachEntryOnce()
     QStringList expected;
     // More than one batch, and every grade text with its umlaut.
     for (int number = 0; number < 120; ++number) {
-        const QueuedEntry entry = makeEntry(number, number % 2 ? 0.0 : 100.0, number % 2 ? QStringLiteral("ungenügend")
-                                                                                         : QStringLiteral("sehr gut"));
+        // Every other one without a point: 0 %, "ungenügend".
+        const QueuedEntry entry = makeEntry(number, number % 2 ? std::optional<qint32>(0) : std::nullopt);
         queue->add(entry);
         expected.append(expectedRow(entry, QStringLiteral("upload_anna")));
     }
@@ -401,8 +415,8 @@ void UploaderTest::refusedEntriesAreParked()
 {
     const auto queue = std::make_shared<MemoryQueue>();
     const QueuedEntry good = makeEntry(1);
-    const QueuedEntry notFinite = makeEntry(2, std::numeric_limits<double>::infinity(), QStringLiteral("sehr gut"));
-    const QueuedEntry foreignGrade = makeEntry(3, 50.0, QStringLiteral("sehr gut+"));
+    const QueuedEntry notFinite = madeUpEntry(2, std::numeric_limits<double>::infinity(), QStringLiteral("sehr gut"));
+    const QueuedEntry foreignGrade = madeUpEntry(3, 50.0, QStringLiteral("sehr gut+"));
     const QueuedEntry alsoGood = makeEntry(4);
     for (const QueuedEntry& entry : {good, notFinite, foreignGrade, alsoGood})
         queue->add(entry);
