@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -87,6 +88,21 @@ int readThreads()
     return count;
 }
 
+bool asSuperuser(const QString& statement)
+{
+    bool done = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("superuser"));
+        admin.setHostName(folder);
+        admin.setDatabaseName(database);
+        admin.setUserName(QStringLiteral("postgres"));
+        done = admin.open() && QSqlQuery(admin).exec(statement);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("superuser"));
+    return done;
+}
+
 QLabel* label(const ClassViewWindow& window, const QString& name)
 {
     return window.findChild<QLabel*>(name);
@@ -112,6 +128,7 @@ private slots:
     void passwordAskedOnce();
     void refusedAfterAPassword_data();
     void refusedAfterAPassword();
+    void aFullLoginKeepsThePassword();
     void serverStoppedWhileOpen();
     void silentServerFreezesNothing();
     void stalledPupilHistoryEnds();
@@ -272,6 +289,46 @@ void ClassViewServerTest::refusedAfterAPassword()
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
     QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
     QVERIFY(!view->source().reading());
+}
+
+// A teacher's CONNECTION LIMIT, reached by a session elsewhere, is checked after the password: the
+// server is told as out of reach for now, and the password stays for the next read.
+void ClassViewServerTest::aFullLoginKeepsThePassword()
+{
+    QVERIFY(asSuperuser(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT 1").arg(albers)));
+    const auto unlimited = qScopeGuard([] { asSuperuser(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT -1").arg(albers)); });
+    auto held = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("held")));
+    const auto removed = qScopeGuard([&held] {
+        held.reset();
+        QSqlDatabase::removeDatabase(QStringLiteral("held"));
+    });
+    held->setHostName(folder);
+    held->setDatabaseName(database);
+    held->setUserName(albers);
+    QVERIFY(held->open());
+
+    const auto view = window(passwordDatabase, albers);
+    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    view->refresh();
+    QVERIFY(shown.wait(15000));
+    QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
+    QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), albersPassword);
+    QTest::keyClick(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), Qt::Key_Return);
+    QVERIFY(shown.wait(15000));
+    const QString text = label(*view, QStringLiteral("messageLabel"))->text();
+    QVERIFY2(text.startsWith(QStringLiteral("Der Schulserver ist nicht erreichbar.")), qPrintable(text));
+    QCOMPARE(rows(*view), 0);
+    QTest::qWait(200);
+    QTRY_VERIFY(!loginDialog(*view));
+    QVERIFY(view->source().hasPassword());
+
+    // The slot free again, the next read goes in with the same password, asking nothing.
+    held->close();
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    QVERIFY(shown.wait(15000));
+    QVERIFY(!loginDialog(*view));
+    QVERIFY(!label(*view, QStringLiteral("messageLabel"))->isVisible());
+    QCOMPARE(rows(*view), 5);
 }
 
 void ClassViewServerTest::serverStoppedWhileOpen()
