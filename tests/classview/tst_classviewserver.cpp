@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <signal.h>
@@ -129,6 +130,8 @@ private slots:
     void refusedAfterAPassword_data();
     void refusedAfterAPassword();
     void aFullLoginKeepsThePassword();
+    void aReadEndingAtItsDeadlineIsToldOnce_data();
+    void aReadEndingAtItsDeadlineIsToldOnce();
     void serverStoppedWhileOpen();
     void silentServerFreezesNothing();
     void stalledPupilHistoryEnds();
@@ -329,6 +332,36 @@ void ClassViewServerTest::aFullLoginKeepsThePassword()
     QVERIFY(!loginDialog(*view));
     QVERIFY(!label(*view, QStringLiteral("messageLabel"))->isVisible());
     QCOMPARE(rows(*view), 5);
+}
+
+void ClassViewServerTest::aReadEndingAtItsDeadlineIsToldOnce_data()
+{
+    QTest::addColumn<bool>("pupil");
+    QTest::addRow("a class") << false;
+    QTest::addRow("a pupil's history") << true;
+}
+
+// A read whose reading arrives as its deadline passes is told once: the read lives on until its
+// deleteLater() comes round, and its deadline must not end it a second time meanwhile.
+void ClassViewServerTest::aReadEndingAtItsDeadlineIsToldOnce()
+{
+    QFETCH(bool, pupil);
+    ClassSource source(school::testSettings(folder, database), albers);
+    source.setClock([] { return school::exampleNow(); });
+    // Due at the first turn of the event loop, which this thread holds back until the read's own
+    // thread has sent its reading: both wait in the same turn.
+    source.setDeadline(std::chrono::milliseconds(0));
+    QSignalSpy classes(&source, &ClassSource::classRead);
+    QSignalSpy pupils(&source, &ClassSource::pupilRead);
+    if (pupil)
+        source.readPupil(prefix + QStringLiteral("anna"), QStringLiteral("Anna"));
+    else
+        source.read(QStringLiteral("7a"));
+    QThread::msleep(2000);
+    QTest::qWait(500);
+    QCOMPARE(classes.size(), pupil ? 0 : 1);
+    QCOMPARE(pupils.size(), pupil ? 1 : 0);
+    QVERIFY(!source.reading());
 }
 
 void ClassViewServerTest::serverStoppedWhileOpen()
