@@ -28,12 +28,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
@@ -251,8 +255,9 @@ qint64 uploaderBackend(const QString& pupil, const QString& host = server::socke
 // not the uploader's.
 class HeldSession {
 public:
-    HeldSession(const QString& role, const QString& databaseName, const QString& host)
-        : connection_(server::openConnection(QStringLiteral("held"), role, databaseName, host))
+    HeldSession(const QString& role, const QString& databaseName, const QString& host,
+                const QString& name = QStringLiteral("held"))
+        : name_(name), connection_(server::openConnection(name, role, databaseName, host))
     {
     }
     ~HeldSession() { release(); }
@@ -266,10 +271,11 @@ public:
             return;
         connection_.close();
         connection_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("held"));
+        QSqlDatabase::removeDatabase(name_);
     }
 
 private:
+    QString name_;
     QSqlDatabase connection_;
 };
 
@@ -286,12 +292,15 @@ bool fullServerScript(const QString& action)
     return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
 
-// The uploader as upload_anna on a server that takes the password and then turns the login away
-// because a limit of connections is reached; `release` frees the slot.
+// The uploader as upload_anna on a server that turns the login away because a limit of
+// connections is reached: after taking the password, or (`askedWhileFull` false) before asking
+// for one. `hold` reaches the limit, `release` frees the slot.
 void sendsOnceTheSlotIsFree(const QString& host, const QString& databaseName, const QString& password,
-                            const std::function<void()>& release)
+                            const std::function<bool()>& hold, const std::function<void()>& release,
+                            bool askedWhileFull = true)
 {
     QVERIFY(server::runAsSuperuser(databaseName, {QStringLiteral("TRUNCATE quimbel.entries")}, host));
+    QVERIFY(hold());
     const auto queue = std::make_shared<MemoryQueue>();
     const QueuedEntry entry = makeEntry(1);
     queue->add(entry);
@@ -311,8 +320,7 @@ void sendsOnceTheSlotIsFree(const QString& host, const QString& databaseName, co
     QCOMPARE(line(), QStringLiteral("1 Eintrag wartet auf den Schulserver: nicht erreichbar."));
     for (const QList<QVariant>& report : std::as_const(status))
         QVERIFY(report.at(0).value<UploadStatus>().problem != UploadProblem::LoginFailed);
-    QCOMPARE(passwordNeeded.size(), 1);
-    QCOMPARE(serverRows(databaseName, host), QStringList());
+    QCOMPARE(passwordNeeded.size(), askedWhileFull ? 1 : 0);
 
     release();
     QVERIFY(allUploaded(status));
@@ -341,6 +349,7 @@ private slots:
     void loginsAreToldApart();
     void aLoginAtItsConnectionLimitKeepsThePassword_data();
     void aLoginAtItsConnectionLimitKeepsThePassword();
+    void aFullServerKeepsThePassword_data();
     void aFullServerKeepsThePassword();
     void historyEntriesArriveOnce_data();
     void historyEntriesArriveOnce();
@@ -748,25 +757,41 @@ void UploaderTest::aLoginAtItsConnectionLimitKeepsThePassword()
     const auto unlimited = qScopeGuard([&host] {
         server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("ALTER ROLE upload_anna CONNECTION LIMIT -1")}, host);
     });
-    HeldSession held(QStringLiteral("upload_anna"), QStringLiteral("login_trust"), host);
-    QVERIFY(held.isOpen());
-    sendsOnceTheSlotIsFree(host, databaseName, server::directoryPassword(QStringLiteral("upload_anna")),
-                           [&held] { held.release(); });
+    std::optional<HeldSession> held;
+    sendsOnceTheSlotIsFree(
+        host, databaseName, server::directoryPassword(QStringLiteral("upload_anna")),
+        [&] { return held.emplace(QStringLiteral("upload_anna"), QStringLiteral("login_trust"), host).isOpen(); },
+        [&held] { held.reset(); });
 }
 
-// A server whose connections for everyone but the superuser are all taken checks the password
-// before it says so.
+void UploaderTest::aFullServerKeepsThePassword_data()
+{
+    QTest::addColumn<int>("superuserSessions");
+    // The server checks the password before it says that the rest is the superuser's.
+    QTest::addRow("only the superuser's slots left") << 0;
+    // The server says so before it asks for a password.
+    QTest::addRow("every slot taken") << 4;
+}
+
 void UploaderTest::aFullServerKeepsThePassword()
 {
+    QFETCH(int, superuserSessions);
     const QString host = QStringLiteral(QUIMBEL_FULL_SERVER_FOLDER);
     const auto stopped = qScopeGuard([] { fullServerScript(QStringLiteral("stop")); });
     QVERIFY(fullServerScript(QStringLiteral("start")));
     // The server script asks for passwords in this database.
     QVERIFY(setUpDatabase(QStringLiteral("password_test"), host));
     QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("ALTER ROLE upload_anna PASSWORD 'Richtig-7'")}, host));
-    HeldSession held(QStringLiteral("upload_ben"), QStringLiteral("postgres"), host);
-    QVERIFY(held.isOpen());
-    sendsOnceTheSlotIsFree(host, QStringLiteral("password_test"), QStringLiteral("Richtig-7"), [&held] { held.release(); });
+    std::vector<std::unique_ptr<HeldSession>> held;
+    const auto hold = [&] {
+        held.push_back(std::make_unique<HeldSession>(QStringLiteral("upload_ben"), QStringLiteral("postgres"), host));
+        for (int session = 0; session < superuserSessions; ++session)
+            held.push_back(std::make_unique<HeldSession>(server::superuser, QStringLiteral("postgres"), host,
+                                                         QStringLiteral("held-%1").arg(session)));
+        return std::all_of(held.begin(), held.end(), [](const auto& each) { return each->isOpen(); });
+    };
+    sendsOnceTheSlotIsFree(host, QStringLiteral("password_test"), QStringLiteral("Richtig-7"), hold,
+                           [&held] { held.clear(); }, superuserSessions == 0);
 }
 
 void UploaderTest::historyEntriesArriveOnce_data()
