@@ -118,7 +118,8 @@ ServerError classifyFailedOpen(const QSqlDatabase& database)
         return ServerError::NotReachable;
     // Asked for a password it did not have, the probe hangs up, and the server logs no failed login.
     const Attempt probe = attempt(options, nullptr);
-    // In without a password now: whatever failed before has passed, so it may be tried again.
+    // In without a password now: whatever failed before has passed, so it may be tried again. A
+    // server full before it asks for a password says so at once.
     if (probe.opened || turnedAwayForNow(probe.state))
         return ServerError::NotReachable;
     if (!probe.askedForPassword)
