@@ -46,14 +46,15 @@ public:
         : thread_(QStringLiteral("Klassenübersicht")), worker_(new ClassReadWorker(std::move(job), thread_.networkStop()))
     {
         thread_.adopt(worker_);
-        connect(worker_, &ClassReadWorker::done, this, &ClassRead::finished);
+        connect(worker_, &ClassReadWorker::done, this, &ClassRead::end);
         thread_.start();
         QMetaObject::invokeMethod(worker_, &ClassReadWorker::run, Qt::QueuedConnection);
         deadline_.setSingleShot(true);
         connect(&deadline_, &QTimer::timeout, this, [this, overdue] {
-            disconnect(worker_, nullptr, this, nullptr);
+            if (ended_)
+                return;
             thread_.networkStop()->stop();
-            emit finished(overdue);
+            end(overdue);
         });
         deadline_.start(deadline);
     }
@@ -64,9 +65,22 @@ signals:
     void finished(const QVariant& reading);
 
 private:
+    // Told once. The read lives on until its owner's deleteLater() comes round: a reading and the
+    // deadline met in one turn of the event loop must not end it a second time.
+    void end(const QVariant& reading)
+    {
+        if (ended_)
+            return;
+        ended_ = true;
+        deadline_.stop();
+        disconnect(worker_, nullptr, this, nullptr);
+        emit finished(reading);
+    }
+
     schoolserver::LingeringThread thread_;
     ClassReadWorker* worker_;
     QTimer deadline_;
+    bool ended_ = false;
 };
 
 ClassSource::ClassSource(const schoolserver::SettingsReading& settings, const QString& login, QObject* parent)

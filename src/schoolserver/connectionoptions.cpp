@@ -15,8 +15,6 @@
 namespace quimbel::schoolserver {
 namespace {
 
-// libpq waits at least two seconds per address; five leave room for a slow school network.
-constexpr int connectTimeoutSeconds = 5;
 // A peer gone silent is noticed after idle + interval * count seconds of keepalive probes.
 constexpr int keepaliveIdleSeconds = 10;
 constexpr int keepaliveIntervalSeconds = 5;
@@ -37,7 +35,7 @@ QString quotedValue(QString value)
 QString connectionOptions(const ServerSettings& settings)
 {
     QStringList options{
-        QStringLiteral("connect_timeout=%1").arg(connectTimeoutSeconds),
+        QStringLiteral("connect_timeout=%1").arg(connectTimeout.count()),
         QStringLiteral("keepalives=1"),
         QStringLiteral("keepalives_idle=%1").arg(keepaliveIdleSeconds),
         QStringLiteral("keepalives_interval=%1").arg(keepaliveIntervalSeconds),

@@ -15,6 +15,10 @@ class QSqlDatabase;
 // the network costs a few seconds in the uploader's thread and never a frozen window.
 namespace quimbel::schoolserver {
 
+// How long libpq waits for the server at one address: at least two seconds, and five leave room
+// for a slow school network.
+inline constexpr std::chrono::seconds connectTimeout{5};
+
 // The driver's option text (name=value pairs separated by semicolons) for these settings.
 QString connectionOptions(const ServerSettings& settings);
 

@@ -14,16 +14,18 @@ namespace quimbel::schoolserver {
 
 enum class ServerError {
     None,
-    // No answer, no server, a server starting or shutting down, a connection that broke off.
+    // No answer, no server, a server starting or shutting down, a connection that broke off, a
+    // server or login at its connection limit (it may have taken the password first).
     NotReachable,
     // The server asks for a password and none was given.
     PasswordNeeded,
-    // A password was given and the server asks for one all the same: it was refused, and sending
-    // it again would only count towards the directory's lockout. Also a right password for a login
-    // the server turns away after it (no CONNECT right, may not log in): the server does not tell.
+    // A password was given and the server turned the login away as it checked it (SQLSTATE class
+    // 28): sending it again would only count towards the directory's lockout. Also a right password
+    // for a login that may not log in: the server reports both alike.
     PasswordRefused,
     // Turned away without being asked for a password: an unknown login, one that may not log in or
     // has no CONNECT right on the database, a pg_hba.conf "reject", a database that is not there.
+    // Also a right password for a login without a CONNECT right or a database that is not there.
     LoginRefused,
     // The server ended a statement that waited too long (statement_timeout 57014, lock_timeout
     // 55P03): the same statement may go through later.
@@ -42,9 +44,11 @@ enum class ServerError {
 inline constexpr char dailyLimitState[] = "Q8001";
 
 // Why `database`, a QPSQL connection set up with configureConnection(), failed to open. Qt keeps
-// nothing of libpq's failed connection, so this asks the server again, never with the password: a
-// ping tells whether it answers at all, a connection attempt whether it asks for a password.
-// Blocks for at most twice the connect timeout; call it where the failed open was called.
+// nothing of libpq's failed connection, not even its SQLSTATE, so this asks the server again: a
+// ping tells whether it answers at all, an attempt without the password whether it asks for one,
+// and only then one attempt with the password why it was turned away, by its SQLSTATE. So a
+// refused password reaches the server twice, and a right one at a full server is kept.
+// Blocks for at most three times the connect timeout; call it where the failed open was called.
 ServerError classifyFailedOpen(const QSqlDatabase& database);
 
 // What a failed statement's error means (Qt's native error code is the SQLSTATE for QPSQL; a

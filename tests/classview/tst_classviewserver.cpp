@@ -20,7 +20,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <signal.h>
@@ -91,6 +93,21 @@ int readThreads()
     return count;
 }
 
+bool asSuperuser(const QString& statement)
+{
+    bool done = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("superuser"));
+        admin.setHostName(folder);
+        admin.setDatabaseName(database);
+        admin.setUserName(QStringLiteral("postgres"));
+        done = admin.open() && QSqlQuery(admin).exec(statement);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("superuser"));
+    return done;
+}
+
 QLabel* label(const ClassViewWindow& window, const QString& name)
 {
     return window.findChild<QLabel*>(name);
@@ -116,6 +133,9 @@ private slots:
     void passwordAskedOnce();
     void refusedAfterAPassword_data();
     void refusedAfterAPassword();
+    void aFullLoginKeepsThePassword();
+    void aReadEndingAtItsDeadlineIsToldOnce_data();
+    void aReadEndingAtItsDeadlineIsToldOnce();
     void serverStoppedWhileOpen();
     void silentServerFreezesNothing();
     void stalledPupilHistoryEnds();
@@ -276,6 +296,76 @@ void ClassViewServerTest::refusedAfterAPassword()
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
     QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
     QVERIFY(!view->source().reading());
+}
+
+// A teacher's CONNECTION LIMIT, reached by a session elsewhere, is checked after the password: the
+// server is told as out of reach for now, and the password stays for the next read.
+void ClassViewServerTest::aFullLoginKeepsThePassword()
+{
+    QVERIFY(asSuperuser(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT 1").arg(albers)));
+    const auto unlimited = qScopeGuard([] { asSuperuser(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT -1").arg(albers)); });
+    auto held = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("held")));
+    const auto removed = qScopeGuard([&held] {
+        held.reset();
+        QSqlDatabase::removeDatabase(QStringLiteral("held"));
+    });
+    held->setHostName(folder);
+    held->setDatabaseName(database);
+    held->setUserName(albers);
+    QVERIFY(held->open());
+
+    const auto view = window(passwordDatabase, albers);
+    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    view->refresh();
+    QVERIFY(shown.wait(15000));
+    QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
+    QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), albersPassword);
+    QTest::keyClick(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), Qt::Key_Return);
+    QVERIFY(shown.wait(15000));
+    const QString text = label(*view, QStringLiteral("messageLabel"))->text();
+    QVERIFY2(text.startsWith(QStringLiteral("Der Schulserver ist nicht erreichbar.")), qPrintable(text));
+    QCOMPARE(rows(*view), 0);
+    QTest::qWait(200);
+    QTRY_VERIFY(!loginDialog(*view));
+    QVERIFY(view->source().hasPassword());
+
+    // The slot free again, the next read goes in with the same password, asking nothing.
+    held->close();
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    QVERIFY(shown.wait(15000));
+    QVERIFY(!loginDialog(*view));
+    QVERIFY(!label(*view, QStringLiteral("messageLabel"))->isVisible());
+    QCOMPARE(rows(*view), 5);
+}
+
+void ClassViewServerTest::aReadEndingAtItsDeadlineIsToldOnce_data()
+{
+    QTest::addColumn<bool>("pupil");
+    QTest::addRow("a class") << false;
+    QTest::addRow("a pupil's history") << true;
+}
+
+// A read whose reading arrives as its deadline passes is told once: the read lives on until its
+// deleteLater() comes round, and its deadline must not end it a second time meanwhile.
+void ClassViewServerTest::aReadEndingAtItsDeadlineIsToldOnce()
+{
+    QFETCH(bool, pupil);
+    ClassSource source(school::testSettings(folder, database), albers);
+    source.setClock([] { return school::exampleNow(); });
+    // Due at the first turn of the event loop, which this thread holds back until the read's own
+    // thread has sent its reading: both wait in the same turn.
+    source.setDeadline(std::chrono::milliseconds(0));
+    QSignalSpy classes(&source, &ClassSource::classRead);
+    QSignalSpy pupils(&source, &ClassSource::pupilRead);
+    if (pupil)
+        source.readPupil(prefix + QStringLiteral("anna"), QStringLiteral("Anna"));
+    else
+        source.read(QStringLiteral("7a"));
+    QThread::msleep(2000);
+    QTest::qWait(500);
+    QCOMPARE(classes.size(), pupil ? 0 : 1);
+    QCOMPARE(pupils.size(), pupil ? 1 : 0);
+    QVERIFY(!source.reading());
 }
 
 void ClassViewServerTest::serverStoppedWhileOpen()

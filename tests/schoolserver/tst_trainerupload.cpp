@@ -334,8 +334,9 @@ void TrainerUploadTest::aWrongPasswordIsToldAndAskedOnce()
     QCOMPARE(openLoginDialog(), nullptr);
     QCOMPARE(serverRows(directoryDatabase, host), QStringList());
     QCOMPARE(historyRows(pupil_).size(), 2);
-    // The mistyped password reached the directory once, the later grading did not send it again.
-    QCOMPARE(server::directoryBinds(pupil_) - binds, 1);
+    // The mistyped password reached the directory twice (the second attempt learns why it was
+    // refused), the later grading did not send it again.
+    QCOMPARE(server::directoryBinds(pupil_) - binds, 2);
 }
 
 QTEST_MAIN(TrainerUploadTest)

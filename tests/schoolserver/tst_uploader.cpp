@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,13 +29,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
@@ -260,6 +264,84 @@ qint64 uploaderBackend(const QString& pupil, const QString& host = server::socke
     return pid;
 }
 
+// A session of `role` on `databaseName` that stays open until release(): the slot it takes is
+// not the uploader's.
+class HeldSession {
+public:
+    HeldSession(const QString& role, const QString& databaseName, const QString& host,
+                const QString& name = QStringLiteral("held"))
+        : name_(name), connection_(server::openConnection(name, role, databaseName, host))
+    {
+    }
+    ~HeldSession() { release(); }
+    HeldSession(const HeldSession&) = delete;
+    HeldSession& operator=(const HeldSession&) = delete;
+
+    bool isOpen() const { return connection_.isOpen(); }
+    void release()
+    {
+        if (!connection_.isValid())
+            return;
+        connection_.close();
+        connection_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+
+private:
+    QString name_;
+    QSqlDatabase connection_;
+};
+
+bool fullServerScript(const QString& action)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedChannels);
+    // One connection for all roles but the superuser, whose own slots are left to the test.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUIMBEL_PG_SERVER_OPTIONS"),
+                       QStringLiteral("-c max_connections=5 -c superuser_reserved_connections=4 -c lc_messages=de_DE.UTF-8"));
+    script.setProcessEnvironment(environment);
+    script.start(QStringLiteral("sh"), {QStringLiteral(QUIMBEL_PG_SCRIPT), action, QStringLiteral(QUIMBEL_FULL_SERVER_FOLDER)});
+    return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+}
+
+// The uploader as upload_anna on a server that turns the login away because a limit of
+// connections is reached: after taking the password, or (`askedWhileFull` false) before asking
+// for one. `hold` reaches the limit, `release` frees the slot.
+void sendsOnceTheSlotIsFree(const QString& host, const QString& databaseName, const QString& password,
+                            const std::function<bool()>& hold, const std::function<void()>& release,
+                            bool askedWhileFull = true)
+{
+    QVERIFY(server::runAsSuperuser(databaseName, {QStringLiteral("TRUNCATE quimbel.entries")}, host));
+    QVERIFY(hold());
+    const auto queue = std::make_shared<MemoryQueue>();
+    const QueuedEntry entry = makeEntry(1);
+    queue->add(entry);
+    Uploader uploader(settingsFor(host, databaseName), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    QSignalSpy passwordNeeded(&uploader, &Uploader::passwordNeeded);
+    QObject::connect(&uploader, &Uploader::passwordNeeded, &uploader, [&uploader, password] { uploader.providePassword(password); });
+    const auto line = [&status] {
+        return status.isEmpty() ? QString() : uploadStatusLine(status.last().at(0).value<UploadStatus>());
+    };
+    uploader.start();
+    QTRY_COMPARE_WITH_TIMEOUT(line(), QStringLiteral("1 Eintrag wartet auf den Schulserver: nicht erreichbar."), 20000);
+
+    // Over many retry periods the password is kept and sent again: never told as refused, never
+    // asked for again.
+    QTest::qWait(1000);
+    QCOMPARE(line(), QStringLiteral("1 Eintrag wartet auf den Schulserver: nicht erreichbar."));
+    for (const QList<QVariant>& report : std::as_const(status))
+        QVERIFY(report.at(0).value<UploadStatus>().problem != UploadProblem::LoginFailed);
+    QCOMPARE(passwordNeeded.size(), askedWhileFull ? 1 : 0);
+
+    release();
+    QVERIFY(allUploaded(status));
+    QCOMPARE(line(), QStringLiteral("Alle Einträge sind auf dem Schulserver."));
+    QCOMPARE(serverRows(databaseName, host), QStringList{expectedRow(entry, QStringLiteral("upload_anna"))});
+    QCOMPARE(passwordNeeded.size(), 1);
+}
+
 } // namespace
 
 class UploaderTest : public QObject {
@@ -278,6 +360,10 @@ private slots:
     void asksForThePasswordOnce();
     void loginsAreToldApart_data();
     void loginsAreToldApart();
+    void aLoginAtItsConnectionLimitKeepsThePassword_data();
+    void aLoginAtItsConnectionLimitKeepsThePassword();
+    void aFullServerKeepsThePassword_data();
+    void aFullServerKeepsThePassword();
     void historyEntriesArriveOnce_data();
     void historyEntriesArriveOnce();
     void aHistoryHeldByAnotherProgramWaits();
@@ -562,7 +648,8 @@ void UploaderTest::asksForThePasswordOnce()
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{2, 0, UploadProblem::LoginNeeded}));
     QCOMPARE(counter.connections(), tries);
 
-    // A wrong password reaches the directory once, however long the run and however often it is given.
+    // A wrong password reaches the directory twice, by the driver and once more to learn why it was
+    // refused, and never again, however long the run and however often it is given.
     const int binds = server::directoryBinds(QStringLiteral("upload_anna"));
     status.clear();
     uploader.providePassword(QStringLiteral("falsch"));
@@ -573,7 +660,7 @@ void UploaderTest::asksForThePasswordOnce()
     uploader.providePassword(QStringLiteral("falsch"));
     QTest::qWait(300);
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{2, 0, UploadProblem::LoginFailed}));
-    QCOMPARE(server::directoryBinds(QStringLiteral("upload_anna")) - binds, 1);
+    QCOMPARE(server::directoryBinds(QStringLiteral("upload_anna")) - binds, 2);
     QCOMPARE(passwordNeeded.size(), 1);
 
     uploader.providePassword(server::directoryPassword(QStringLiteral("upload_anna")));
@@ -581,7 +668,7 @@ void UploaderTest::asksForThePasswordOnce()
     QStringList expected{expectedRow(entry, QStringLiteral("upload_anna")), expectedRow(later, QStringLiteral("upload_anna"))};
     expected.sort();
     QCOMPARE(serverRows(QStringLiteral("login_ldap"), host), expected);
-    QCOMPARE(server::directoryBinds(QStringLiteral("upload_anna")) - binds, 2);
+    QCOMPARE(server::directoryBinds(QStringLiteral("upload_anna")) - binds, 3);
     QCOMPARE(passwordNeeded.size(), 1);
 }
 
@@ -652,11 +739,72 @@ void UploaderTest::loginsAreToldApart()
     QCOMPARE(last().waiting, problem == UploadProblem::None ? 0 : 1);
     if (problem == UploadProblem::None)
         QCOMPARE(serverRows(databaseName, host).size(), 1);
-    // A typed password reached the server once, and a refused one never again.
+    // A typed password that got in reached the server once; a refused one twice (the second
+    // attempt learns why it was refused) and never again.
+    const int tries = problem == UploadProblem::LoginFailed ? 2 : 1;
     if (databaseName == QLatin1String("login_ldap"))
-        QCOMPARE(server::directoryBinds(role) - binds, 1);
+        QCOMPARE(server::directoryBinds(role) - binds, tries);
     if (databaseName == QLatin1String("login_scram") && problem == UploadProblem::LoginFailed)
-        QCOMPARE(server::refusedLogins(host, role, databaseName) - refusals, 1);
+        QCOMPARE(server::refusedLogins(host, role, databaseName) - refusals, tries);
+}
+
+void UploaderTest::aLoginAtItsConnectionLimitKeepsThePassword_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("databaseName");
+    for (const QString& language : {QStringLiteral("de"), QStringLiteral("en")}) {
+        const char* name = language == QLatin1String("de") ? "German" : "English";
+        QTest::addRow("%s, SCRAM", name) << language << "login_scram";
+        QTest::addRow("%s, LDAP", name) << language << "login_ldap";
+    }
+}
+
+// The login's CONNECTION LIMIT, reached by a session of the pupil's own elsewhere, is checked by
+// the server after the password: a right password is not taken for a wrong one.
+void UploaderTest::aLoginAtItsConnectionLimitKeepsThePassword()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, databaseName);
+    const QString host = server::loginServer(language);
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("ALTER ROLE upload_anna CONNECTION LIMIT 1")}, host));
+    const auto unlimited = qScopeGuard([&host] {
+        server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("ALTER ROLE upload_anna CONNECTION LIMIT -1")}, host);
+    });
+    std::optional<HeldSession> held;
+    sendsOnceTheSlotIsFree(
+        host, databaseName, server::directoryPassword(QStringLiteral("upload_anna")),
+        [&] { return held.emplace(QStringLiteral("upload_anna"), QStringLiteral("login_trust"), host).isOpen(); },
+        [&held] { held.reset(); });
+}
+
+void UploaderTest::aFullServerKeepsThePassword_data()
+{
+    QTest::addColumn<int>("superuserSessions");
+    // The server checks the password before it says that the rest is the superuser's.
+    QTest::addRow("only the superuser's slots left") << 0;
+    // The server says so before it asks for a password.
+    QTest::addRow("every slot taken") << 4;
+}
+
+void UploaderTest::aFullServerKeepsThePassword()
+{
+    QFETCH(int, superuserSessions);
+    const QString host = QStringLiteral(QUIMBEL_FULL_SERVER_FOLDER);
+    const auto stopped = qScopeGuard([] { fullServerScript(QStringLiteral("stop")); });
+    QVERIFY(fullServerScript(QStringLiteral("start")));
+    // The server script asks for passwords in this database.
+    QVERIFY(setUpDatabase(QStringLiteral("password_test"), host));
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("ALTER ROLE upload_anna PASSWORD 'Richtig-7'")}, host));
+    std::vector<std::unique_ptr<HeldSession>> held;
+    const auto hold = [&] {
+        held.push_back(std::make_unique<HeldSession>(QStringLiteral("upload_ben"), QStringLiteral("postgres"), host));
+        for (int session = 0; session < superuserSessions; ++session)
+            held.push_back(std::make_unique<HeldSession>(server::superuser, QStringLiteral("postgres"), host,
+                                                         QStringLiteral("held-%1").arg(session)));
+        return std::all_of(held.begin(), held.end(), [](const auto& each) { return each->isOpen(); });
+    };
+    sendsOnceTheSlotIsFree(host, QStringLiteral("password_test"), QStringLiteral("Richtig-7"), hold,
+                           [&held] { held.clear(); }, superuserSessions == 0);
 }
 
 void UploaderTest::historyEntriesArriveOnce_data()
