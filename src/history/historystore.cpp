@@ -101,24 +101,29 @@ StoreOutcome HistoryStore::add(std::span<const HistoryEntry> entries)
             }
         }
     });
+    outcome.status = toldByTheFileSystem(outcome.status);
+    return outcome;
+}
+
+StoreStatus HistoryStore::toldByTheFileSystem(StoreStatus status) const
+{
     // SQLite tells a denied file or folder, and a full disk, in many ways (a log or index
     // that cannot be made, a busy or failed write); the file system says which it is.
-    const StoreStatus status = outcome.status;
     if (status == StoreStatus::Locked || status == StoreStatus::Unwritable || status == StoreStatus::DiskError
         || status == StoreStatus::DiskFull || status == StoreStatus::ReadOnly) {
         const QString path = databasePath();
         if (QFileInfo::exists(path) && !writable(path))
-            outcome.status = StoreStatus::ReadOnly;
-        else if (!writable(folder_))
-            outcome.status = StoreStatus::Unwritable;
-        else if (status != StoreStatus::Locked) {
+            return StoreStatus::ReadOnly;
+        if (!writable(folder_))
+            return StoreStatus::Unwritable;
+        if (status != StoreStatus::Locked) {
             // Where the free space cannot be told, the disk is not called full.
             const std::optional<qint64> free = freeBytes(folder_);
             if (free && *free < nearlyFull)
-                outcome.status = StoreStatus::DiskFull;
+                return StoreStatus::DiskFull;
         }
     }
-    return outcome;
+    return status;
 }
 
 LoadedHistory HistoryStore::load()

@@ -89,6 +89,49 @@ bool overwritePage(const QString& path, int page)
     return file.write(QByteArray(pageSize, '\xff')) == pageSize;
 }
 
+namespace {
+
+QByteArray readPage(const QString& path, int page, int pageSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(qint64(page - 1) * pageSize))
+        return {};
+    return file.read(pageSize);
+}
+
+} // namespace
+
+bool addWithStaleIndex(const QString& folder, const std::vector<HistoryEntry>& older,
+                       const std::vector<HistoryEntry>& newer)
+{
+    HistoryStore store(folder);
+    if (store.add(older).status != StoreStatus::Done)
+        return false;
+    const QString path = store.databasePath();
+    const QString index = QStringLiteral("history_entry_uuid");
+    const int pageSize = rawRows(path, QStringLiteral("PRAGMA page_size")).value(0).toInt();
+    const auto before = leafPages(path, index);
+    if (pageSize <= 0 || before.size() != 1)
+        return false;
+    const QByteArray stale = readPage(path, before[0].first, pageSize);
+    if (store.add(newer).status != StoreStatus::Done || leafPages(path, index) != QList{std::pair{before[0].first, int(older.size() + newer.size())}})
+        return false;
+    QFile file(path);
+    if (stale.size() != pageSize || !file.open(QIODevice::ReadWrite) || !file.seek(qint64(before[0].first - 1) * pageSize)
+        || file.write(stale) != pageSize)
+        return false;
+    file.close();
+    return rawRows(path, QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char('\n')).contains(QLatin1String("missing from index"));
+}
+
+bool dropOldestEntryRows(const QString& path, int count)
+{
+    const QStringList result = rawRows(
+        path, QStringLiteral("DELETE FROM history_entry WHERE id IN (SELECT id FROM history_entry ORDER BY id LIMIT %1) "
+                             "RETURNING id").arg(count));
+    return result.size() == count;
+}
+
 QStringList rawEntriesWithOutbox(const QString& path)
 {
     return rawRows(path, QStringLiteral("SELECT uuid, saved_at, total, coalesce(attempts, ''), coalesce(parked_reason, ''), "

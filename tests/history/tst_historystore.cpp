@@ -372,8 +372,9 @@ void HistoryStoreTest::damagedFileIsPutAside()
             QCOMPARE(store.add(numberedEntries(entries)).status, StoreStatus::Done);
             const OutboxBatch sent = store.outboxBatch(entries);
             QCOMPARE(sent.status, StoreStatus::Done);
-            QCOMPARE(store.removeFromOutbox(std::vector{sent.entries[0].id}), StoreStatus::Done);
-            QCOMPARE(store.parkInOutbox(sent.entries[1].id, QStringLiteral("abgelehnt")), StoreStatus::Done);
+            QCOMPARE(store.removeFromOutbox(std::vector{OutboxRow{sent.entries[0].row, sent.entries[0].id}}), StoreStatus::Done);
+            QCOMPARE(store.parkInOutbox({sent.entries[1].row, sent.entries[1].id}, QStringLiteral("abgelehnt")),
+                     StoreStatus::Done);
         }
         before = test::rawEntriesWithOutbox(path());
         QCOMPARE(before.size(), entries);
