@@ -37,6 +37,7 @@ enum class StoreStatus {
     ReadOnly,   // the history can be read but not written (write-protected file or medium)
     DiskFull,   // no room left on the disk
     DiskError,  // the disk reported an error while reading or writing
+    NotAFile,   // the history's name is taken by a folder, a pipe or a device: left as it is
     NoDriver,   // Qt's SQLite driver is not installed
 };
 
@@ -56,6 +57,7 @@ struct LoadedHistory {
     StoreOutcome outcome;
     std::vector<HistoryEntry> entries; // oldest first
     bool readOnly = false;             // shown as it is, but no entry can be added
+    bool diskFull = false;             // read as it is: no room on the disk even for reading
 };
 
 // An entry as the outbox handed it out: its row in the history file, and the id it was made with.
@@ -153,6 +155,7 @@ private:
     Step select(QSqlQuery& query, int version, std::vector<HistoryEntry>& entries);
     Step fail(int sqliteCode);
     bool stillNamed() const;
+    bool nameTakenByNoFile() const;
     void close();
     QString putAside();
     QString lockPath() const;

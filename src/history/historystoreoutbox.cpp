@@ -22,6 +22,8 @@ StoreStatus HistoryStore::inOutbox(const std::function<Step(QSqlQuery&)>& work)
 {
     // The outbox reads pages no add reaches: damage it finds is mended here, as an add would,
     // or its entries would wait for ever. A missing history is not made.
+    if (nameTakenByNoFile())
+        return StoreStatus::NotAFile;
     const StoreOutcome outcome = withRenewal([this, &work] {
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (!QFileInfo::exists(databasePath()))
