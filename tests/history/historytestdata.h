@@ -47,6 +47,11 @@ bool overwritePage(const QString& path, int page);
 bool addWithStaleIndex(const QString& folder, const std::vector<HistoryEntry>& older,
                        const std::vector<HistoryEntry>& newer);
 
+// Sets the first key of the table's interior root page to 1, as a damaged disk might: a row of its
+// first leaf looked up by its rowid is not found, while reading the table row by row finds it.
+// False where the table has no interior root page.
+bool misdirectRowidLookups(const QString& path, const QString& table);
+
 // Deletes the `count` oldest entries' rows from the history file and leaves their outbox rows, as
 // damage that lost the entries' pages leaves them.
 bool dropOldestEntryRows(const QString& path, int count);

@@ -84,6 +84,7 @@ private slots:
     void aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox();
     void progressesPastADamagedFile_data();
     void progressesPastADamagedFile();
+    void aRowTheFileStillHoldsIsDamage();
     void parkedEntriesCanBeOfferedAgain();
     void aWriteProtectedHistoryIsToldSo_data();
     void aWriteProtectedHistoryIsToldSo();
@@ -355,6 +356,27 @@ void HistoryOutboxTest::progressesPastADamagedFile()
     // The entries whose rows are gone can never be sent, and the line tells them.
     QCOMPARE(outbox.unreadableCount(), lost);
     QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), std::size_t(entries));
+}
+
+void HistoryOutboxTest::aRowTheFileStillHoldsIsDamage()
+{
+    QCOMPARE(HistoryStore(folder_->path()).add(numbered(0, 1000)).status, StoreStatus::Done);
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    HistoryOutbox outbox(folder_->path());
+    const std::vector<QueuedEntry> all = outbox.waiting(1000).value();
+    QCOMPARE(all.size(), 1000u);
+    // The outbox's rows can no longer be found by their number, though they are all still there.
+    QVERIFY(historytest::misdirectRowidLookups(path, QStringLiteral("history_outbox")));
+    QVERIFY(outbox.markUploaded({all[10].id}));
+    // Not taken for sent by another trainer: the history was put aside, begun anew with its entries,
+    // and the entry left the outbox there.
+    const QStringList aside = QDir(folder_->path()).entryList({HistoryStore::fileName() + QStringLiteral(".defekt-*")})
+                                  .filter(QRegularExpression(QStringLiteral("defekt-[0-9-]+$")));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), 1000u);
+    const std::vector<QueuedEntry> left = outbox.waiting(1000).value();
+    QVERIFY(!left.empty());
+    QVERIFY(std::ranges::find(left, all[10].id, &QueuedEntry::id) == left.end());
 }
 
 void HistoryOutboxTest::parkedEntriesCanBeOfferedAgain()
