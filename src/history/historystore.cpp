@@ -163,8 +163,10 @@ LoadedHistory HistoryStore::load()
         // read as it lies: reading needs no free space.
         if (step == Step::Failed && failure_ != StoreStatus::Locked && failure_ != StoreStatus::Newer
             && QFileInfo(databasePath() + QStringLiteral("-wal")).size() == 0) {
+            // A rollback journal left by a write cut short would have to be played back first.
             const std::optional<qint64> free = freeBytes(folder_);
-            full = writable(folder_) && free && *free < nearlyFull;
+            full = writable(folder_) && free && *free < nearlyFull
+                   && QFileInfo(databasePath() + QStringLiteral("-journal")).size() == 0;
             if (full || !writable(folder_)) {
                 loaded.entries.clear();
                 failure_ = StoreStatus::Done;

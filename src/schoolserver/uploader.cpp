@@ -127,7 +127,6 @@ private:
         offerTimer_->start(policy_.offerParkedAgain);
     }
 
-
     enum class Round { Done, Retry, WaitForPassword, Tomorrow };
 
     Round uploadWaiting()
