@@ -83,8 +83,17 @@ QString HistoryStore::lockPath() const
     return QDir(folder_).filePath(QStringLiteral("verlauf.lock"));
 }
 
+bool HistoryStore::nameTakenByNoFile() const
+{
+    // SQLite calls a folder a disk error, and a pipe may leave it waiting: neither is opened.
+    const QFileInfo info(databasePath());
+    return info.exists() && !info.isFile();
+}
+
 StoreOutcome HistoryStore::add(std::span<const HistoryEntry> entries)
 {
+    if (nameTakenByNoFile())
+        return {StoreStatus::NotAFile, {}};
     StoreOutcome outcome = withRenewal([this, entries] {
         // A file put aside or replaced under the open connection is left to its fate; the
         // entry goes into the file that bears the name now.
@@ -101,24 +110,29 @@ StoreOutcome HistoryStore::add(std::span<const HistoryEntry> entries)
             }
         }
     });
+    outcome.status = toldByTheFileSystem(outcome.status);
+    return outcome;
+}
+
+StoreStatus HistoryStore::toldByTheFileSystem(StoreStatus status) const
+{
     // SQLite tells a denied file or folder, and a full disk, in many ways (a log or index
     // that cannot be made, a busy or failed write); the file system says which it is.
-    const StoreStatus status = outcome.status;
     if (status == StoreStatus::Locked || status == StoreStatus::Unwritable || status == StoreStatus::DiskError
         || status == StoreStatus::DiskFull || status == StoreStatus::ReadOnly) {
         const QString path = databasePath();
         if (QFileInfo::exists(path) && !writable(path))
-            outcome.status = StoreStatus::ReadOnly;
-        else if (!writable(folder_))
-            outcome.status = StoreStatus::Unwritable;
-        else if (status != StoreStatus::Locked) {
+            return StoreStatus::ReadOnly;
+        if (!writable(folder_))
+            return StoreStatus::Unwritable;
+        if (status != StoreStatus::Locked) {
             // Where the free space cannot be told, the disk is not called full.
             const std::optional<qint64> free = freeBytes(folder_);
             if (free && *free < nearlyFull)
-                outcome.status = StoreStatus::DiskFull;
+                return StoreStatus::DiskFull;
         }
     }
-    return outcome;
+    return status;
 }
 
 LoadedHistory HistoryStore::load()
@@ -128,30 +142,44 @@ LoadedHistory HistoryStore::load()
         loaded.outcome.status = StoreStatus::NoDriver;
         return loaded;
     }
+    if (nameTakenByNoFile()) {
+        loaded.outcome.status = StoreStatus::NotAFile;
+        return loaded;
+    }
     // Opened to read, the folder and the file become the pupil's alone as at a save.
     if (QFileInfo(folder_).isDir())
         keepPrivate(folder_);
     bool immutable = false;
-    loaded.outcome = withRenewal([this, &loaded, &immutable] {
+    bool full = false;
+    loaded.outcome = withRenewal([this, &loaded, &immutable, &full] {
         loaded.entries.clear();
         if (!QFileInfo::exists(databasePath()))
             return Step::Done;
         keepPrivate(databasePath());
         Step step = read(loaded.entries, false);
-        // WAL needs its index file beside the history; where none can be made and no log is
-        // left, nothing can write the file either, and it is read as it lies.
+        // WAL needs its index file beside the history; where none can be made (a folder that
+        // cannot be written, a disk without room for it) and no log with anything in it is left
+        // (the failed opening may leave an empty one), nothing can write the file either, and it is
+        // read as it lies: reading needs no free space.
         if (step == Step::Failed && failure_ != StoreStatus::Locked && failure_ != StoreStatus::Newer
-            && !writable(folder_) && !QFileInfo::exists(databasePath() + QStringLiteral("-wal"))) {
-            loaded.entries.clear();
-            failure_ = StoreStatus::Done;
-            immutable = true;
-            step = read(loaded.entries, true);
+            && QFileInfo(databasePath() + QStringLiteral("-wal")).size() == 0) {
+            // A rollback journal left by a write cut short would have to be played back first.
+            const std::optional<qint64> free = freeBytes(folder_);
+            full = writable(folder_) && free && *free < nearlyFull
+                   && QFileInfo(databasePath() + QStringLiteral("-journal")).size() == 0;
+            if (full || !writable(folder_)) {
+                loaded.entries.clear();
+                failure_ = StoreStatus::Done;
+                immutable = true;
+                step = read(loaded.entries, true);
+            }
         }
         return step;
     });
     const QString path = databasePath();
-    loaded.readOnly = loaded.outcome.status == StoreStatus::Done && QFileInfo::exists(path)
-                      && (immutable || !writable(path) || !writable(folder_));
+    const bool read = loaded.outcome.status == StoreStatus::Done && QFileInfo::exists(path);
+    loaded.diskFull = read && full;
+    loaded.readOnly = read && ((immutable && !full) || !writable(path) || !writable(folder_));
     return loaded;
 }
 

@@ -12,9 +12,11 @@
 #include <QUuid>
 
 class QSqlQuery;
+class QVariant;
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -35,6 +37,7 @@ enum class StoreStatus {
     ReadOnly,   // the history can be read but not written (write-protected file or medium)
     DiskFull,   // no room left on the disk
     DiskError,  // the disk reported an error while reading or writing
+    NotAFile,   // the history's name is taken by a folder, a pipe or a device: left as it is
     NoDriver,   // Qt's SQLite driver is not installed
 };
 
@@ -54,12 +57,21 @@ struct LoadedHistory {
     StoreOutcome outcome;
     std::vector<HistoryEntry> entries; // oldest first
     bool readOnly = false;             // shown as it is, but no entry can be added
+    bool diskFull = false;             // read as it is: no room on the disk even for reading
 };
 
-// An entry that waits in the outbox for the school server, with the id it was made with.
+// An entry as the outbox handed it out: its row in the history file, and the id it was made with.
+// Removed or parked by its row, which needs no index; the id tells whether the row is still it.
+struct OutboxRow {
+    qint64 row = 0;
+    QUuid id;
+};
+
+// An entry that waits in the outbox for the school server.
 struct OutboxEntry {
     QUuid id;
     HistoryEntry entry;
+    qint64 row = 0;
 };
 
 struct OutboxBatch {
@@ -70,9 +82,11 @@ struct OutboxBatch {
 struct OutboxCounts {
     StoreStatus status = StoreStatus::Done;
     int waiting = 0;
-    int parked = 0; // refused by the server for good: kept, not sent again
-    // Entries of damaged histories put aside before that could not be read: they can never be
-    // sent (or uncountedEntries).
+    int parked = 0; // refused by the server: kept, offered again only when asked
+    // The parked ones by the reason they were parked with.
+    std::map<QString, int> parkedBecause;
+    // Entries of damaged histories put aside before that could not be read, and outbox rows whose
+    // entry is gone: they can never be sent (or uncountedEntries).
     int unreadable = 0;
 };
 
@@ -101,10 +115,15 @@ public:
     // put aside and begun anew with every entry that can be read, as by an add, and what could not
     // be read is counted. A missing history has nothing waiting.
     // The oldest waiting entries, parked ones left out; each handed out counts as an attempt.
+    // Only outbox rows whose entry is there: one whose entry is gone cannot hold up the others.
     OutboxBatch outboxBatch(int limit);
-    // After the server's commit: the entries leave the outbox and stay in the history.
-    StoreStatus removeFromOutbox(std::span<const QUuid> ids);
-    StoreStatus parkInOutbox(const QUuid& id, const QString& reason);
+    // After the server's commit: the entries leave the outbox and stay in the history. An entry
+    // no longer waiting was sent by another trainer of the pupil's; one the file still holds but
+    // cannot remove is damage, and the history is put aside and begun anew.
+    StoreStatus removeFromOutbox(std::span<const OutboxRow> handedOut);
+    StoreStatus parkInOutbox(const OutboxRow& handedOut, const QString& reason);
+    // Every parked entry waits again, to be offered to the server once more.
+    StoreStatus unparkInOutbox();
     OutboxCounts outboxCounts();
 
     QString databasePath() const;
@@ -129,11 +148,14 @@ private:
     Step migrateFromVersion2();
     Step useJournal();
     StoreStatus inOutbox(const std::function<Step(QSqlQuery&)>& work);
+    StoreStatus toldByTheFileSystem(StoreStatus status) const;
+    Step outboxRowGone(QSqlQuery& query, const OutboxRow& handedOut, const QString& change, const QVariant& value);
     Step insert(std::span<const HistoryEntry> entries);
     Step read(std::vector<HistoryEntry>& entries, bool immutable);
     Step select(QSqlQuery& query, int version, std::vector<HistoryEntry>& entries);
     Step fail(int sqliteCode);
     bool stillNamed() const;
+    bool nameTakenByNoFile() const;
     void close();
     QString putAside();
     QString lockPath() const;

@@ -69,6 +69,14 @@ QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const 
     case StoreStatus::DiskError:
         return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht gelesen werden: "))
             + QStringLiteral("Der Datenträger meldet einen Fehler. Bitte den Datenträger prüfen lassen.");
+    case StoreStatus::NotAFile: {
+        const QString path = QDir::toNativeSeparators(databasePath);
+        const QString what = QFileInfo(databasePath).isDir()
+            ? QStringLiteral("„%1“ ist ein Ordner, keine Datei.").arg(path)
+            : QStringLiteral("„%1“ ist keine gewöhnliche Datei, sondern zum Beispiel eine Pipe oder ein Gerät.").arg(path);
+        return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht gelesen werden: ")) + what
+            + QStringLiteral(" Der Verlauf kann nur in einer gewöhnlichen Datei stehen. Es wurde nichts verändert.");
+    }
     case StoreStatus::NoDriver:
         return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht geöffnet werden: "))
             + QStringLiteral("Quimbel 8 ist unvollständig installiert, der SQLite-Treiber von Qt fehlt. Bitte "
@@ -81,6 +89,12 @@ QString readOnlyHistoryText()
 {
     return QStringLiteral("Dieser Verlauf ist schreibgeschützt: Er lässt sich ansehen, aber neue Ergebnisse kommen "
                           "nicht dazu.");
+}
+
+QString fullDiskHistoryText()
+{
+    return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei: Der Verlauf lässt sich ansehen, aber neue "
+                          "Ergebnisse kommen erst wieder dazu, wenn wieder Platz ist.");
 }
 
 QString emptyHistoryText()

@@ -26,6 +26,8 @@ QString emptyHistoryText();
 
 // Shown above the chart of a history that can be read but not written.
 QString readOnlyHistoryText();
+// Shown above the chart of a history read from a disk that has no room left.
+QString fullDiskHistoryText();
 
 // Right and wrong answers of one exercise kind, or of all kinds for `totalKind`.
 constexpr int totalKind = scoreboard::exerciseKindCount;

@@ -75,9 +75,13 @@ void HistoryWindow::reload()
     model_.setEntries(std::move(loaded.entries));
 
     // An empty history explains itself instead of showing an empty chart and table; one
-    // that could not be read says so there, and a write-protected one says it above its chart.
-    ui->emptyLabel->setText(!read ? problem : loaded.readOnly ? readOnlyHistoryText() : emptyHistoryText());
-    ui->emptyLabel->setVisible(empty || loaded.readOnly);
+    // that could not be read says so there, and a write-protected one, or one on a full disk,
+    // says it above its chart.
+    ui->emptyLabel->setText(!read            ? problem
+                            : loaded.readOnly ? readOnlyHistoryText()
+                            : loaded.diskFull ? fullDiskHistoryText()
+                                              : emptyHistoryText());
+    ui->emptyLabel->setVisible(empty || loaded.readOnly || loaded.diskFull);
     ui->chartView->setVisible(!empty);
     ui->summaryLabel->setVisible(!empty);
     ui->entryTable->setVisible(!empty);

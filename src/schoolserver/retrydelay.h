@@ -11,6 +11,8 @@ namespace quimbel::schoolserver {
 struct RetryPolicy {
     std::chrono::milliseconds first{2000};
     std::chrono::milliseconds cap{5 * 60 * 1000};
+    // Entries the server refused are offered again at every start and after this long.
+    std::chrono::milliseconds offerParkedAgain{24 * 60 * 60 * 1000};
 };
 
 // The wait before the next try after `failures` failed tries in a row: doubling from `first` up to

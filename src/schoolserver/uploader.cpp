@@ -8,11 +8,13 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -37,10 +39,15 @@ public:
         : settings_(settings), login_(login), makeQueue_(std::move(makeQueue)), stop_(std::move(stop)), policy_(policy),
           limits_(limits),
           connectionName_(QStringLiteral("quimbel-upload-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)),
-          retryTimer_(new QTimer(this))
+          retryTimer_(new QTimer(this)), offerTimer_(new QTimer(this))
     {
         retryTimer_->setSingleShot(true);
         connect(retryTimer_, &QTimer::timeout, this, &UploadWorker::upload);
+        offerTimer_->setSingleShot(true);
+        connect(offerTimer_, &QTimer::timeout, this, [this] {
+            offerDue_ = true;
+            upload();
+        });
     }
 
     // In the worker's thread as it ends (or in the owner's, if it never started): the connection
@@ -59,6 +66,7 @@ public slots:
             return;
         if (!queue_)
             queue_ = makeQueue_();
+        offerParkedWhenDue();
         if (!waitingForPassword_) {
             switch (uploadWaiting()) {
             case Round::Done:
@@ -105,13 +113,27 @@ private:
     UploadStatus status()
     {
         const UploadQueue::Counts counts = queue_ ? queue_->counts() : UploadQueue::Counts{};
-        return {counts.waiting, counts.parked, problem_, counts.unreadable};
+        return {counts.waiting, counts.parked, problem_, counts.unreadable, counts.parkedBecause};
+    }
+
+    // A refusal need not last: the pupil's clock is set right, the server eases a rule. The parked
+    // entries wait again at the first round of every run and once a day after it.
+    void offerParkedWhenDue()
+    {
+        // An outbox that cannot be written now is asked again at the next round.
+        if (!offerDue_ || !queue_->offerParkedAgain())
+            return;
+        offerDue_ = false;
+        offerTimer_->start(policy_.offerParkedAgain);
     }
 
     enum class Round { Done, Retry, WaitForPassword, Tomorrow };
 
     Round uploadWaiting()
     {
+        // The entries that left the outbox in this round, sent or parked, and how often one came back.
+        QSet<QUuid> gone;
+        int cameBack = 0;
         for (;;) {
             if (stop_->stopped())
                 return Round::Retry;
@@ -119,23 +141,30 @@ private:
             // reason to keep a server process waiting.
             const std::optional<std::vector<QueuedEntry>> batch = queue_->waiting(batchSize);
             if (!batch)
-                return local(UploadProblem::HistoryUnreadable);
+                return historyTrouble();
             if (batch->empty())
                 return Round::Done;
+            // A delete lost once is sent again in the same round. Entries that come back again
+            // mean an outbox that makes no progress, and sending them over and over would only
+            // keep the server busy: the round ends, and a later one tries.
+            const auto back = [&gone](const QueuedEntry& queued) { return gone.contains(queued.id); };
+            if (std::ranges::any_of(*batch, back) && ++cameBack > 1)
+                return local(UploadProblem::HistoryUnreadable);
             if (!insert_) {
                 if (const std::optional<Round> failed = open())
                     return *failed;
             }
             stop_->armDeadline(limits_.reply);
-            const std::optional<Round> sent = sendBatch(*batch);
+            const std::optional<Round> sent = sendBatch(*batch, gone);
             stop_->disarm();
             if (sent)
                 return *sent;
         }
     }
 
-    // Nothing when the batch went in (or one entry was parked and the batch is to go again).
-    std::optional<Round> sendBatch(const std::vector<QueuedEntry>& batch)
+    // Nothing when the batch went in (or one entry was parked and the batch is to go again); `gone`
+    // gets the entries that left the outbox.
+    std::optional<Round> sendBatch(const std::vector<QueuedEntry>& batch, QSet<QUuid>& gone)
     {
         if (!connection().transaction())
             return lost();
@@ -150,8 +179,10 @@ private:
                 if (kind != ServerError::RefusedForGood)
                     return lost();
                 // One bad entry must not hold back the others: park it and send the batch again.
-                if (!queue_->park(queued.id, error.databaseText()))
-                    return local(UploadProblem::HistoryUnreadable);
+                // Its SQLSTATE tells why; the server's words are for the server's log.
+                if (!queue_->park(queued.id, error.nativeErrorCode()))
+                    return historyTrouble();
+                gone.insert(queued.id);
                 return std::nullopt;
             }
             sent.push_back(queued.id);
@@ -161,7 +192,9 @@ private:
         if (!connection().commit())
             return lost();
         if (!queue_->markUploaded(sent))
-            return local(UploadProblem::HistoryUnreadable);
+            return historyTrouble();
+        for (const QUuid& id : sent)
+            gone.insert(id);
         return std::nullopt;
     }
 
@@ -247,6 +280,12 @@ private:
         }
     }
 
+    // The history could not give or take entries.
+    Round historyTrouble()
+    {
+        return local(queue_->writeProtected() ? UploadProblem::HistoryReadOnly : UploadProblem::HistoryUnreadable);
+    }
+
     Round lost()
     {
         // Qt does not reconnect by itself: close, and open anew at the next try. A timeout of the
@@ -285,6 +324,9 @@ private:
     StatementLimits limits_;
     QString connectionName_;
     QTimer* retryTimer_;
+    QTimer* offerTimer_;
+    // The parked entries are to wait again before the next round: at the first, and once a day.
+    bool offerDue_ = true;
     std::optional<QSqlQuery> insert_;
     int failures_ = 0;
     UploadProblem problem_ = UploadProblem::None;

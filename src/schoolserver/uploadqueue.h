@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -29,8 +30,13 @@ public:
     virtual std::optional<std::vector<QueuedEntry>> waiting(int limit) = 0;
     // Called after the server's commit only.
     virtual bool markUploaded(const std::vector<QUuid>& ids) = 0;
-    // An entry the server refuses for good: kept, shown, not sent again.
+    // An entry the server refuses: kept, shown, and not sent again until offered again. `reason` is
+    // the server's SQLSTATE.
     virtual bool park(const QUuid& id, const QString& reason) = 0;
+    // Every parked entry waits again: the server may take it now (a clock set right, a rule eased).
+    virtual bool offerParkedAgain() = 0;
+    // Whether the last call failed because the history can be read but not written.
+    virtual bool writeProtected() { return false; }
     // When the outbox cannot be read, at least 1: something may wait, and reading it will tell.
     virtual int waitingCount() = 0;
     virtual int parkedCount() = 0;
@@ -42,9 +48,11 @@ public:
         int waiting = 0;
         int parked = 0;
         int unreadable = 0;
+        // The parked ones by the SQLSTATE they were refused with.
+        std::map<QString, int> parkedBecause;
     };
     // The three counts together, for an outbox that reads them in one go.
-    virtual Counts counts() { return {waitingCount(), parkedCount(), unreadableCount()}; }
+    virtual Counts counts() { return {waitingCount(), parkedCount(), unreadableCount(), {}}; }
 };
 
 } // namespace quimbel::schoolserver

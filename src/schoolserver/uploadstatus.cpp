@@ -7,6 +7,11 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
 namespace quimbel::schoolserver {
 
 using history::entriesText;
@@ -17,6 +22,9 @@ QString uploadStatusLine(const UploadStatus& status)
     // Its counts are the last ones read, perhaps from before the newest entries: no number then.
     if (status.problem == UploadProblem::HistoryUnreadable)
         return QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
+    // Nothing can leave a write-protected history's outbox, now or later, until it is writable.
+    if (status.problem == UploadProblem::HistoryReadOnly)
+        return QStringLiteral("Einträge warten auf den Schulserver: Der Verlauf ist schreibgeschützt.");
     if (status.waiting == 0 && status.parked == 0 && status.unreadable == 0)
         return QStringLiteral("Alle Einträge sind auf dem Schulserver.");
     if (status.waiting > 0) {
@@ -37,6 +45,7 @@ QString uploadStatusLine(const UploadStatus& status)
             reason = QStringLiteral(": für heute nimmt er keine mehr an");
             break;
         case UploadProblem::HistoryUnreadable:
+        case UploadProblem::HistoryReadOnly:
             break;
         }
         parts.append(entriesText(status.waiting)
@@ -44,7 +53,23 @@ QString uploadStatusLine(const UploadStatus& status)
                      + QStringLiteral(" auf den Schulserver") + reason);
     }
     if (status.parked > 0) {
-        parts.append(entriesText(status.parked) + QStringLiteral(" lehnt der Schulserver ab"));
+        // Told by reason, each once, the words chosen by the SQLSTATE: several states may share them.
+        std::map<QString, int> reasons;
+        for (const auto& [state, count] : status.parkedBecause)
+            reasons[refusalText(state)] += count;
+        QString why;
+        if (reasons.size() == 1) {
+            why = QStringLiteral(": ") + reasons.begin()->first;
+        } else if (reasons.size() > 1) {
+            // The most common reason first.
+            std::vector<std::pair<QString, int>> byCount(reasons.begin(), reasons.end());
+            std::ranges::stable_sort(byCount, std::greater{}, &std::pair<QString, int>::second);
+            QStringList each;
+            for (const auto& [reason, count] : byCount)
+                each.append(QStringLiteral("%1 × %2").arg(count).arg(reason));
+            why = QStringLiteral(": ") + each.join(QStringLiteral(", "));
+        }
+        parts.append(entriesText(status.parked) + QStringLiteral(" lehnt der Schulserver ab") + why);
     }
     if (status.unreadable != 0) {
         const QString lost = QStringLiteral(" aus dem beschädigten Verlauf");
@@ -54,6 +79,25 @@ QString uploadStatusLine(const UploadStatus& status)
                            + QStringLiteral(" nicht gelesen werden"));
     }
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+QString refusalText(const QString& sqlState)
+{
+    // 23514: a check of the server's, most often an entry stamped with a moment still to come.
+    if (sqlState == QLatin1String("23514"))
+        return QStringLiteral("Werte nicht zulässig (geht die Uhr des Rechners richtig?)");
+    if (sqlState.startsWith(QLatin1String("23")))
+        return QStringLiteral("verstößt gegen eine Regel des Schulservers");
+    if (sqlState.startsWith(QLatin1String("22")))
+        return QStringLiteral("ungültige Werte");
+    if (sqlState == QLatin1String("42501"))
+        return QStringLiteral("keine Berechtigung für diese Anmeldung");
+    // Q8…: the school server's own limits, Q8001 its daily one.
+    if (sqlState == QLatin1String("Q8001"))
+        return QStringLiteral("Tagesgrenze erreicht");
+    if (sqlState.startsWith(QLatin1String("Q8")))
+        return QStringLiteral("Grenze des Schulservers erreicht");
+    return QStringLiteral("aus einem anderen Grund");
 }
 
 QString uploadStartingLine()

@@ -10,6 +10,7 @@
 //   history_probe nodriver FOLDER      the same, with no Qt plugins to be found
 //   history_probe cutoff FOLDER        adds one entry, prints the status, and is killed at
 //                                      once, as by a power cut (nothing closed, nothing flushed)
+//   history_probe load FOLDER          reads the history, prints "status entries read-only disk-full"
 //   history_probe series FOLDER FIRST COUNT
 //                                      adds COUNT entries one at a time, their totals counted
 //                                      up from FIRST, and prints "total status" for each
@@ -44,6 +45,12 @@ int main(int argc, char** argv)
     }
     if (argc != 3)
         return 2;
+    if (std::strcmp(argv[1], "load") == 0) {
+        const LoadedHistory loaded = HistoryStore(QString::fromLocal8Bit(argv[2])).load();
+        std::printf("%d %d %d %d\n", static_cast<int>(loaded.outcome.status), static_cast<int>(loaded.entries.size()),
+                    int(loaded.readOnly), int(loaded.diskFull));
+        return 0;
+    }
     const char* mode = argv[1];
     if (std::strcmp(mode, "nospace") == 0) {
         std::signal(SIGXFSZ, SIG_IGN);

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include <QByteArray>
+
 // Entries and raw SQLite access shared by the history tests.
 namespace quimbel::history::test {
 
@@ -38,6 +40,21 @@ QList<std::pair<int, int>> leafPages(const QString& path, const QString& tableOr
 
 // Overwrites one page of the file (numbered from 1, as SQLite does), as a failing disk would.
 bool overwritePage(const QString& path, int page);
+
+// Adds `older` to the history in `folder`, then `newer`, and puts the page of the ids' index back as
+// it was before `newer`, as a disk that lost that one write leaves it: the file reads normally, but
+// its index misses `newer` ("row N missing from index"). False where it cannot be made so.
+bool addWithStaleIndex(const QString& folder, const std::vector<HistoryEntry>& older,
+                       const std::vector<HistoryEntry>& newer);
+
+// Sets the first key of the table's interior root page to 1, as a damaged disk might: a row of its
+// first leaf looked up by its rowid is not found, while reading the table row by row finds it.
+// False where the table has no interior root page.
+bool misdirectRowidLookups(const QString& path, const QString& table);
+
+// Deletes the `count` oldest entries' rows from the history file and leaves their outbox rows, as
+// damage that lost the entries' pages leaves them.
+bool dropOldestEntryRows(const QString& path, int count);
 
 // Each entry with its id and its place in the outbox, read directly, oldest first:
 // "uuid saved_at total attempts parked_reason sent", sent being 1 without an outbox row.

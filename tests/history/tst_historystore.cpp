@@ -5,6 +5,7 @@
 #include "historylock.h"
 #include "historystore.h"
 #include "historytestdata.h"
+#include "historytexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,6 +146,9 @@ private slots:
     void diskProblemsAreToldApart();
     void readOnlyHistoryIsRead_data();
     void readOnlyHistoryIsRead();
+    void aFullDiskStillShowsTheEntries();
+    void noFileInPlaceOfTheHistory_data();
+    void noFileInPlaceOfTheHistory();
     void readingTakesNoWriteLock();
     void reportedEntryIsOnTheDisk();
     void newHistoryIsPrivate();
@@ -372,8 +376,9 @@ void HistoryStoreTest::damagedFileIsPutAside()
             QCOMPARE(store.add(numberedEntries(entries)).status, StoreStatus::Done);
             const OutboxBatch sent = store.outboxBatch(entries);
             QCOMPARE(sent.status, StoreStatus::Done);
-            QCOMPARE(store.removeFromOutbox(std::vector{sent.entries[0].id}), StoreStatus::Done);
-            QCOMPARE(store.parkInOutbox(sent.entries[1].id, QStringLiteral("abgelehnt")), StoreStatus::Done);
+            QCOMPARE(store.removeFromOutbox(std::vector{OutboxRow{sent.entries[0].row, sent.entries[0].id}}), StoreStatus::Done);
+            QCOMPARE(store.parkInOutbox({sent.entries[1].row, sent.entries[1].id}, QStringLiteral("abgelehnt")),
+                     StoreStatus::Done);
         }
         before = test::rawEntriesWithOutbox(path());
         QCOMPARE(before.size(), entries);
@@ -812,6 +817,76 @@ void HistoryStoreTest::diskProblemsAreToldApart()
         HistoryStore store(folder_->path());
         compareEntries(store.load().entries, entries);
     }
+}
+
+void HistoryStoreTest::aFullDiskStillShowsTheEntries()
+{
+    const auto entries = test::threeDays();
+    QCOMPARE(HistoryStore(folder_->path()).add(entries).status, StoreStatus::Done);
+    // An intact history copied onto a small tmpfs, filled up, in a mount namespace of its own;
+    // another trainer reads it there.
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("no unshare: a full disk cannot be made without touching the machine's mounts");
+    const QString full = QDir(folder_->path()).filePath(QStringLiteral("full"));
+    QVERIFY(QDir().mkpath(full));
+    const QString script = QStringLiteral(
+        "cp \"$1/verlauf.sqlite\" \"$1/copy.sqlite\" || exit 1\n"
+        "mount -t tmpfs -o size=256k tmpfs \"$2\" || exit 77\n"
+        "echo mounted >&2\n"
+        "cp \"$1/copy.sqlite\" \"$2/verlauf.sqlite\" || exit 1\n"
+        "dd if=/dev/zero of=\"$2/fill\" bs=4096 2>/dev/null\n"
+        "\"$3\" load \"$2\"\n");
+    QProcess process;
+    process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                            QStringLiteral("sh"), folder_->path(), full, probe()});
+    QVERIFY(process.waitForFinished(30000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!errors.contains(QStringLiteral("mounted")) && process.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (%1)").arg(errors.trimmed())));
+    QCOMPARE(process.exitCode(), 0);
+    // Reading needs no free space: read, all three entries, and told as a full disk, not as
+    // write-protected or a failing disk.
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(),
+             QStringLiteral("%1 3 0 1").arg(int(StoreStatus::Done)));
+}
+
+void HistoryStoreTest::noFileInPlaceOfTheHistory_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("told");
+    QTest::addRow("a folder") << true << QStringLiteral("„%1“ ist ein Ordner, keine Datei.");
+    QTest::addRow("a pipe") << false
+                            << QStringLiteral("„%1“ ist keine gewöhnliche Datei, sondern zum Beispiel eine Pipe oder ein Gerät.");
+}
+
+void HistoryStoreTest::noFileInPlaceOfTheHistory()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, told);
+    if (folder) {
+        QVERIFY(QDir().mkpath(path()));
+        writeBytes(QDir(path()).filePath(QStringLiteral("brief.txt")), "Liebe Oma");
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    }
+    HistoryStore store(folder_->path());
+    const LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.outcome.status, StoreStatus::NotAFile);
+    QVERIFY(loaded.entries.empty());
+    const QString name = QDir::toNativeSeparators(path());
+    QCOMPARE(storeProblemText(loaded.outcome, StoreAction::Load, path()),
+             QStringLiteral("Der Verlauf kann nicht gelesen werden: %1 Der Verlauf kann nur in einer gewöhnlichen Datei "
+                            "stehen. Es wurde nichts verändert.").arg(told.arg(name)));
+    const StoreOutcome added = store.add(test::threeDays().front());
+    QCOMPARE(added.status, StoreStatus::NotAFile);
+    QVERIFY(storeProblemText(added, StoreAction::Save, path())
+                .startsWith(QStringLiteral("Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: ") + told.arg(name)));
+    // Left as it is, and nothing put aside.
+    QCOMPARE(QFileInfo(path()).isDir(), folder);
+    if (folder)
+        QCOMPARE(QDir(path()).entryList(QDir::Files), QStringList{QStringLiteral("brief.txt")});
+    QCOMPARE(QDir(folder_->path()).entryList({HistoryStore::fileName() + QStringLiteral(".defekt-*")}), QStringList());
 }
 
 void HistoryStoreTest::readOnlyHistoryIsRead_data()

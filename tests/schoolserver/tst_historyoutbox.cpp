@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <unistd.h>
 
 using namespace quimbel::schoolserver;
 using quimbel::history::HistoryEntry;
@@ -35,6 +38,23 @@ std::vector<HistoryEntry> fiveDays()
         entries.push_back(entry);
     }
     return entries;
+}
+
+// `count` entries told apart by their totals, counted up from `first`.
+std::vector<HistoryEntry> numbered(int first, int count)
+{
+    std::vector<HistoryEntry> entries;
+    for (int total = first; total < first + count; ++total) {
+        HistoryEntry entry = historytest::threeDays().front();
+        entry.result.total = total;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
 }
 
 // The entries' first counts, which tell them apart.
@@ -62,6 +82,12 @@ private slots:
     void unreadableEntriesAreCounted();
     void usedFromAThreadOfItsOwn();
     void aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox();
+    void progressesPastADamagedFile_data();
+    void progressesPastADamagedFile();
+    void aRowTheFileStillHoldsIsDamage();
+    void parkedEntriesCanBeOfferedAgain();
+    void aWriteProtectedHistoryIsToldSo_data();
+    void aWriteProtectedHistoryIsToldSo();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -276,6 +302,131 @@ void HistoryOutboxTest::usedFromAThreadOfItsOwn()
     QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     QCOMPARE(outbox.waitingCount(), 0);
+    QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), 5u);
+}
+
+void HistoryOutboxTest::progressesPastADamagedFile_data()
+{
+    QTest::addColumn<bool>("staleIndex");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("lost");
+    // The page of the ids' index from an older copy of the file: the newer entries are not in it.
+    QTest::addRow("index page of an older copy") << true << 20 << 0;
+    // More outbox rows without their entries than a batch takes, the real entries behind them.
+    QTest::addRow("outbox rows whose entries are gone") << false << 10 << 60;
+}
+
+void HistoryOutboxTest::progressesPastADamagedFile()
+{
+    QFETCH(bool, staleIndex);
+    QFETCH(int, entries);
+    QFETCH(int, lost);
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    if (staleIndex) {
+        QVERIFY(historytest::addWithStaleIndex(folder_->path(), numbered(0, 10), numbered(10, 10)));
+    } else {
+        QCOMPARE(HistoryStore(folder_->path()).add(numbered(0, lost + entries)).status, StoreStatus::Done);
+        QVERIFY(historytest::dropOldestEntryRows(path, lost));
+    }
+
+    // As the uploader takes them: a batch, its delete after the server's commit, the next batch.
+    HistoryOutbox outbox(folder_->path());
+    QCOMPARE(outbox.waitingCount(), entries);
+    QCOMPARE(outbox.unreadableCount(), lost);
+    QSet<QUuid> sent;
+    QList<int> totals;
+    for (int batch = 0; batch < 10; ++batch) {
+        const std::vector<QueuedEntry> queued = outbox.waiting(50).value();
+        if (queued.empty())
+            break;
+        std::vector<QUuid> ids;
+        for (const QueuedEntry& entry : queued) {
+            QVERIFY2(!sent.contains(entry.id), "an entry removed from the outbox was handed out again");
+            sent.insert(entry.id);
+            ids.push_back(entry.id);
+            totals << entry.entry.result.total;
+        }
+        QVERIFY(outbox.markUploaded(ids));
+    }
+    QList<int> expected;
+    for (int total = lost; total < lost + entries; ++total)
+        expected << total;
+    QCOMPARE(totals, expected);
+    QCOMPARE(outbox.waitingCount(), 0);
+    // The entries whose rows are gone can never be sent, and the line tells them.
+    QCOMPARE(outbox.unreadableCount(), lost);
+    QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), std::size_t(entries));
+}
+
+void HistoryOutboxTest::aRowTheFileStillHoldsIsDamage()
+{
+    QCOMPARE(HistoryStore(folder_->path()).add(numbered(0, 1000)).status, StoreStatus::Done);
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    HistoryOutbox outbox(folder_->path());
+    const std::vector<QueuedEntry> all = outbox.waiting(1000).value();
+    QCOMPARE(all.size(), 1000u);
+    // The outbox's rows can no longer be found by their number, though they are all still there.
+    QVERIFY(historytest::misdirectRowidLookups(path, QStringLiteral("history_outbox")));
+    QVERIFY(outbox.markUploaded({all[10].id}));
+    // Not taken for sent by another trainer: the history was put aside, begun anew with its entries,
+    // and the entry left the outbox there.
+    const QStringList aside = QDir(folder_->path()).entryList({HistoryStore::fileName() + QStringLiteral(".defekt-*")})
+                                  .filter(QRegularExpression(QStringLiteral("defekt-[0-9-]+$")));
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), 1000u);
+    const std::vector<QueuedEntry> left = outbox.waiting(1000).value();
+    QVERIFY(!left.empty());
+    QVERIFY(std::ranges::find(left, all[10].id, &QueuedEntry::id) == left.end());
+}
+
+void HistoryOutboxTest::parkedEntriesCanBeOfferedAgain()
+{
+    addFiveDays();
+    HistoryOutbox outbox(folder_->path());
+    const std::vector<QueuedEntry> all = outbox.waiting(10).value();
+    QVERIFY(outbox.park(all[1].id, QStringLiteral("23514")));
+    QVERIFY(outbox.park(all[3].id, QStringLiteral("23514")));
+    QVERIFY(outbox.park(all[4].id, QStringLiteral("42501")));
+    QCOMPARE(outbox.counts().parkedBecause, (std::map<QString, int>{{QStringLiteral("23514"), 2}, {QStringLiteral("42501"), 1}}));
+    QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{0, 2}));
+    QVERIFY(outbox.offerParkedAgain());
+    QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{0, 1, 2, 3, 4}));
+    const UploadQueue::Counts counts = outbox.counts();
+    QCOMPARE(counts.waiting, 5);
+    QCOMPARE(counts.parked, 0);
+    QVERIFY(counts.parkedBecause.empty());
+}
+
+void HistoryOutboxTest::aWriteProtectedHistoryIsToldSo_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addRow("write-protected file") << false << true;
+    QTest::addRow("read-only folder") << true << false;
+    QTest::addRow("both") << false << false;
+}
+
+void HistoryOutboxTest::aWriteProtectedHistoryIsToldSo()
+{
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, folderWritable);
+    if (runningAsRoot())
+        QSKIP("Running as root: file permissions do not hold back root; test_historyoutbox_unprivileged runs this.");
+    addFiveDays();
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    const auto writableAgain = qScopeGuard([&] {
+        QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    if (!fileWritable)
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    if (!folderWritable)
+        QVERIFY(QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::ExeOwner));
+    // Handing out a batch writes its attempts: nothing can leave this outbox, and the uploader
+    // is told why, not that the history cannot be read.
+    HistoryOutbox outbox(folder_->path());
+    QCOMPARE(outbox.waiting(10), std::nullopt);
+    QVERIFY(outbox.writeProtected());
     QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), 5u);
 }
 

@@ -6,6 +6,7 @@
 #include "grade.h"
 #include "historyoutbox.h"
 #include "historystore.h"
+#include "historytestdata.h"
 #include "memoryqueue.h"
 #include "schemamigration.h"
 #include "testserver.h"
@@ -370,6 +371,12 @@ private slots:
     void anOrphanedLockIsWaitedOut_data();
     void anOrphanedLockIsWaitedOut();
     void aFrozenServerIsCutOff();
+    void aDamagedHistoryEndsItsRound_data();
+    void aDamagedHistoryEndsItsRound();
+    void anOutboxThatMakesNoProgressEndsTheRound();
+    void parkedEntriesAreOfferedAgain_data();
+    void parkedEntriesAreOfferedAgain();
+    void aWriteProtectedHistoryIsToldSo();
     void quittingDoesNotWaitForASilentServer_data();
     void quittingDoesNotWaitForASilentServer();
 };
@@ -511,20 +518,23 @@ void UploaderTest::refusedEntriesAreParked()
     QSignalSpy status(&uploader, &Uploader::statusChanged);
     uploader.start();
     QVERIFY(allUploaded(status));
-    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 2, UploadProblem::None}));
+    // Parked by the SQLSTATE of the check they failed, never by the server's words.
+    const UploadStatus refused{0, 2, UploadProblem::None, 0, {{QStringLiteral("23514"), 2}}};
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), refused);
     QStringList expected{expectedRow(good, QStringLiteral("upload_anna")), expectedRow(alsoGood, QStringLiteral("upload_anna"))};
     expected.sort();
     QCOMPARE(serverRows(), expected);
     const auto parked = queue->parked();
     QCOMPARE(parked.size(), std::size_t(2));
-    QVERIFY(parked.at(notFinite.id).contains(QLatin1String("check")));
-    QVERIFY(parked.at(foreignGrade.id).contains(QLatin1String("check")));
+    QCOMPARE(parked.at(notFinite.id), QStringLiteral("23514"));
+    QCOMPARE(parked.at(foreignGrade.id), QStringLiteral("23514"));
 
-    // Parked entries are not sent again.
+    // Parked entries are not sent again in the same run before their day is out.
     status.clear();
     uploader.uploadNow();
     QTRY_VERIFY(!status.isEmpty());
-    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 2, UploadProblem::None}));
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), refused);
+    QCOMPARE(queue->offeredAgain.load(), 1);
 }
 
 void UploaderTest::reconnectsAfterTheConnectionIsKilled()
@@ -1082,6 +1092,142 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
     QCOMPARE(serverRows().size(), connected ? 50 : 0);
     if (historyOutbox)
         QCOMPARE(HistoryOutbox(history.path()).waitingCount(), 1);
+}
+
+void UploaderTest::aDamagedHistoryEndsItsRound_data()
+{
+    QTest::addColumn<bool>("staleIndex");
+    QTest::addColumn<int>("lost");
+    // The ids' index has a page of an older copy of the file: the ten newest are not in it.
+    QTest::addRow("index page of an older copy") << true << 0;
+    // Sixty outbox rows whose entries are gone, older than the ten real entries.
+    QTest::addRow("outbox rows whose entries are gone") << false << 60;
+}
+
+void UploaderTest::aDamagedHistoryEndsItsRound()
+{
+    QFETCH(bool, staleIndex);
+    QFETCH(int, lost);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto numbered = [](int first, int count) {
+        std::vector<quimbel::history::HistoryEntry> entries;
+        for (int number = first; number < first + count; ++number)
+            entries.push_back(makeEntry(number).entry);
+        return entries;
+    };
+    const QString path = QDir(folder.path()).filePath(quimbel::history::HistoryStore::fileName());
+    if (staleIndex) {
+        QVERIFY(quimbel::history::test::addWithStaleIndex(folder.path(), numbered(0, 10), numbered(10, 10)));
+    } else {
+        QCOMPARE(quimbel::history::HistoryStore(folder.path()).add(numbered(0, lost + 10)).status,
+                 quimbel::history::StoreStatus::Done);
+        QVERIFY(quimbel::history::test::dropOldestEntryRows(path, lost));
+    }
+    QStringList expected;
+    const std::vector<QueuedEntry> waiting = HistoryOutbox(folder.path()).waiting(1000).value();
+    for (const QueuedEntry& queued : waiting)
+        expected.append(expectedRow(queued, QStringLiteral("upload_anna")));
+    QCOMPARE(expected.size(), staleIndex ? 20 : 10);
+    expected.sort();
+
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), historyOutboxIn(folder.path()),
+                      quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    // The round ends, every real entry on the server, and the line tells what can never be sent.
+    QVERIFY(allUploaded(status));
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None, lost}));
+    QCOMPARE(serverRows(), expected);
+}
+
+void UploaderTest::anOutboxThatMakesNoProgressEndsTheRound()
+{
+    // An outbox that keeps every entry after the server's commit, however often it is told.
+    const auto queue = std::make_shared<MemoryQueue>();
+    for (int number = 0; number < 3; ++number)
+        queue->add(makeEntry(number));
+    queue->forgetEveryMark = true;
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), server::sharing(queue),
+                      RetryPolicy{std::chrono::seconds(30), std::chrono::seconds(60)});
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    // The round ends and says so, instead of sending the same batch over and over.
+    QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 20000));
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{3, 0, UploadProblem::HistoryUnreadable}));
+    const int batches = queue->batches;
+    QVERIFY2(batches <= 3, qPrintable(QString::number(batches)));
+    QTest::qWait(500);
+    QCOMPARE(queue->batches.load(), batches);
+    QCOMPARE(serverRows().size(), 3);
+}
+
+void UploaderTest::parkedEntriesAreOfferedAgain_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::addRow("at the next start") << true;
+    QTest::addRow("a day later in the same run") << false;
+}
+
+void UploaderTest::parkedEntriesAreOfferedAgain()
+{
+    QFETCH(bool, restart);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // The computer's clock had fallen back to 1970 (a flat battery) when this was graded; the
+    // server refuses the moment. (A clock ahead is no longer refused: the server takes its own.)
+    QueuedEntry stale = makeEntry(1);
+    stale.entry.savedAt = QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QueuedEntry fine = makeEntry(2);
+    QCOMPARE(quimbel::history::HistoryStore(folder.path()).add(std::vector{stale.entry, fine.entry}).status,
+             quimbel::history::StoreStatus::Done);
+    const auto restoreCheck = qScopeGuard([] {
+        server::runAsSuperuser(database, {QStringLiteral(
+            "ALTER TABLE quimbel.entries ADD CONSTRAINT entries_saved_at_plausible CHECK (saved_at >= "
+            "'2000-01-01 00:00:00+00'::timestamptz AND saved_at <= received_at + interval '1 day') NOT VALID")});
+    });
+    // A day is shortened to a second for the run that stays.
+    RetryPolicy policy = quickRetry;
+    if (!restart)
+        policy.offerParkedAgain = std::chrono::seconds(1);
+    auto uploader = std::make_unique<Uploader>(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"),
+                                               historyOutboxIn(folder.path()), policy);
+    auto status = std::make_unique<QSignalSpy>(uploader.get(), &Uploader::statusChanged);
+    uploader->start();
+    QVERIFY(allUploaded(*status));
+    QCOMPARE(status->last().at(0).value<UploadStatus>(),
+             (UploadStatus{0, 1, UploadProblem::None, 0, {{QStringLiteral("23514"), 1}}}));
+    QCOMPARE(serverRows().size(), 1);
+
+    // The server learns to take such a moment (or the pupil's clock has caught up with it).
+    QVERIFY(server::runAsSuperuser(database, {QStringLiteral(
+        "ALTER TABLE quimbel.entries DROP CONSTRAINT entries_saved_at_plausible")}));
+    if (restart) {
+        status.reset();
+        uploader.reset();
+        uploader = std::make_unique<Uploader>(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"),
+                                              historyOutboxIn(folder.path()), policy);
+        status = std::make_unique<QSignalSpy>(uploader.get(), &Uploader::statusChanged);
+        uploader->start();
+    }
+    QVERIFY(QTest::qWaitFor([&] {
+        return !status->isEmpty() && status->last().at(0).value<UploadStatus>() == UploadStatus{};
+    }, 20000));
+    QCOMPARE(serverRows().size(), 2);
+    QCOMPARE(HistoryOutbox(folder.path()).counts().parked, 0);
+}
+
+void UploaderTest::aWriteProtectedHistoryIsToldSo()
+{
+    const auto queue = std::make_shared<MemoryQueue>();
+    queue->add(makeEntry(1));
+    queue->readOnly = true;
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 20000));
+    QCOMPARE(status.last().at(0).value<UploadStatus>().problem, UploadProblem::HistoryReadOnly);
+    QCOMPARE(serverRows(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(UploaderTest)

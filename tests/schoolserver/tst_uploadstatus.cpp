@@ -17,6 +17,8 @@ class UploadStatusTest : public QObject {
 private slots:
     void statusLine_data();
     void statusLine();
+    void parkedEntriesSayWhy_data();
+    void parkedEntriesSayWhy();
     void retryDelay_data();
     void retryDelay();
     void delayUntilNextDay_data();
@@ -46,6 +48,10 @@ void UploadStatusTest::statusLine_data()
                                  << QStringLiteral("5 Einträge warten auf den Schulserver: für heute nimmt er keine mehr an.");
     QTest::addRow("history busy") << 4 << 2 << UploadProblem::HistoryUnreadable << 0
                                   << QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
+    // A write-protected history's outbox can give no entry up: said for what it is.
+    QTest::addRow("history write-protected") << 4 << 0 << UploadProblem::HistoryReadOnly << 0
+                                             << QStringLiteral("Einträge warten auf den Schulserver: Der Verlauf ist "
+                                                               "schreibgeschützt.");
     QTest::addRow("history busy before its first reading") << 0 << 0 << UploadProblem::HistoryUnreadable << 0
                                                            << QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
     QTest::addRow("one refused") << 0 << 1 << UploadProblem::None << 0
@@ -73,6 +79,51 @@ void UploadStatusTest::statusLine()
     QFETCH(int, unreadable);
     QFETCH(QString, line);
     QCOMPARE(uploadStatusLine({waiting, parked, problem, unreadable}), line);
+}
+
+void UploadStatusTest::parkedEntriesSayWhy_data()
+{
+    QTest::addColumn<QStringList>("states");
+    QTest::addColumn<QString>("line");
+    const QString aheadClock = QStringLiteral("Werte nicht zulässig (geht die Uhr des Rechners richtig?)");
+    QTest::addRow("a moment the server finds implausible")
+        << QStringList{QStringLiteral("23514")} << QStringLiteral("1 Eintrag lehnt der Schulserver ab: %1.").arg(aheadClock);
+    QTest::addRow("another rule of the server") << QStringList{QStringLiteral("23502"), QStringLiteral("23502")}
+                                                << QStringLiteral("2 Einträge lehnt der Schulserver ab: verstößt gegen eine "
+                                                                  "Regel des Schulservers.");
+    QTest::addRow("a value it cannot take") << QStringList{QStringLiteral("22003")}
+                                            << QStringLiteral("1 Eintrag lehnt der Schulserver ab: ungültige Werte.");
+    QTest::addRow("row security") << QStringList{QStringLiteral("42501")}
+                                  << QStringLiteral("1 Eintrag lehnt der Schulserver ab: keine Berechtigung für diese "
+                                                    "Anmeldung.");
+    QTest::addRow("the daily quota") << QStringList{QStringLiteral("Q8001")}
+                                     << QStringLiteral("1 Eintrag lehnt der Schulserver ab: Tagesgrenze erreicht.");
+    QTest::addRow("another limit of the school server's") << QStringList{QStringLiteral("Q8002")}
+                                                          << QStringLiteral("1 Eintrag lehnt der Schulserver ab: Grenze "
+                                                                            "des Schulservers erreicht.");
+    // Parked by an older trainer with the server's own words, which are never shown.
+    QTest::addRow("the server's words of an older trainer")
+        << QStringList{QStringLiteral("new row violates check constraint \"entries_grade_check\"")}
+        << QStringLiteral("1 Eintrag lehnt der Schulserver ab: aus einem anderen Grund.");
+    // The most common first.
+    QTest::addRow("several reasons, each counted")
+        << QStringList{QStringLiteral("23514"), QStringLiteral("42501"), QStringLiteral("23514"), QStringLiteral("22P02")}
+        << QStringLiteral("4 Einträge lehnt der Schulserver ab: 2 × %1, 1 × keine Berechtigung für diese Anmeldung, "
+                          "1 × ungültige Werte.").arg(aheadClock);
+    // Two states with the same words are told as one reason.
+    QTest::addRow("two states, the same words") << QStringList{QStringLiteral("22003"), QStringLiteral("22P02")}
+                                                << QStringLiteral("2 Einträge lehnt der Schulserver ab: ungültige Werte.");
+}
+
+void UploadStatusTest::parkedEntriesSayWhy()
+{
+    QFETCH(QStringList, states);
+    QFETCH(QString, line);
+    UploadStatus status;
+    status.parked = int(states.size());
+    for (const QString& state : states)
+        ++status.parkedBecause[state];
+    QCOMPARE(uploadStatusLine(status), line);
 }
 
 void UploadStatusTest::retryDelay_data()

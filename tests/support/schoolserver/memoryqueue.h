@@ -8,6 +8,7 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@ public:
         if (hook)
             hook();
         QMutexLocker lock(&mutex_);
+        ++batches;
+        if (readOnly)
+            return std::nullopt;
         return std::vector<QueuedEntry>(waiting_.begin(),
                                         waiting_.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(waiting_)));
     }
@@ -45,7 +49,7 @@ public:
     bool markUploaded(const std::vector<QUuid>& ids) override
     {
         QMutexLocker lock(&mutex_);
-        if (forgetNextMark) {
+        if (forgetNextMark || forgetEveryMark) {
             // As if the trainer were killed between the server's commit and the outbox delete.
             forgetNextMark = false;
             return true;
@@ -61,8 +65,30 @@ public:
         if (entry == waiting_.end())
             return false;
         parked_.emplace(id, reason);
+        parkedEntries_.push_back(*entry);
         waiting_.erase(entry);
         return true;
+    }
+
+    bool offerParkedAgain() override
+    {
+        QMutexLocker lock(&mutex_);
+        ++offeredAgain;
+        waiting_.insert(waiting_.begin(), parkedEntries_.begin(), parkedEntries_.end());
+        parkedEntries_.clear();
+        parked_.clear();
+        return true;
+    }
+
+    bool writeProtected() override { return readOnly; }
+
+    Counts counts() override
+    {
+        QMutexLocker lock(&mutex_);
+        Counts counts{int(waiting_.size()), int(parked_.size()), 0, {}};
+        for (const auto& [id, reason] : parked_)
+            ++counts.parkedBecause[reason];
+        return counts;
     }
 
     int waitingCount() override
@@ -88,11 +114,19 @@ public:
     std::function<void()> beforeNextBatch;
     int batchesBeforeHook = 0;
     bool forgetNextMark = false;
+    // Every delete after the server's commit is lost, as in a history that never lets its entries go.
+    std::atomic<bool> forgetEveryMark = false;
+    // The history can be read but not written: no batch is handed out.
+    std::atomic<bool> readOnly = false;
+    // How often a batch was asked for, and the parked entries offered again.
+    std::atomic<int> batches = 0;
+    std::atomic<int> offeredAgain = 0;
 
 private:
     QMutex mutex_;
     std::vector<QueuedEntry> waiting_;
     std::map<QUuid, QString> parked_;
+    std::vector<QueuedEntry> parkedEntries_;
 };
 
 // The uploader owns the queue it is given and ends it in its thread; a test hands it this
@@ -104,8 +138,12 @@ public:
     std::optional<std::vector<QueuedEntry>> waiting(int limit) override { return queue_->waiting(limit); }
     bool markUploaded(const std::vector<QUuid>& ids) override { return queue_->markUploaded(ids); }
     bool park(const QUuid& id, const QString& reason) override { return queue_->park(id, reason); }
+    bool offerParkedAgain() override { return queue_->offerParkedAgain(); }
+    bool writeProtected() override { return queue_->writeProtected(); }
     int waitingCount() override { return queue_->waitingCount(); }
     int parkedCount() override { return queue_->parkedCount(); }
+    int unreadableCount() override { return queue_->unreadableCount(); }
+    Counts counts() override { return queue_->counts(); }
 
 private:
     std::shared_ptr<UploadQueue> queue_;
