@@ -3,6 +3,7 @@
 
 #include "historysalvage.h"
 
+#include "grade.h"
 #include "historystore.h"
 #include "historytables.h"
 
@@ -31,6 +32,28 @@ void collectIds(QSqlDatabase& database, const QString& select, std::set<qint64>&
         ids.insert(query.value(0).toLongLong());
     if (query.lastError().isValid())
         complete = false;
+}
+
+// The entry of the query's row (its columns from 1 on), where a damaged page gave it whole. A
+// missing percentage or grade follows from the counts as the scoreboard computes them; without
+// its moment or a count the entry cannot be told, and the new history's columns refuse it.
+bool soundEntry(const QSqlQuery& query, bool withPercentage, HistoryEntry& entry)
+{
+    const int percentageColumn = 2 + 2 * kinds + 1;
+    for (int column = 1; column < percentageColumn; ++column) {
+        if (query.value(column).isNull())
+            return false;
+    }
+    entry = entryFromLayout(query, 1, withPercentage);
+    if (!entry.savedAt.isValid())
+        return false;
+    if (query.value(percentageColumn).isNull()) {
+        entry.result.percentage = scoreboard::scorePercentage(
+            entry.result.total, scoreboard::answerCount(entry.result.total, entry.result.wrong));
+    }
+    if (query.value(percentageColumn + 1).isNull() || entry.result.grade.isEmpty())
+        entry.result.grade = scoreboard::gradeText(entry.result.percentage);
+    return true;
 }
 
 QStringList tableNames(QSqlDatabase& database, bool& read)
@@ -125,8 +148,12 @@ void salvageFrom(QSqlDatabase& database, Salvage& salvage)
         }
         SalvagedEntry salvaged;
         salvaged.id = QUuid::fromString(entry.value(0).toString());
-        salvaged.entry = entryFromLayout(entry, 1, withPercentage);
+        const bool sound = soundEntry(entry, withPercentage, salvaged.entry);
         entry.finish();
+        if (!sound) {
+            ++salvage.unreadable;
+            continue;
+        }
         if (withOutbox) {
             outbox.bindValue(0, id);
             // An outbox row that cannot be read is taken as waiting: the server keeps a resent
