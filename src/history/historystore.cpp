@@ -188,6 +188,10 @@ LoadedHistory HistoryStore::load()
         }
         return step;
     });
+    // The damaged history is still the history: what it gives is shown, beside why it stays.
+    if (!rescued_.empty())
+        loaded.entries = std::move(rescued_);
+    rescued_.clear();
     const QString path = databasePath();
     loaded.readOnly = loaded.outcome.status == StoreStatus::Done && QFileInfo::exists(path)
                       && (immutable || !writable(path) || !writable(folder_));
@@ -200,6 +204,7 @@ StoreOutcome HistoryStore::withRenewal(const std::function<Step()>& work)
     // then the work is done again in the file it began. A new file found damaged again at once
     // is put aside again; the last renewal is what the pupil is told.
     std::optional<StoreOutcome> renewal;
+    rescued_.clear();
     for (int round = 0; round < 4; ++round) {
         failure_ = StoreStatus::Done;
         const FileId before = fileIdOf(databasePath());
@@ -256,8 +261,12 @@ StoreOutcome HistoryStore::renew(Step found, const FileId& before)
     const QString building = QStringLiteral("%1%2%3").arg(path, QLatin1String(buildingInfix)).arg(::getpid());
     failure_ = StoreStatus::Done;
     const Step built = build(building);
-    salvage_.reset();
     closeConnection();
+    if (built != Step::Done && salvage_) {
+        for (SalvagedEntry& salvaged : salvage_->entries)
+            rescued_.push_back(std::move(salvaged.entry));
+    }
+    salvage_.reset();
     if (built != Step::Done)
         return giveUp(building, built == Step::Failed ? failure_ : StoreStatus::Unwritable);
     tell(Renewal::Built);

@@ -177,6 +177,8 @@ private:
     StoreStatus failure_ = StoreStatus::Done;
     // What the new history takes over from the one just put aside, while it is made.
     std::optional<Salvage> salvage_;
+    // What a damaged history gave when no new one could be made of it (a full disk): shown as read.
+    std::vector<HistoryEntry> rescued_;
     std::function<void(Renewal)> observer_;
     std::chrono::milliseconds renewalWait_{0};
 };
