@@ -136,7 +136,6 @@ void HistoryWindow::setRepairLine(const QString& line)
 {
     // Told to a screen reader by the label's name, which is its text.
     ui->repairLabel->setText(line);
-    ui->repairLabel->setAccessibleName(line);
     ui->repairLabel->setVisible(!line.isEmpty());
 }
 
