@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace quimbel::history {
 
 HistoryRecorder::HistoryRecorder(ScoreboardWindow* board, QString folder, QObject* parent)
@@ -82,6 +84,10 @@ void HistoryRecorder::watch(HistoryStore& store)
 
 void HistoryRecorder::tellRepair(const QString& line)
 {
+    // An end is told only of a repair that was told.
+    if (line.isEmpty() && !std::exchange(repairTold_, false))
+        return;
+    repairTold_ = repairTold_ || !line.isEmpty();
     QMetaObject::invokeMethod(this, [this, line] { emit repairLineChanged(line); });
 }
 

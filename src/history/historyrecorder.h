@@ -72,6 +72,7 @@ private:
     QThread writer_;
     QObject inWriter_; // the writing thread's context for the work handed to it
     std::optional<HistoryStore> store_; // used in the writing thread only
+    bool repairTold_ = false;           // likewise
 };
 
 } // namespace quimbel::history

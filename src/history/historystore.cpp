@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -393,7 +394,9 @@ bool HistoryStore::acquire(WriterLock::Mode mode)
     // Only a replacement holds the lock alone; a writer asked to wait for one tells that it waits.
     if (renewalWait_ <= busyWait_)
         return lock_.acquire(lockPath(), mode, busyWait_);
-    const auto first = mode == WriterLock::Mode::Shared ? std::chrono::milliseconds(0) : busyWait_;
+    // Writers hold it shared only for a save: one that keeps the whole history longer replaces it.
+    const auto first = mode == WriterLock::Mode::Shared ? std::chrono::milliseconds(0)
+                                                        : std::min(busyWait_, std::chrono::milliseconds(100));
     if (lock_.acquire(lockPath(), mode, first))
         return true;
     tell(Renewal::WaitingForAnother);
