@@ -57,16 +57,20 @@ void HistoryRecorder::record(const scoreboard::SavedResult& result)
     });
 }
 
-void HistoryRecorder::load(const QString& folder, QObject* context, std::function<void(LoadedHistory&)> done)
+std::shared_ptr<QSemaphore> HistoryRecorder::load(const QString& folder, QObject* context,
+                                                  std::function<void(LoadedHistory&)> done)
 {
-    QMetaObject::invokeMethod(&inWriter_, [this, folder, context = QPointer<QObject>(context), done = std::move(done)] {
+    auto ready = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(&inWriter_, [this, folder, context = QPointer<QObject>(context), done = std::move(done), ready] {
         HistoryStore store(folder);
         watch(store);
         LoadedHistory loaded = store.load();
         tellRepair({});
         if (context)
             QMetaObject::invokeMethod(context, [done, loaded = std::move(loaded)]() mutable { done(loaded); });
+        ready->release();
     });
+    return ready;
 }
 
 void HistoryRecorder::watch(HistoryStore& store)

@@ -7,11 +7,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSemaphore>
 #include <QString>
 #include <QThread>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ScoreboardWindow;
@@ -45,8 +47,10 @@ public:
     void finish();
 
     // Reads the history of `folder` in the writing thread, after every entry handed over so far,
-    // and hands it to `done` in the thread of `context`, unless `context` is gone by then.
-    void load(const QString& folder, QObject* context, std::function<void(LoadedHistory&)> done);
+    // and hands it to `done` in the thread of `context`, unless `context` is gone by then. The
+    // semaphore is released once it is on its way there: a caller that may wait a moment for it
+    // delivers it with QCoreApplication::sendPostedEvents(context, QEvent::MetaCall).
+    std::shared_ptr<QSemaphore> load(const QString& folder, QObject* context, std::function<void(LoadedHistory&)> done);
 
     // How long a grading or a reading waits for another trainer that replaces the history.
     static constexpr std::chrono::minutes renewalWait{2};

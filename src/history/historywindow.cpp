@@ -15,10 +15,10 @@
 #include "printpreview.h"
 #include "saveas.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QStyle>
-#include <QTimer>
 
 using namespace quimbel::history;
 using quimbel::NoticeKind;
@@ -57,14 +57,19 @@ HistoryWindow::~HistoryWindow() = default;
 
 void HistoryWindow::showModally()
 {
-    // A reading that is done within a moment is shown whole; a longer one shows the window first.
-    waitForReading(startReading(), 250);
+    // A reading that is done within a moment is shown whole; a longer one, as the repair of a
+    // damaged history, shows the window first and fills it when it is done.
+    constexpr int moment = 100;
+    const std::shared_ptr<QSemaphore> ready = startReading();
+    if (ready->tryAcquire(1, moment))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     quimbel::showModalCentred(this);
 }
 
 void HistoryWindow::reload()
 {
-    waitForReading(startReading(), -1);
+    startReading();
+    waitForReading(readings_);
 }
 
 HistoryRecorder& HistoryWindow::reader()
@@ -78,15 +83,14 @@ HistoryRecorder& HistoryWindow::reader()
     return *ownReader_;
 }
 
-int HistoryWindow::startReading()
+std::shared_ptr<QSemaphore> HistoryWindow::startReading()
 {
     // The last grading's entry may still be on its way to the disk: the reading comes after it.
     const int reading = ++readings_;
-    reader().load(folder_, this, [this, reading](LoadedHistory& loaded) { showLoaded(loaded, reading); });
-    return reading;
+    return reader().load(folder_, this, [this, reading](LoadedHistory& loaded) { showLoaded(loaded, reading); });
 }
 
-void HistoryWindow::waitForReading(int reading, int milliseconds)
+void HistoryWindow::waitForReading(int reading)
 {
     if (shownReading_ >= reading)
         return;
@@ -95,8 +99,6 @@ void HistoryWindow::waitForReading(int reading, int milliseconds)
         if (shownReading_ >= reading)
             waiting.quit();
     });
-    if (milliseconds >= 0)
-        QTimer::singleShot(milliseconds, &waiting, &QEventLoop::quit);
     waiting.exec();
 }
 

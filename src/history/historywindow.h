@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSemaphore>
 
 #include <memory>
 
@@ -59,8 +60,8 @@ private:
     std::unique_ptr<Ui::HistoryWindow> ui;
     void printClicked();
     void csvClicked();
-    int startReading();
-    void waitForReading(int reading, int milliseconds);
+    std::shared_ptr<QSemaphore> startReading();
+    void waitForReading(int reading);
     void showLoaded(quimbel::history::LoadedHistory& loaded, int reading);
     quimbel::history::HistoryRecorder& reader();
 
