@@ -23,6 +23,7 @@ constexpr Target targets[] = {
     {"result file/save", 1.0},
     {"result file/load", 1.0},
     {"history/open window, 10000 entries", 100.0},
+    {"history/window's wait, damaged 100000 entries repaired", 100.0},
 };
 
 bool startsWith(const std::string& text, const char* prefix)

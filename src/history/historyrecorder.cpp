@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace quimbel::history {
 
 HistoryRecorder::HistoryRecorder(ScoreboardWindow* board, QString folder, QObject* parent)
@@ -17,7 +19,8 @@ HistoryRecorder::HistoryRecorder(ScoreboardWindow* board, QString folder, QObjec
     writer_.setObjectName(QStringLiteral("history writer"));
     inWriter_.moveToThread(&writer_);
     writer_.start();
-    connect(board, &ScoreboardWindow::resultSaved, this, &HistoryRecorder::record);
+    if (board)
+        connect(board, &ScoreboardWindow::resultSaved, this, &HistoryRecorder::record);
 }
 
 HistoryRecorder::~HistoryRecorder()
@@ -40,15 +43,56 @@ void HistoryRecorder::record(const scoreboard::SavedResult& result)
 {
     const HistoryEntry entry{QDateTime::currentDateTimeUtc(), result};
     QMetaObject::invokeMethod(&inWriter_, [this, entry] {
-        if (!store_)
+        if (!store_) {
             store_.emplace(folder_);
+            watch(*store_);
+        }
         const StoreOutcome outcome = store_->add(entry);
+        tellRepair({});
         if (outcome.status != StoreStatus::Done) {
             const QString path = store_->databasePath();
             QMetaObject::invokeMethod(this, [this, outcome, path] { tell(outcome, path); });
         }
         QMetaObject::invokeMethod(this, &HistoryRecorder::entryRecorded, Qt::QueuedConnection);
     });
+}
+
+std::shared_ptr<QSemaphore> HistoryRecorder::load(const QString& folder, QObject* context,
+                                                  std::function<void(LoadedHistory&)> done)
+{
+    auto ready = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(&inWriter_, [this, folder, context = QPointer<QObject>(context), done = std::move(done), ready] {
+        HistoryStore store(folder);
+        watch(store);
+        LoadedHistory loaded = store.load();
+        tellRepair({});
+        if (context)
+            QMetaObject::invokeMethod(context, [done, loaded = std::move(loaded)]() mutable { done(loaded); });
+        ready->release();
+    });
+    return ready;
+}
+
+void HistoryRecorder::watch(HistoryStore& store)
+{
+    // A grading that meets another trainer's replacement waits for it here, in the writing
+    // thread, rather than being lost after the busy wait; the window says why meanwhile.
+    store.waitForRenewals(renewalWait);
+    store.setRenewalObserver([this](Renewal step) {
+        if (step == Renewal::WaitingForAnother)
+            tellRepair(waitingForRepairText());
+        else if (step == Renewal::Begun)
+            tellRepair(repairingHistoryText());
+    });
+}
+
+void HistoryRecorder::tellRepair(const QString& line)
+{
+    // An end is told only of a repair that was told.
+    if (line.isEmpty() && !std::exchange(repairTold_, false))
+        return;
+    repairTold_ = repairTold_ || !line.isEmpty();
+    QMetaObject::invokeMethod(this, [this, line] { emit repairLineChanged(line); });
 }
 
 void HistoryRecorder::tell(const StoreOutcome& outcome, const QString& path)

@@ -17,7 +17,12 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 
@@ -42,7 +47,42 @@ constexpr qint64 nearlyFull = 1024 * 1024;
 // The files SQLite keeps beside the history while it writes.
 constexpr std::array<const char*, 3> logSuffixes{"-wal", "-shm", "-journal"};
 
+// The name a new history is made under beside the damaged one, followed by the process id.
+constexpr const char* buildingInfix = ".neu-";
+
 std::atomic<int> connectionCount{0};
+
+// Makes the file's name and its removal durable: the folder's entries are synced as well.
+void syncFolder(const QString& folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+// `copy` names the file at `path` as well: a hard link, or where the file system has none, a
+// copy synced to the disk. False when neither could be made; no partial copy is left.
+bool keepCopy(const QString& path, const QString& copy)
+{
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(copy);
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    bool copied = QFile::copy(path, copy);
+    if (copied) {
+        const int descriptor = ::open(to.constData(), O_RDONLY | O_CLOEXEC);
+        copied = descriptor >= 0 && ::fsync(descriptor) == 0;
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    if (!copied)
+        QFile::remove(copy);
+    return copied;
+}
 
 bool writable(const QString& path)
 {
@@ -176,6 +216,10 @@ LoadedHistory HistoryStore::load()
         }
         return step;
     });
+    // The damaged history is still the history: what it gives is shown, beside why it stays.
+    if (!rescued_.empty())
+        loaded.entries = std::move(rescued_);
+    rescued_.clear();
     const QString path = databasePath();
     const bool read = loaded.outcome.status == StoreStatus::Done && QFileInfo::exists(path);
     loaded.diskFull = read && full;
@@ -189,6 +233,7 @@ StoreOutcome HistoryStore::withRenewal(const std::function<Step()>& work)
     // then the work is done again in the file it began. A new file found damaged again at once
     // is put aside again; the last renewal is what the pupil is told.
     std::optional<StoreOutcome> renewal;
+    rescued_.clear();
     for (int round = 0; round < 4; ++round) {
         failure_ = StoreStatus::Done;
         const FileId before = fileIdOf(databasePath());
@@ -213,34 +258,177 @@ StoreOutcome HistoryStore::withRenewal(const std::function<Step()>& work)
 
 StoreOutcome HistoryStore::renew(Step found, const FileId& before)
 {
-    // A damaged file, or another program's, is kept for whoever wants it; the history
-    // begins anew and never writes into it. No writer has it open meanwhile.
-    if (!lock_.acquire(lockPath(), WriterLock::Mode::Exclusive, busyWait_))
+    // A damaged file, or another program's, is kept for whoever wants it; the history begins
+    // anew and never writes into it. The new history is made complete under a name of its own and
+    // only then takes the name, so that whenever the process ends, the history is either the
+    // damaged one, found damaged again at the next opening, or the complete new one. No writer
+    // has either open meanwhile.
+    if (!acquire(WriterLock::Mode::Exclusive))
         return {StoreStatus::Locked, {}};
     if (fileIdOf(databasePath()) != before) {
         lock_.release();
         return {};
     }
-    const QString aside = putAside();
-    if (aside.isEmpty()) {
+    tell(Renewal::Begun);
+    removeUnfinishedRenewals();
+    const QString path = databasePath();
+    const auto giveUp = [this](const QString& building, StoreStatus status) {
+        closeConnection();
+        for (const QString& file : {building, building + QStringLiteral("-journal")})
+            QFile::remove(file);
         lock_.release();
-        return {StoreStatus::Unwritable, {}};
-    }
-    StoreOutcome outcome{found == Step::Damaged ? StoreStatus::Renewed : StoreStatus::Replaced, aside};
-    // Still under the exclusive lock: what the damaged file gives goes into the new one as it is
-    // made, before any other writer can open either.
+        return StoreOutcome{status, {}};
+    };
+    StoreOutcome outcome{found == Step::Damaged ? StoreStatus::Renewed : StoreStatus::Replaced, {}};
     if (found == Step::Damaged) {
-        salvage_ = salvageHistory(aside, connectionName_ + QStringLiteral("-salvage"));
+        foldLogs();
+        salvage_ = salvageHistory(path, connectionName_ + QStringLiteral("-salvage"));
         outcome.salvaged = static_cast<int>(salvage_->entries.size());
         outcome.unreadable = salvage_->unreadable;
+        tell(Renewal::Salvaged);
     }
+    const QString building = QStringLiteral("%1%2%3").arg(path, QLatin1String(buildingInfix)).arg(::getpid());
     failure_ = StoreStatus::Done;
-    const Step begun = openForWriting();
+    const Step built = build(building);
+    closeConnection();
+    if (built != Step::Done && salvage_) {
+        for (SalvagedEntry& salvaged : salvage_->entries)
+            rescued_.push_back(std::move(salvaged.entry));
+    }
     salvage_.reset();
-    close();
-    if (begun != Step::Done)
-        outcome.status = begun == Step::Failed ? failure_ : StoreStatus::Unwritable;
+    if (built != Step::Done)
+        return giveUp(building, built == Step::Failed ? failure_ : StoreStatus::Unwritable);
+    tell(Renewal::Built);
+    outcome.asidePath = keepAside(before);
+    if (outcome.asidePath.isEmpty())
+        return giveUp(building, StoreStatus::Unwritable);
+    tell(Renewal::KeptAside);
+    if (!setLogsAside(outcome.asidePath))
+        return giveUp(building, StoreStatus::Unwritable);
+    tell(Renewal::LogsSetAside);
+    const QByteArray from = QFile::encodeName(building);
+    const QByteArray to = QFile::encodeName(path);
+    // Exchanged where the file system can, so the damaged file is never without a name of its
+    // own; where it cannot, rename() puts the new one over the name just as atomically.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+        ::unlink(from.constData());
+    else if (::rename(from.constData(), to.constData()) != 0)
+        return giveUp(building, StoreStatus::Unwritable);
+    syncFolder(folder_);
+    tell(Renewal::Placed);
+    lock_.release();
     return outcome;
+}
+
+HistoryStore::Step HistoryStore::build(const QString& building)
+{
+    // A rollback journal while it is made: its log goes with it when it is done, where a
+    // write-ahead log would stay behind under the wrong name.
+    createPrivateFile(building);
+    keepPrivate(building);
+    QSqlDatabase database = QSqlDatabase::addDatabase(driverName(), connectionName_);
+    open_ = true;
+    database.setDatabaseName(building);
+    if (!database.open())
+        return fail(sqliteCode(database.lastError()));
+    QSqlQuery query(database);
+    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA journal_mode=DELETE"}) {
+        if (!query.exec(QLatin1String(pragma)))
+            return fail(sqliteCode(query.lastError()));
+    }
+    query.finish();
+    // The tables and everything the damaged history gave are one transaction.
+    return inWriteTransaction([this](QSqlQuery& writing) { return createSchema(writing); });
+}
+
+void HistoryStore::foldLogs()
+{
+    // A log left beside the damaged file (a trainer that died while saving, a reader still open)
+    // is finished into it as any opening would do, so the salvage reads the whole history and no
+    // log of it is left to reach the new file.
+    const QString path = databasePath();
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-journal")))
+        return;
+    const QString name = connectionName_ + QStringLiteral("-fold");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(driverName(), name);
+        database.setDatabaseName(path);
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait_.count()));
+        if (database.open()) {
+            QSqlQuery query(database);
+            query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            query.finish();
+            query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            query.finish();
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString HistoryStore::keepAside(const FileId& damaged)
+{
+    const QString path = databasePath();
+    const QDir folder(folder_);
+    // A replacement that ended before the new history took the name has kept the file already.
+    for (const QString& name : folder.entryList({fileName() + QStringLiteral(".defekt-*")}, QDir::Files | QDir::Hidden)) {
+        const QString kept = folder.filePath(name);
+        if (fileIdOf(kept) == damaged)
+            return kept;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = QStringLiteral("%1.defekt-%2").arg(path, stamp);
+    for (int number = 2; QFileInfo::exists(aside); ++number)
+        aside = QStringLiteral("%1.defekt-%2-%3").arg(path, stamp).arg(number);
+    return keepCopy(path, aside) ? aside : QString();
+}
+
+bool HistoryStore::setLogsAside(const QString& aside)
+{
+    // What is left of a log belongs to the damaged file: kept beside it, and gone from beside the
+    // name before the new history takes it, as SQLite would otherwise play it into the new file.
+    const QString path = databasePath();
+    for (const char* suffix : logSuffixes) {
+        const QString log = path + QLatin1String(suffix);
+        if (!QFileInfo::exists(log))
+            continue;
+        if (std::strcmp(suffix, "-shm") != 0 && !QFileInfo::exists(aside + QLatin1String(suffix))
+            && !keepCopy(log, aside + QLatin1String(suffix)))
+            return false;
+        if (::unlink(QFile::encodeName(log).constData()) != 0 && errno != ENOENT)
+            return false;
+    }
+    return true;
+}
+
+void HistoryStore::removeUnfinishedRenewals()
+{
+    // A new history that never took the name, from a replacement that ended on the way; the
+    // damaged file it was made from still bears the name and is replaced again now.
+    const QDir folder(folder_);
+    for (const QString& name : folder.entryList({fileName() + QLatin1String(buildingInfix) + QLatin1Char('*')},
+                                                QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
+}
+
+void HistoryStore::tell(Renewal step) const
+{
+    if (observer_)
+        observer_(step);
+}
+
+bool HistoryStore::acquire(WriterLock::Mode mode)
+{
+    // Only a replacement holds the lock alone; a writer asked to wait for one tells that it waits.
+    if (renewalWait_ <= busyWait_)
+        return lock_.acquire(lockPath(), mode, busyWait_);
+    // Writers hold it shared only for a save: one that keeps the whole history longer replaces it.
+    const auto first = mode == WriterLock::Mode::Shared ? std::chrono::milliseconds(0)
+                                                        : std::min(busyWait_, std::chrono::milliseconds(100));
+    if (lock_.acquire(lockPath(), mode, first))
+        return true;
+    tell(Renewal::WaitingForAnother);
+    return lock_.acquire(lockPath(), mode, renewalWait_);
 }
 
 HistoryStore::Step HistoryStore::fail(int sqliteCode)
@@ -282,7 +470,7 @@ HistoryStore::Step HistoryStore::openForWriting()
     if (!makePrivateFolder(folder_))
         return fail(-1);
     // The lock before the file: while it is held, no one puts the file aside.
-    if (!lock_.held() && !lock_.acquire(lockPath(), WriterLock::Mode::Shared, busyWait_)) {
+    if (!lock_.held() && !acquire(WriterLock::Mode::Shared)) {
         failure_ = StoreStatus::Locked;
         return Step::Failed;
     }
@@ -417,32 +605,20 @@ HistoryStore::Step HistoryStore::select(QSqlQuery& query, int version, std::vect
     return Step::Done;
 }
 
-void HistoryStore::close()
+void HistoryStore::closeConnection()
 {
     if (open_) {
         QSqlDatabase::database(connectionName_, false).close();
         QSqlDatabase::removeDatabase(connectionName_);
         open_ = false;
     }
-    // Only with the connection closed: its close may still write into the file and its log.
-    lock_.release();
 }
 
-QString HistoryStore::putAside()
+void HistoryStore::close()
 {
-    const QString path = databasePath();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = QStringLiteral("%1.defekt-%2").arg(path, stamp);
-    for (int number = 2; QFileInfo::exists(aside); ++number)
-        aside = QStringLiteral("%1.defekt-%2-%3").arg(path, stamp).arg(number);
-    if (!QFile::rename(path, aside))
-        return {};
-    // A log left beside the damaged file belongs to it, not to the new history.
-    for (const char* suffix : logSuffixes) {
-        if (QFileInfo::exists(path + QLatin1String(suffix)))
-            QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
-    }
-    return aside;
+    closeConnection();
+    // Only with the connection closed: its close may still write into the file and its log.
+    lock_.release();
 }
 
 } // namespace quimbel::history

@@ -45,6 +45,19 @@ enum class StoreStatus {
 // number could be read (the file's table of contents was lost with them).
 inline constexpr int uncountedEntries = -1;
 
+// The steps of replacing a damaged history, in their order, and the wait for another trainer's
+// replacement. Until Placed the damaged file bears the history's name; from Placed on the new one,
+// complete with what the damaged one gave.
+enum class Renewal {
+    WaitingForAnother, // another trainer replaces the history: this store waits for it
+    Begun,             // this store holds the history alone and replaces it
+    Salvaged,          // what the damaged file gives is read
+    Built,             // the new history is committed under a name of its own beside it
+    KeptAside,         // the damaged file is kept as .defekt-*, still bearing the name as well
+    LogsSetAside,      // its logs went with it, so none reaches the new file
+    Placed,            // the new history bears the name
+};
+
 struct StoreOutcome {
     StoreStatus status = StoreStatus::Done;
     QString asidePath; // where a damaged or foreign file was put, for Renewed and Replaced
@@ -128,6 +141,13 @@ public:
 
     QString databasePath() const;
 
+    // Told of each step of a replacement, in the thread the store is used in: the window says it
+    // repairs the history, and the tests stop a replacement at each step.
+    void setRenewalObserver(std::function<void(Renewal)> observer) { observer_ = std::move(observer); }
+    // While another trainer replaces the history, wait up to `longest` instead of the busy wait:
+    // for a grading, which must not be lost, and not for the uploader, which tries again anyway.
+    void waitForRenewals(std::chrono::milliseconds longest) { renewalWait_ = longest; }
+
     // The folder of the pupil's history: the application-data folder of the user.
     static QString defaultFolder();
     static QString fileName();
@@ -138,6 +158,14 @@ private:
     enum class Step { Done, Damaged, Foreign, Moved, Failed };
     StoreOutcome withRenewal(const std::function<Step()>& work);
     StoreOutcome renew(Step found, const FileId& before);
+    Step build(const QString& building);
+    QString keepAside(const FileId& damaged);
+    bool setLogsAside(const QString& aside);
+    void foldLogs();
+    void removeUnfinishedRenewals();
+    bool acquire(WriterLock::Mode mode);
+    void tell(Renewal step) const;
+    void closeConnection();
     Step openForWriting();
     Step inWriteTransaction(const std::function<Step(QSqlQuery&)>& work);
     Step prepareSchema();
@@ -157,7 +185,6 @@ private:
     bool stillNamed() const;
     bool nameTakenByNoFile() const;
     void close();
-    QString putAside();
     QString lockPath() const;
 
     QString folder_;
@@ -172,6 +199,10 @@ private:
     StoreStatus failure_ = StoreStatus::Done;
     // What the new history takes over from the one just put aside, while it is made.
     std::optional<Salvage> salvage_;
+    // What a damaged history gave when no new one could be made of it (a full disk): shown as read.
+    std::vector<HistoryEntry> rescued_;
+    std::function<void(Renewal)> observer_;
+    std::chrono::milliseconds renewalWait_{0};
 };
 
 } // namespace quimbel::history

@@ -97,6 +97,22 @@ QString fullDiskHistoryText()
                           "Ergebnisse kommen erst wieder dazu, wenn wieder Platz ist.");
 }
 
+QString repairingHistoryText()
+{
+    return QStringLiteral("Dein Verlauf ist beschädigt und wird gerade repariert. Das dauert einen Moment.");
+}
+
+QString waitingForRepairText()
+{
+    return QStringLiteral("Ein zweites Quimbel 8 repariert gerade deinen Verlauf. Deine Noten werden eingetragen, "
+                          "sobald es fertig ist.");
+}
+
+QString readingHistoryText()
+{
+    return QStringLiteral("Dein Verlauf wird gelesen …");
+}
+
 QString emptyHistoryText()
 {
     return QStringLiteral("Noch kein Verlauf. Jedes Mal, wenn du in der Auswertung „Note berechnen“ wählst, "

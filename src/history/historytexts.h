@@ -21,6 +21,14 @@ enum class StoreAction { Save, Load };
 // What the pupil is told when the history could not be used as asked; empty for Done.
 QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const QString& databasePath);
 
+// Shown while this trainer replaces a damaged history, and while it waits for another trainer
+// that does.
+QString repairingHistoryText();
+QString waitingForRepairText();
+
+// Shown where the chart will be until the history is read.
+QString readingHistoryText();
+
 // Shown instead of the chart while there is no entry.
 QString emptyHistoryText();
 

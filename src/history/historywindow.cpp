@@ -15,6 +15,9 @@
 #include "printpreview.h"
 #include "saveas.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QStyle>
 
 using namespace quimbel::history;
@@ -38,34 +41,77 @@ HistoryWindow::HistoryWindow(QString folder, HistoryRecorder* recorder, QWidget*
 {
     ui->setupUi(this);
     ui->closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    ui->emptyLabel->setText(emptyHistoryText());
+    // Until the first reading is shown.
+    ui->emptyLabel->setText(readingHistoryText());
     ui->entryTable->setModel(&model_);
     fitHistoryTableColumns(*ui->entryTable);
 
     connect(ui->printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
     connect(ui->csvButton, &QPushButton::clicked, this, quimbel::guarded([this] { csvClicked(); }));
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);
+    if (recorder_)
+        connect(recorder_, &HistoryRecorder::repairLineChanged, this, &HistoryWindow::setRepairLine);
 }
 
 HistoryWindow::~HistoryWindow() = default;
 
 void HistoryWindow::showModally()
 {
-    reload();
+    // A reading that is done within a moment is shown whole; a longer one, as the repair of a
+    // damaged history, shows the window first and fills it when it is done.
+    constexpr int moment = 100;
+    const std::shared_ptr<QSemaphore> ready = startReading();
+    if (ready->tryAcquire(1, moment))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     quimbel::showModalCentred(this);
 }
 
 void HistoryWindow::reload()
 {
-    // The last grading's entry may still be on its way to the disk.
+    startReading();
+    waitForReading(readings_);
+}
+
+HistoryRecorder& HistoryWindow::reader()
+{
     if (recorder_)
-        recorder_->finish();
-    HistoryStore store(folder_);
-    LoadedHistory loaded = store.load();
+        return *recorder_;
+    if (!ownReader_) {
+        ownReader_ = std::make_unique<HistoryRecorder>(nullptr, folder_);
+        connect(ownReader_.get(), &HistoryRecorder::repairLineChanged, this, &HistoryWindow::setRepairLine);
+    }
+    return *ownReader_;
+}
+
+std::shared_ptr<QSemaphore> HistoryWindow::startReading()
+{
+    // The last grading's entry may still be on its way to the disk: the reading comes after it.
+    const int reading = ++readings_;
+    return reader().load(folder_, this, [this, reading](LoadedHistory& loaded) { showLoaded(loaded, reading); });
+}
+
+void HistoryWindow::waitForReading(int reading)
+{
+    if (shownReading_ >= reading)
+        return;
+    QEventLoop waiting;
+    connect(this, &HistoryWindow::historyShown, &waiting, [this, reading, &waiting] {
+        if (shownReading_ >= reading)
+            waiting.quit();
+    });
+    waiting.exec();
+}
+
+void HistoryWindow::showLoaded(LoadedHistory& loaded, int reading)
+{
+    // Only the last reading asked for is shown; an earlier one that ends later is old.
+    if (reading < readings_)
+        return;
+    shownReading_ = reading;
     const StoreStatus status = loaded.outcome.status;
     // Only a history that was read, or begun anew, is truly empty when it has no entry.
     const bool read = status == StoreStatus::Done || status == StoreStatus::Renewed || status == StoreStatus::Replaced;
-    const QString problem = storeProblemText(loaded.outcome, StoreAction::Load, store.databasePath());
+    const QString problem = storeProblemText(loaded.outcome, StoreAction::Load, QDir(folder_).filePath(HistoryStore::fileName()));
     if (status != StoreStatus::Done)
         showNotice(this, NoticeKind::Warning, windowTitle(), problem);
 
@@ -89,6 +135,14 @@ void HistoryWindow::reload()
     ui->csvButton->setEnabled(!empty);
     if (!empty)
         ui->entryTable->scrollToBottom();
+    emit historyShown();
+}
+
+void HistoryWindow::setRepairLine(const QString& line)
+{
+    // Told to a screen reader by the label's name, which is its text.
+    ui->repairLabel->setText(line);
+    ui->repairLabel->setVisible(!line.isEmpty());
 }
 
 void HistoryWindow::setServerLine(const QString& line)

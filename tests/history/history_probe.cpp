@@ -11,6 +11,11 @@
 //   history_probe cutoff FOLDER        adds one entry, prints the status, and is killed at
 //                                      once, as by a power cut (nothing closed, nothing flushed)
 //   history_probe load FOLDER          reads the history, prints "status entries read-only disk-full"
+//   history_probe renew STEP FOLDER
+//                                      reads the history, which replaces a damaged one; at the
+//                                      replacement's STEP (a number of Renewal) it prints
+//                                      "step STEP" and stops until a line comes on its input
+//                                      (or it is killed there); then prints "status entries"
 //   history_probe series FOLDER FIRST COUNT
 //                                      adds COUNT entries one at a time, their totals counted
 //                                      up from FIRST, and prints "total status" for each
@@ -41,6 +46,22 @@ int main(int argc, char** argv)
             std::printf("%d %d\n", total, static_cast<int>(store.add(entry).status));
             std::fflush(stdout);
         }
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "renew") == 0) {
+        const int stopAt = std::atoi(argv[2]);
+        HistoryStore store(QString::fromLocal8Bit(argv[3]));
+        store.setRenewalObserver([stopAt](Renewal step) {
+            if (static_cast<int>(step) != stopAt)
+                return;
+            std::printf("step %d\n", stopAt);
+            std::fflush(stdout);
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                return;
+        });
+        const LoadedHistory loaded = store.load();
+        std::printf("%d %d\n", static_cast<int>(loaded.outcome.status), static_cast<int>(loaded.entries.size()));
         return 0;
     }
     if (argc != 3)

@@ -63,3 +63,4 @@ QStringList rawEntriesWithOutbox(const QString& path);
 } // namespace quimbel::history::test
 
 Q_DECLARE_METATYPE(quimbel::history::StoreStatus)
+Q_DECLARE_METATYPE(quimbel::history::Renewal)

@@ -6,17 +6,22 @@
 #include "scoreboardwindow.h"
 #include "historyrecorder.h"
 #include "historytestdata.h"
+#include "historytexts.h"
 #include "historywindow.h"
 #include "noticerecorder.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace quimbel::history;
 namespace scoreboard = quimbel::scoreboard;
@@ -45,6 +50,8 @@ private slots:
     void emptyBoardIsGradedAndListedAsNoAnswers();
     void badHistoryKeepsTheSave_data();
     void badHistoryKeepsTheSave();
+    void gradingWaitsForAnotherTrainersRepair_data();
+    void gradingWaitsForAnotherTrainersRepair();
 
 private:
     void gradeOneRightOneWrong();
@@ -212,6 +219,72 @@ void HistoryRecorderTest::badHistoryKeepsTheSave()
         QSqlDatabase::removeDatabase(lockName);
     }
     QCOMPARE(test::rawEntryCount(databasePath()), entriesAfter);
+}
+
+void HistoryRecorderTest::gradingWaitsForAnotherTrainersRepair_data()
+{
+    // Where the other trainer holds the replacement: before the new history is made, or with it
+    // made and not yet in place.
+    QTest::addColumn<Renewal>("step");
+    QTest::addRow("salvaged") << Renewal::Salvaged;
+    QTest::addRow("built") << Renewal::Built;
+}
+
+void HistoryRecorderTest::gradingWaitsForAnotherTrainersRepair()
+{
+    QFETCH(Renewal, step);
+    // A damaged history of three entries, and a second trainer replacing it, held at its step.
+    QCOMPARE(HistoryStore(folder_->path()).add(test::threeDays()).status, StoreStatus::Done);
+    const QString damage = QStringLiteral("damage");
+    {
+        QSqlDatabase database = test::rawConnection(databasePath(), damage);
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("DELETE FROM history_schema")));
+    }
+    QSqlDatabase::removeDatabase(damage);
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/history_probe"),
+                {QStringLiteral("renew"), QString::number(static_cast<int>(step)), folder_->path()});
+    QVERIFY(other.waitForStarted());
+    QByteArray output;
+    while (!output.contains('\n') && other.waitForReadyRead(30000))
+        output += other.readAllStandardOutput();
+    QCOMPARE(output.trimmed(), QByteArray("step ") + QByteArray::number(static_cast<int>(step)));
+
+    // This trainer grades meanwhile, with its Verlauf window open; the grading waits in the
+    // history's writing thread, and the window says why.
+    quimbel::test::NoticeRecorder notices;
+    HistoryWindow window(folder_->path(), recorder_.get());
+    window.show();
+    gradeOneRightOneWrong();
+    auto* line = window.findChild<QLabel*>(QStringLiteral("repairLabel"));
+    QVERIFY(line);
+    QTRY_COMPARE(line->text(), waitingForRepairText());
+    QVERIFY(line->isVisible());
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(line);
+    QVERIFY(announced);
+    QCOMPARE(announced->text(QAccessible::Name), waitingForRepairText());
+
+    // Reading the Verlauf anew waits for the grading, and the window stays live meanwhile: longer
+    // than a save's busy wait, until the other trainer is done.
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start();
+    QTimer::singleShot(std::chrono::milliseconds(HistoryStore::defaultBusyWait).count() + 1000, &other,
+                       [&other] { other.write("weiter\n"); });
+    window.reload();
+    ticker.stop();
+    QVERIFY2(ticks > 200, qPrintable(QString::number(ticks)));
+    QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
+    QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray::number(static_cast<int>(StoreStatus::Renewed)) + " 3");
+
+    // The grading is in the new history beside the three rescued entries, and nothing was told
+    // as lost.
+    QVERIFY2(notices.texts.isEmpty(), qPrintable(notices.texts.join(QLatin1Char('\n'))));
+    QCOMPARE(window.findChild<QTableView*>(QStringLiteral("entryTable"))->model()->rowCount(), 4);
+    QTRY_VERIFY(line->isHidden());
+    QCOMPARE(HistoryStore(folder_->path()).outboxCounts().waiting, 4);
 }
 
 QTEST_MAIN(HistoryRecorderTest)

@@ -115,6 +115,52 @@ void checkIdsAndOutbox(const QString& path, const QStringList& waiting)
              waiting);
 }
 
+
+// A history of `count` entries, all handed out once, the first on the server, the second refused
+// by it, and one leaf page of its entries overwritten, as a failing disk would: the rows as they
+// were, and how many lay on the damaged page.
+struct DamagedHistory {
+    QStringList before;
+    int lost = 0;
+};
+
+DamagedHistory damageAHistory(const QString& folder, int count)
+{
+    DamagedHistory damaged;
+    const QString path = QDir(folder).filePath(HistoryStore::fileName());
+    HistoryStore store(folder);
+    if (store.add(numberedEntries(count)).status != StoreStatus::Done)
+        return damaged;
+    const OutboxBatch sent = store.outboxBatch(count);
+    store.removeFromOutbox(std::vector{OutboxRow{sent.entries[0].row, sent.entries[0].id}});
+    store.parkInOutbox({sent.entries[1].row, sent.entries[1].id}, QStringLiteral("abgelehnt"));
+    damaged.before = test::rawEntriesWithOutbox(path);
+    const auto pages = test::leafPages(path, QStringLiteral("history_entry"));
+    if (pages.size() < 3 || !test::overwritePage(path, pages[pages.size() / 2].first))
+        damaged.before.clear();
+    else
+        damaged.lost = pages[pages.size() / 2].second;
+    return damaged;
+}
+
+// Every entry the damaged history could still give is in `after` once, as it was, with its place
+// in the outbox; `added` are the totals of entries that came on top of it, each waiting.
+void checkEverythingReadableOnce(QStringList after, QStringList before, int lost, QList<int> added)
+{
+    after.removeIf([&added](const QString& row) {
+        const int total = row.section(QLatin1Char(' '), 2, 2).toInt();
+        if (!added.contains(total))
+            return false;
+        added.removeOne(total);
+        return row.endsWith(QStringLiteral(" 0  0"));
+    });
+    QVERIFY2(added.isEmpty(), "an entry made after the damage is missing");
+    QCOMPARE(after.size(), before.size() - lost);
+    for (const QString& row : std::as_const(after))
+        QVERIFY2(before.removeOne(row), qPrintable(row));
+    QCOMPARE(before.size(), lost);
+}
+
 } // namespace
 
 class HistoryStoreTest : public QObject {
@@ -132,6 +178,11 @@ private slots:
     void damagedFileIsPutAside_data();
     void damagedFileIsPutAside();
     void damagedFileFoundWhileReading();
+    void replacementEndedAtEachStep_data();
+    void replacementEndedAtEachStep();
+    void replacementOnAFullDisk();
+    void rescuedRowsWithMissingValues_data();
+    void rescuedRowsWithMissingValues();
     void lockedByAnotherTrainer();
     void unwritableFolder_data();
     void unwritableFolder();
@@ -479,6 +530,177 @@ void HistoryStoreTest::damagedFileFoundWhileReading()
     QVERIFY(first != second);
     QCOMPARE(fileBytes(first), QByteArray(8192, '\x01'));
     QCOMPARE(fileBytes(second), QByteArray(8192, '\x02'));
+}
+
+void HistoryStoreTest::replacementEndedAtEachStep_data()
+{
+    // The trainer replacing the damaged history ends at a step of it, as by a crash, a power cut
+    // or a pupil pulling the plug; with the damaged history's log still beside it (its last entry
+    // only there), as a trainer killed right after a save leaves it.
+    QTest::addColumn<Renewal>("step");
+    QTest::addColumn<bool>("withLog");
+    const std::pair<Renewal, const char*> steps[] = {
+        {Renewal::Begun, "begun"},          {Renewal::Salvaged, "salvaged"},
+        {Renewal::Built, "built"},          {Renewal::KeptAside, "kept aside"},
+        {Renewal::LogsSetAside, "logs set aside"}, {Renewal::Placed, "placed"},
+    };
+    for (const bool withLog : {false, true}) {
+        for (const auto& [step, name] : steps)
+            QTest::addRow("%s%s", name, withLog ? ", log left beside it" : "") << step << withLog;
+    }
+}
+
+void HistoryStoreTest::replacementEndedAtEachStep()
+{
+    QFETCH(Renewal, step);
+    QFETCH(bool, withLog);
+    const DamagedHistory damaged = damageAHistory(folder_->path(), 1500);
+    QVERIFY(!damaged.before.isEmpty());
+    QList<int> added;
+    if (withLog) {
+        // Saved while another reader kept the log from being folded in, and the files taken as
+        // they lay then: the saved entry is only in the log.
+        const QString other = QStringLiteral("other reader");
+        QMap<QString, QByteArray> lying;
+        {
+            QSqlDatabase database = test::rawConnection(path(), other);
+            QSqlQuery reading(database);
+            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM history_schema")) && reading.next());
+            reading.finish();
+            HistoryEntry entry = test::threeDays().back();
+            entry.result.total = 4242;
+            QCOMPARE(HistoryStore(folder_->path()).add(entry).status, StoreStatus::Done);
+            for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+                lying[suffix] = fileBytes(path() + suffix);
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(other);
+        for (auto file = lying.cbegin(); file != lying.cend(); ++file)
+            writeBytes(path() + file.key(), file.value());
+        QVERIFY(QFileInfo(path() + QStringLiteral("-wal")).size() > 0);
+        added << 4242;
+    }
+
+    QProcess trainer;
+    trainer.start(probe(), {QStringLiteral("renew"), QString::number(static_cast<int>(step)), folder_->path()});
+    QVERIFY(trainer.waitForStarted());
+    QByteArray output;
+    while (!output.contains('\n') && trainer.waitForReadyRead(30000))
+        output += trainer.readAllStandardOutput();
+    QCOMPARE(output.trimmed(), QByteArray("step ") + QByteArray::number(static_cast<int>(step)));
+    trainer.kill();
+    QVERIFY(trainer.waitForFinished(30000));
+    QCOMPARE(trainer.exitStatus(), QProcess::CrashExit);
+
+    // The next trainer finds every readable entry once, the unsent ones still waiting.
+    HistoryStore store(folder_->path());
+    const LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.outcome.status, step == Renewal::Placed ? StoreStatus::Done : StoreStatus::Renewed);
+    QCOMPARE(loaded.entries.size(), std::size_t(damaged.before.size() - damaged.lost + added.size()));
+    checkEverythingReadableOnce(test::rawEntriesWithOutbox(path()), damaged.before, damaged.lost, added);
+    const OutboxCounts counts = store.outboxCounts();
+    QCOMPARE(counts.waiting, damaged.before.size() - damaged.lost - 2 + int(added.size()));
+    QCOMPARE(counts.unreadable, damaged.lost);
+    // The damaged file is kept once, with nothing of the unfinished new history left beside it.
+    QStringList files = QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden);
+    files.removeIf([](const QString& name) { return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")); });
+    QCOMPARE(files.size(), 3);
+    QVERIFY2(files.filter(QStringLiteral(".defekt-")).size() == 1, qPrintable(files.join(QLatin1Char(' '))));
+}
+
+void HistoryStoreTest::replacementOnAFullDisk()
+{
+    // A small tmpfs in a mount namespace of its own, as for the full disk above, holding a damaged
+    // history of 3,000 entries and filled up to a little less than the new history needs.
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("no unshare: a full disk cannot be made without touching the machine's mounts");
+    const DamagedHistory damaged = damageAHistory(folder_->path(), 3000);
+    QVERIFY(!damaged.before.isEmpty());
+    const QByteArray damagedBytes = fileBytes(path());
+    const QString full = QDir(folder_->path()).filePath(QStringLiteral("full"));
+    QVERIFY(QDir().mkpath(full));
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=4m tmpfs \"$2\" || exit 77\n"
+        "echo mounted >&2\n"
+        "cp \"$1/verlauf.sqlite\" \"$2/verlauf.sqlite\" || exit 1\n"
+        "dd if=/dev/zero of=\"$2/fill\" bs=4096 2>/dev/null\n"
+        "truncate -s -64K \"$2/fill\" || exit 1\n"
+        "\"$3\" renew 0 \"$2\" >\"$1/full.out\" </dev/null\n"
+        "ls -a \"$2\" >\"$1/full.ls\"\n"
+        "cp \"$2/verlauf.sqlite\" \"$1/still.sqlite\" || exit 1\n"
+        "rm \"$2/fill\"\n"
+        "\"$3\" renew 0 \"$2\" >\"$1/freed.out\" </dev/null\n"
+        "cp \"$2/verlauf.sqlite\" \"$1/renewed.sqlite\" || exit 1\n");
+    QProcess process;
+    process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            script, QStringLiteral("sh"), folder_->path(), full, probe()});
+    QVERIFY(process.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!errors.contains(QStringLiteral("mounted")))
+        QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (%1)").arg(errors.trimmed())));
+    QVERIFY2(process.exitCode() == 0, qPrintable(errors));
+    const auto outputOf = [this](const char* name) {
+        return QString::fromLocal8Bit(fileBytes(QDir(folder_->path()).filePath(QLatin1String(name)))).trimmed();
+    };
+
+    // The disk full: told as such, and the damaged history stays the history, byte for byte,
+    // with nothing set aside and nothing half made left beside it.
+    // What it gives is shown meanwhile.
+    const int readable = damaged.before.size() - damaged.lost;
+    QCOMPARE(outputOf("full.out"), QStringLiteral("%1 %2").arg(static_cast<int>(StoreStatus::DiskFull)).arg(readable));
+    QCOMPARE(fileBytes(QDir(folder_->path()).filePath(QStringLiteral("still.sqlite"))), damagedBytes);
+    // (The log and its index are SQLite's, made for reading the history.)
+    QStringList left = outputOf("full.ls").split(QLatin1Char('\n'));
+    left.removeIf([](const QString& name) { return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")); });
+    QCOMPARE(left, (QStringList{QStringLiteral("."), QStringLiteral(".."), QStringLiteral("fill"), QStringLiteral("verlauf.lock"),
+                                HistoryStore::fileName()}));
+    // Once there is room again, every readable entry is in the new history, the unsent ones waiting.
+    QCOMPARE(outputOf("freed.out"), QStringLiteral("%1 %2").arg(static_cast<int>(StoreStatus::Renewed)).arg(readable));
+    checkEverythingReadableOnce(test::rawEntriesWithOutbox(QDir(folder_->path()).filePath(QStringLiteral("renewed.sqlite"))),
+                                damaged.before, damaged.lost, {});
+}
+
+void HistoryStoreTest::rescuedRowsWithMissingValues_data()
+{
+    // A damaged page can give a row whose value is missing; the new history's columns take none.
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("rescued");
+    QTest::addRow("grade") << "grade" << true;
+    QTest::addRow("percentage") << "percentage" << true;
+    QTest::addRow("moment") << "saved_at" << false;
+    QTest::addRow("a count") << "wrong_2" << false;
+    QTest::addRow("total") << "total" << false;
+}
+
+void HistoryStoreTest::rescuedRowsWithMissingValues()
+{
+    QFETCH(QString, column);
+    QFETCH(bool, rescued);
+    const auto entries = test::threeDays();
+    QCOMPARE(HistoryStore(folder_->path()).add(entries).status, StoreStatus::Done);
+    // The table as a damaged file may read, without the column's NOT NULL, and the history
+    // without its version, which makes it damaged to the store.
+    runSql(path(), {QStringLiteral("PRAGMA writable_schema=ON"),
+                    QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '%1 %2 NOT NULL', '%1 %2') "
+                                   "WHERE name = 'history_entry'")
+                        .arg(column, column == QLatin1String("percentage") ? QStringLiteral("DOUBLE PRECISION")
+                                     : column == QLatin1String("grade") || column == QLatin1String("saved_at")
+                                         ? QStringLiteral("TEXT")
+                                         : QStringLiteral("INTEGER"))});
+    runSql(path(), {QStringLiteral("UPDATE history_entry SET %1 = NULL WHERE id = 2").arg(column),
+                    QStringLiteral("DELETE FROM history_schema")});
+    QCOMPARE(test::rawRows(path(), QStringLiteral("SELECT count(*) FROM history_entry WHERE %1 IS NULL").arg(column)),
+             QStringList{QStringLiteral("1")});
+
+    HistoryStore store(folder_->path());
+    const LoadedHistory loaded = store.load();
+    QCOMPARE(loaded.outcome.status, StoreStatus::Renewed);
+    QCOMPARE(loaded.outcome.unreadable, rescued ? 0 : 1);
+    // The missing grade or percentage follows from the counts, as the scoreboard gave them.
+    compareEntries(loaded.entries, rescued ? entries : std::vector{entries[0], entries[2]});
+    QCOMPARE(store.outboxCounts().waiting, rescued ? 3 : 2);
+    QCOMPARE(store.outboxCounts().unreadable, rescued ? 0 : 1);
 }
 
 void HistoryStoreTest::lockedByAnotherTrainer()

@@ -11,7 +11,9 @@
 #include "historywindow.h"
 #include "modal.h"
 #include "noticerecorder.h"
+#include "screenreader.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -97,6 +99,7 @@ private slots:
     void printButtonOpensThePreview();
     void csvButtonsWriteTheHistory();
     void damagedHistoryIsToldOnOpening();
+    void repairIsAnnouncedWhileItRuns();
     void closeButtonHides();
 
 private:
@@ -451,6 +454,43 @@ void HistoryWindowTest::damagedHistoryIsToldOnOpening()
     QVERIFY(notices.texts.first().endsWith(QStringLiteral("Ein neuer, leerer Verlauf ist begonnen.")));
     window_->show();
     QVERIFY(window_->findChild<QLabel*>(QStringLiteral("emptyLabel"))->isVisible());
+}
+
+namespace {
+
+// The names a screen reader is told of the repair line, in their order.
+QStringList repairLineNames;
+
+void hearRepairLine(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::NameChanged && event->object()
+        && event->object()->objectName() == QLatin1String("repairLabel"))
+        repairLineNames << event->accessibleInterface()->text(QAccessible::Name);
+}
+
+} // namespace
+
+void HistoryWindowTest::repairIsAnnouncedWhileItRuns()
+{
+    // A damaged history, found when the window reads it: while it is replaced, the window says so.
+    fill(test::threeDays());
+    const QString damage = QStringLiteral("damage");
+    {
+        QSqlDatabase database = test::rawConnection(QDir(folder_->path()).filePath(HistoryStore::fileName()), damage);
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("DELETE FROM history_schema")));
+    }
+    QSqlDatabase::removeDatabase(damage);
+    repairLineNames.clear();
+    QVERIFY(quimbel::test::listenAsScreenReader(hearRepairLine));
+    quimbel::test::NoticeRecorder notices;
+    window_->show();
+    window_->reload();
+    quimbel::test::stopListening();
+    QCOMPARE(repairLineNames, (QStringList{repairingHistoryText(), QString()}));
+    QVERIFY(window_->findChild<QLabel*>(QStringLiteral("repairLabel"))->isHidden());
+    QCOMPARE(window_->findChild<QTableView*>(QStringLiteral("entryTable"))->model()->rowCount(), 3);
+    QCOMPARE(notices.texts.size(), 1);
+    QVERIFY2(notices.texts.first().startsWith(QStringLiteral("Der Verlauf war beschädigt")), qPrintable(notices.texts.first()));
 }
 
 void HistoryWindowTest::closeButtonHides()
