@@ -3,6 +3,7 @@
 
 #include "historysalvage.h"
 
+#include "grade.h"
 #include "historystore.h"
 #include "historytables.h"
 
@@ -11,6 +12,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <map>
+#include <optional>
 #include <set>
 
 namespace quimbel::history {
@@ -31,6 +34,55 @@ void collectIds(QSqlDatabase& database, const QString& select, std::set<qint64>&
         ids.insert(query.value(0).toLongLong());
     if (query.lastError().isValid())
         complete = false;
+}
+
+struct OutboxState {
+    int attempts = 0;
+    std::optional<QString> parkedReason;
+};
+
+// The outbox read whole, row after row, as collectIds reads: a look-up by id goes down through
+// the table's inner pages, whose keys may be what is damaged, and an entry that such a look-up
+// misses would be taken for sent and never reach the server.
+void collectOutbox(QSqlDatabase& database, const char* order, std::map<qint64, OutboxState>& rows, bool& complete)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT entry_id, attempts, parked_reason FROM history_outbox ORDER BY entry_id%1")
+                        .arg(QLatin1String(order)))) {
+        complete = false;
+        return;
+    }
+    while (query.next()) {
+        OutboxState row{query.value(1).toInt(), std::nullopt};
+        if (!query.value(2).isNull())
+            row.parkedReason = query.value(2).toString();
+        rows.emplace(query.value(0).toLongLong(), std::move(row));
+    }
+    if (query.lastError().isValid())
+        complete = false;
+}
+
+// The entry of the query's row (its columns from 1 on), where a damaged page gave it whole. A
+// missing percentage or grade follows from the counts as the scoreboard computes them; without
+// its moment or a count the entry cannot be told, and the new history's columns refuse it.
+bool soundEntry(const QSqlQuery& query, bool withPercentage, HistoryEntry& entry)
+{
+    const int percentageColumn = 2 + 2 * kinds + 1;
+    for (int column = 1; column < percentageColumn; ++column) {
+        if (query.value(column).isNull())
+            return false;
+    }
+    entry = entryFromLayout(query, 1, withPercentage);
+    if (!entry.savedAt.isValid())
+        return false;
+    if (query.value(percentageColumn).isNull()) {
+        entry.result.percentage = scoreboard::scorePercentage(
+            entry.result.total, scoreboard::answerCount(entry.result.total, entry.result.wrong));
+    }
+    if (query.value(percentageColumn + 1).isNull() || entry.result.grade.isEmpty())
+        entry.result.grade = scoreboard::gradeText(entry.result.percentage);
+    return true;
 }
 
 QStringList tableNames(QSqlDatabase& database, bool& read)
@@ -83,10 +135,14 @@ void salvageFrom(QSqlDatabase& database, Salvage& salvage)
             collectIds(database, QStringLiteral("SELECT id FROM history_entry INDEXED BY history_entry_uuid ORDER BY uuid%1")
                                      .arg(QLatin1String(order)), known, othersComplete);
     }
+    std::map<qint64, OutboxState> outboxRows;
+    bool outboxComplete = true;
     if (withOutbox) {
         for (const char* order : {"", " DESC"})
-            collectIds(database, QStringLiteral("SELECT entry_id FROM history_outbox ORDER BY entry_id%1")
-                                     .arg(QLatin1String(order)), known, othersComplete);
+            collectOutbox(database, order, outboxRows, outboxComplete);
+        for (const auto& [id, row] : outboxRows)
+            known.insert(id);
+        othersComplete = othersComplete && outboxComplete;
     }
     if (known.empty()) {
         if (!tableComplete || !othersComplete)
@@ -125,12 +181,20 @@ void salvageFrom(QSqlDatabase& database, Salvage& salvage)
         }
         SalvagedEntry salvaged;
         salvaged.id = QUuid::fromString(entry.value(0).toString());
-        salvaged.entry = entryFromLayout(entry, 1, withPercentage);
+        const bool sound = soundEntry(entry, withPercentage, salvaged.entry);
         entry.finish();
-        if (withOutbox) {
-            outbox.bindValue(0, id);
+        if (!sound) {
+            ++salvage.unreadable;
+            continue;
+        }
+        if (const auto row = outboxRows.find(id); row != outboxRows.end()) {
+            salvaged.attempts = row->second.attempts;
+            salvaged.parkedReason = row->second.parkedReason;
+        } else if (withOutbox && outboxComplete) {
             // An outbox row that cannot be read is taken as waiting: the server keeps a resent
-            // entry once, by its id, while an entry never sent would be lost.
+            // entry once, by its id, while an entry never sent would be lost. So an entry is taken
+            // for sent only where the whole outbox was read and its look-up agrees.
+            outbox.bindValue(0, id);
             if (outbox.exec() && !outbox.lastError().isValid()) {
                 if (outbox.next()) {
                     salvaged.attempts = outbox.value(0).toInt();

@@ -374,8 +374,11 @@ void HistoryOutboxTest::aRowTheFileStillHoldsIsDamage()
                                   .filter(QRegularExpression(QStringLiteral("defekt-[0-9-]+$")));
     QCOMPARE(aside.size(), 1);
     QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), 1000u);
+    // Every other entry still waits: the salvage reads the outbox row by row too, since its
+    // look-ups by number miss what they missed here.
     const std::vector<QueuedEntry> left = outbox.waiting(1000).value();
-    QVERIFY(!left.empty());
+    QCOMPARE(left.size(), 999u);
+    QCOMPARE(outbox.counts().waiting, 999);
     QVERIFY(std::ranges::find(left, all[10].id, &QueuedEntry::id) == left.end());
 }
 
