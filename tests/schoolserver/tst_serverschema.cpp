@@ -1134,27 +1134,32 @@ void ServerSchemaTest::dailyLimitRefusesBeforeWriting()
     QSqlQuery measure(admin);
     const QString growth = QStringLiteral("SELECT pg_catalog.pg_total_relation_size('quimbel.entries'), "
                                           "pg_catalog.pg_current_wal_lsn()::text");
-    QVERIFY(measure.exec(growth) && measure.next());
-    const qint64 sizeBefore = measure.value(0).toLongLong();
-    const QString walBefore = measure.value(1).toString();
+    // The log is the whole server's, and other test programs write into it meanwhile: the
+    // least of three refused statements is taken (each is rolled back whole, its count included).
+    qint64 grown = std::numeric_limits<qint64>::max();
+    qint64 logged = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(measure.exec(growth) && measure.next());
+        const qint64 sizeBefore = measure.value(0).toLongLong();
+        const QString walBefore = measure.value(1).toString();
+        QString state;
+        {
+            QSqlDatabase pupil = server::openConnection(QStringLiteral("quota_pupil"), QStringLiteral("schema_anna"), school);
+            QSqlQuery query(pupil);
+            QVERIFY(!query.exec(overQuotaInsert()));
+            state = query.lastError().nativeErrorCode();
+            pupil.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("quota_pupil"));
+        QCOMPARE(state, QStringLiteral("Q8001"));
 
-    QString state;
-    {
-        QSqlDatabase pupil = server::openConnection(QStringLiteral("quota_pupil"), QStringLiteral("schema_anna"), school);
-        QSqlQuery query(pupil);
-        QVERIFY(!query.exec(overQuotaInsert()));
-        state = query.lastError().nativeErrorCode();
-        pupil.close();
+        QVERIFY(measure.exec(growth) && measure.next());
+        grown = std::min(grown, measure.value(0).toLongLong() - sizeBefore);
+        const QString walAfter = measure.value(1).toString();
+        QVERIFY(measure.exec(QStringLiteral("SELECT pg_catalog.pg_wal_lsn_diff('%1', '%2')::bigint").arg(walAfter, walBefore))
+                && measure.next());
+        logged = std::min(logged, measure.value(0).toLongLong());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("quota_pupil"));
-    QCOMPARE(state, QStringLiteral("Q8001"));
-
-    QVERIFY(measure.exec(growth) && measure.next());
-    const qint64 grown = measure.value(0).toLongLong() - sizeBefore;
-    const QString walAfter = measure.value(1).toString();
-    QVERIFY(measure.exec(QStringLiteral("SELECT pg_catalog.pg_wal_lsn_diff('%1', '%2')::bigint").arg(walAfter, walBefore))
-            && measure.next());
-    const qint64 logged = measure.value(0).toLongLong();
     qInfo("a refused statement of %d entries: the table grew by %lld bytes, %lld bytes of log written",
           dailyEntryLimit * 50, grown, logged);
     QVERIFY2(grown < qint64(dailyEntryLimit) * 1024, qPrintable(QString::number(grown)));

@@ -807,7 +807,18 @@ void UploaderTest::aFullServerKeepsThePassword()
     QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("ALTER ROLE upload_anna PASSWORD 'Richtig-7'")}, host));
     std::vector<std::unique_ptr<HeldSession>> held;
     const auto hold = [&] {
-        held.push_back(std::make_unique<HeldSession>(QStringLiteral("upload_ben"), QStringLiteral("postgres"), host));
+        // The set-up's own sessions may hold their slots a moment after they closed.
+        for (int tried = 0; tried < 100; ++tried) {
+            auto ben = std::make_unique<HeldSession>(QStringLiteral("upload_ben"), QStringLiteral("postgres"), host);
+            if (ben->isOpen()) {
+                held.push_back(std::move(ben));
+                break;
+            }
+            ben.reset();
+            QTest::qWait(100);
+        }
+        if (held.empty())
+            return false;
         for (int session = 0; session < superuserSessions; ++session)
             held.push_back(std::make_unique<HeldSession>(server::superuser, QStringLiteral("postgres"), host,
                                                          QStringLiteral("held-%1").arg(session)));
