@@ -71,7 +71,7 @@ School exampleSchool(const QString& p)
     // A teacher the lists know of but who has no class yet. Roles belong to the whole server, so
     // a second school on the same server finds the role there already.
     school.extraStatements = {
-        QStringLiteral("DO $$ BEGIN CREATE ROLE %1clausen LOGIN IN ROLE quimbel_teacher; "
+        QStringLiteral("DO $$ BEGIN CREATE ROLE %1clausen LOGIN CONNECTION LIMIT 4 IN ROLE quimbel_teacher; "
                        "EXCEPTION WHEN duplicate_object THEN NULL; END $$").arg(p),
         QStringLiteral("INSERT INTO quimbel.teachers (login, display_name) VALUES ('%1clausen', 'Frau Clausen')").arg(p),
     };

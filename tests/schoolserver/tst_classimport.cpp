@@ -304,8 +304,8 @@ void ClassImportTest::namesFromTheServerAreQuotedVisibly()
     // Rows written before the import refused such names, or by hand with psql: the report quotes
     // them, and must not hand their escape sequences to the administrator's terminal.
     QVERIFY(server::runAsSuperuser(database, {
-        QStringLiteral("CREATE ROLE import_ida LOGIN IN ROLE quimbel_pupil"),
-        QStringLiteral("CREATE ROLE import_kurz LOGIN IN ROLE quimbel_teacher"),
+        QStringLiteral("CREATE ROLE import_ida LOGIN CONNECTION LIMIT 4 IN ROLE quimbel_pupil"),
+        QStringLiteral("CREATE ROLE import_kurz LOGIN CONNECTION LIMIT 4 IN ROLE quimbel_teacher"),
         QStringLiteral("INSERT INTO quimbel.classes VALUES (E'7\\u001b[8ma')"),
         QStringLiteral("INSERT INTO quimbel.pupils VALUES ('import_ida', E'7\\u001b[8ma', E'Ida\\u001b[2K\\rAlles gut')"),
         QStringLiteral("INSERT INTO quimbel.teachers VALUES ('import_kurz', E'Herr \\u202eKurz')"),

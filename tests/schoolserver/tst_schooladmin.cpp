@@ -338,7 +338,7 @@ void SchoolAdminTest::setUpGivesUpBehindAPupilsLock()
     const QString locked = QStringLiteral("command_locked");
     QVERIFY(server::recreateDatabase(locked));
     QVERIFY(server::migrateToVersion(locked, 2));
-    QVERIFY(server::runAsSuperuser(locked, {QStringLiteral("CREATE ROLE command_ben LOGIN IN ROLE quimbel_pupil"),
+    QVERIFY(server::runAsSuperuser(locked, {QStringLiteral("CREATE ROLE command_ben LOGIN CONNECTION LIMIT 4 IN ROLE quimbel_pupil"),
                                             QStringLiteral("INSERT INTO quimbel.classes VALUES ('7a')"),
                                             QStringLiteral("INSERT INTO quimbel.pupils VALUES ('command_ben', '7a', 'Ben')")}));
     {
@@ -451,7 +451,7 @@ void SchoolAdminTest::setUpWithholdsAgainWhatARestoreGave()
     const QString restored = QStringLiteral("command_restored");
     QVERIFY(server::recreateDatabase(restored));
     QCOMPARE(runCommand({QStringLiteral("einrichten")}, restored).exitCode, 0);
-    QVERIFY(server::runAsSuperuser(restored, {QStringLiteral("CREATE ROLE command_rita LOGIN IN ROLE quimbel_pupil")}));
+    QVERIFY(server::runAsSuperuser(restored, {QStringLiteral("CREATE ROLE command_rita LOGIN CONNECTION LIMIT 4 IN ROLE quimbel_pupil")}));
 
     const QString rita = QStringLiteral("command_rita");
     const QStringList given{

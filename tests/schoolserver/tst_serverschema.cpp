@@ -311,9 +311,9 @@ void ServerSchemaTest::initTestCase()
     // A login of the pupils' group that the class lists do not know. Made once: changing roles
     // while other test programs change theirs can meet "tuple concurrently updated".
     QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DROP ROLE IF EXISTS schema_unlisted"),
-                                              QStringLiteral("CREATE ROLE schema_unlisted LOGIN IN ROLE quimbel_pupil"),
+                                              QStringLiteral("CREATE ROLE schema_unlisted LOGIN CONNECTION LIMIT 4 IN ROLE quimbel_pupil"),
                                               QStringLiteral("DROP ROLE IF EXISTS schema_dora"),
-                                              QStringLiteral("CREATE ROLE schema_dora LOGIN IN ROLE quimbel_pupil")}));
+                                              QStringLiteral("CREATE ROLE schema_dora LOGIN CONNECTION LIMIT 4 IN ROLE quimbel_pupil")}));
     // Statistics as the server gathers them by itself, for the probes that look for them.
     QVERIFY(server::runAsSuperuser(database, {QStringLiteral("ANALYZE")}));
 }

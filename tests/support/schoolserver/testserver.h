@@ -28,6 +28,10 @@ QSqlDatabase openConnection(const QString& connectionName, const QString& role, 
 bool recreateDatabase(const QString& database, const QString& host = socketFolder());
 
 // Runs statements as the superuser on `database`; false with a warning when one fails.
+// A login a test makes in quimbel_pupil or quimbel_teacher brings a CONNECTION LIMIT of its own:
+// roles are the whole server's, and a first set-up another test program runs meanwhile gives every
+// group login without one a limit, which can meet a test's own change of the role ("tuple
+// concurrently updated").
 bool runAsSuperuser(const QString& database, const QStringList& statements, const QString& host = socketFolder());
 
 // The login servers (see login-servers.sh): the socket folder of the German ("de") or the English
