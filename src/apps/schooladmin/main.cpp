@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // quimbel8-schulserver: the administrator's command that sets up the school server's database
-// and imports the class lists. The work is done in the schoolserver core; this file only reads
+// and imports the class lists. The work is done in the schooladmin core; this file only reads
 // the command line and tells the administrator what happened.
 #include "classimport.h"
 #include "classlist.h"

@@ -75,7 +75,7 @@ bool migrateToVersion(const QString& database, int version)
 {
     QStringList statements{QStringLiteral("BEGIN")};
     for (int step = 1; step <= version; ++step) {
-        QFile file(QStringLiteral(":/schoolserver/schema/%1.sql").arg(step, 3, 10, QLatin1Char('0')));
+        QFile file(QStringLiteral(":/schooladmin/schema/%1.sql").arg(step, 3, 10, QLatin1Char('0')));
         if (!file.open(QIODevice::ReadOnly)) {
             qWarning() << "no schema step" << step;
             return false;

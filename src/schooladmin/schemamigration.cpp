@@ -20,9 +20,9 @@
 namespace quimbel::schoolserver {
 namespace {
 
-const QString migrationFolder = QStringLiteral(":/schoolserver/schema");
+const QString migrationFolder = QStringLiteral(":/schooladmin/schema");
 // Applied after the migrations every time: what it withholds comes back with a restore.
-const QString hardeningPath = QStringLiteral(":/schoolserver/hardening.sql");
+const QString hardeningPath = QStringLiteral(":/schooladmin/hardening.sql");
 
 // What the server said when a statement failed.
 struct Failure {
