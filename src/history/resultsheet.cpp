@@ -29,22 +29,16 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
 
     // The last result's score table: one row per exercise kind, then the total. The percentage column
     // is wide enough for the total's "keine Antworten" in bold.
-    const std::array<double, 5> columnShares{0.30, 0.12, 0.12, 0.24, 0.22};
-    const QPen textPen = painter.pen();
-    painter.setPen(printedRulePen(painter.device()));
-    const QRectF table = ruledTableArea(cursor, painter.pen());
+    static constexpr std::array<double, 5> columnShares{0.30, 0.12, 0.12, 0.24, 0.22};
+    const QPen rulePen = printedRulePen(painter.device());
+    const RuledTable table{ruledTableArea(cursor, rulePen), columnShares, rulePen, painter.pen(), lineHeight / 4};
     const auto drawRow = [&](const std::array<QString, 5>& cells, bool heading) {
         QFont rowFont = font;
         rowFont.setBold(heading);
         painter.setFont(rowFont);
-        double left = table.left();
-        for (std::size_t column = 0; column < cells.size(); ++column) {
-            const QRectF cell(left, cursor.top(), table.width() * columnShares[column], lineHeight);
-            painter.drawRect(cell);
-            painter.drawText(cell.adjusted(lineHeight / 4, 0, -lineHeight / 4, 0),
-                             (column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, cells[column]);
-            left = cell.right();
-        }
+        drawRuledRow(painter, table, cursor.top(), lineHeight, [&](std::size_t column, const QRectF& inside) {
+            painter.drawText(inside, (column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, cells[column]);
+        });
         cursor.setTop(cursor.top() + lineHeight);
     };
     drawRow({QStringLiteral("Aufgabe"), QStringLiteral("Richtig"), QStringLiteral("Falsch"), QStringLiteral("Prozent"),
@@ -58,7 +52,6 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
                 kind == totalKind);
     }
     painter.setFont(font);
-    painter.setPen(textPen);
     cursor.setTop(cursor.top() + lineHeight / 2);
     writeLine(painter, cursor, QStringLiteral("Gesamtpunktzahl: %1").arg(sheet.last.result.total), lineHeight);
     if (isEmptyGrading(sheet.last.result)) {
@@ -74,12 +67,10 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
 
     writeLine(painter, cursor, QStringLiteral("Verlauf (%1)").arg(entriesText(sheet.entryCount)), lineHeight);
     const double chartHeight = std::min(cursor.height(), cursor.width() * 0.6);
-    // The chart's labels are sized in pixels of the screen; the printer's finer dots
-    // would shrink them, so the chart is drawn at screen scale.
-    const double scale = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
-    painter.translate(cursor.topLeft());
-    painter.scale(scale, scale);
-    paintHistoryChart(painter, QRectF(0, 0, cursor.width() / scale, chartHeight / scale), sheet.percentages);
+    paintAtScreenScale(painter, QRectF(cursor.left(), cursor.top(), cursor.width(), chartHeight),
+                       [&](QPainter& chartPainter, const QRectF& area) {
+                           paintHistoryChart(chartPainter, area, sheet.percentages);
+                       });
     painter.restore();
 }
 

@@ -8,6 +8,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quimbel {
 namespace {
 
@@ -49,6 +51,40 @@ QRectF ruledTableArea(const QRectF& area, const QPen& rulePen)
 {
     const double half = rulePen.widthF() / 2.0;
     return area.adjusted(half, 0.0, -half, 0.0);
+}
+
+QRectF RuledTable::cell(std::size_t column, double top, double height) const
+{
+    double left = area.left();
+    for (std::size_t before = 0; before < column; ++before)
+        left += area.width() * columnShares[before];
+    return {left, top, area.width() * columnShares[column], height};
+}
+
+QRectF RuledTable::inside(const QRectF& cell) const
+{
+    return cell.adjusted(padding, 0.0, -padding, 0.0);
+}
+
+void drawRuledRow(QPainter& painter, const RuledTable& table, double top, double height, const CellText& cellText)
+{
+    for (std::size_t column = 0; column < table.columnShares.size(); ++column) {
+        const QRectF cell = table.cell(column, top, height);
+        painter.setPen(table.rulePen);
+        painter.drawRect(cell);
+        painter.setPen(table.textPen);
+        cellText(column, table.inside(cell));
+    }
+}
+
+void paintAtScreenScale(QPainter& painter, const QRectF& area, const ChartPainter& paintChart)
+{
+    const double scale = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    paintChart(painter, QRectF(0.0, 0.0, area.width() / scale, area.height() / scale));
+    painter.restore();
 }
 
 void writeLine(QPainter& painter, QRectF& cursor, const QString& text, double lineHeight)
