@@ -4,7 +4,6 @@
 #include "historysalvage.h"
 
 #include "grade.h"
-#include "historystore.h"
 #include "historytables.h"
 
 #include <QSqlDatabase>

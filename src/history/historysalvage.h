@@ -15,6 +15,10 @@
 // the outbox, for the new history begun in its stead.
 namespace quimbel::history {
 
+// Entries of a damaged history that could not be read into the new one, where not even their
+// number could be read (the file's table of contents was lost with them).
+inline constexpr int uncountedEntries = -1;
+
 struct SalvagedEntry {
     QUuid id; // null where the damaged file's layout had none yet: a new one is made
     HistoryEntry entry;

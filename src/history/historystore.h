@@ -41,10 +41,6 @@ enum class StoreStatus {
     NoDriver,   // Qt's SQLite driver is not installed
 };
 
-// Entries of a damaged history that could not be read into the new one, where not even their
-// number could be read (the file's table of contents was lost with them).
-inline constexpr int uncountedEntries = -1;
-
 // The steps of replacing a damaged history, in their order, and the wait for another trainer's
 // replacement. Until Placed the damaged file bears the history's name; from Placed on the new one,
 // complete with what the damaged one gave.

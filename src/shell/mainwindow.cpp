@@ -4,44 +4,57 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "errordialog.h"
-#include "historywindow.h"
-#include "trainerwindows.h"
+#include "graphmode.h"
+#include "slopemode.h"
+#include "systemtasks.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include <functional>
-#include <utility>
-
+using quimbel::MenuWindow;
 using quimbel::graphs::GraphMode;
 using quimbel::slope::SlopeMode;
 using quimbel::systems::SystemMode;
 
-MainWindow::MainWindow(quimbel::TrainerWindows& windows, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
+namespace {
+
+struct MenuCommand {
+    QAction* item;
+    MenuWindow window;
+    int mode = 0;
+};
+
+template <typename Mode>
+constexpr int modeOf(Mode mode)
+{
+    return static_cast<int>(mode);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
 {
     ui->setupUi(this);
     // A submenu's item is its menu action: give it the submenu's name as well.
     for (QMenu* submenu : findChildren<QMenu*>())
         submenu->menuAction()->setObjectName(submenu->objectName());
 
-    quimbel::TrainerWindows* trainer = &windows;
-    const std::pair<QAction*, std::function<void()>> commands[] = {
-        {ui->equationWorksheetItem, [trainer] { trainer->worksheet().showModally(); }},
-        {ui->substitutionTableItem, [trainer] { trainer->substitutionTable().showModally(); }},
-        {ui->graphDrawingItem, [trainer] { trainer->graph().showModally(GraphMode::GraphDrawing); }},
-        {ui->functionEquationItem, [trainer] { trainer->graph().showModally(GraphMode::Equation); }},
-        {ui->twoPointsItem, [trainer] { trainer->graph().showModally(GraphMode::TwoPoints); }},
-        {ui->slopeItem, [trainer] { trainer->slope().showModally(SlopeMode::Slope); }},
-        {ui->interceptItem, [trainer] { trainer->slope().showModally(SlopeMode::Intercept); }},
-        {ui->equalizationItem, [trainer] { trainer->systems().showModally(SystemMode::Equalization); }},
-        {ui->substitutionItem, [trainer] { trainer->systems().showModally(SystemMode::Substitution); }},
-        {ui->scoreboardItem, [trainer] { trainer->scoreboard().showModally(); }},
-        {ui->historyItem, [trainer] { trainer->history().showModally(); }},
+    const MenuCommand commands[] = {
+        {ui->equationWorksheetItem, MenuWindow::Worksheet},
+        {ui->substitutionTableItem, MenuWindow::SubstitutionTable},
+        {ui->graphDrawingItem, MenuWindow::Graph, modeOf(GraphMode::GraphDrawing)},
+        {ui->functionEquationItem, MenuWindow::Graph, modeOf(GraphMode::Equation)},
+        {ui->twoPointsItem, MenuWindow::Graph, modeOf(GraphMode::TwoPoints)},
+        {ui->slopeItem, MenuWindow::Slope, modeOf(SlopeMode::Slope)},
+        {ui->interceptItem, MenuWindow::Slope, modeOf(SlopeMode::Intercept)},
+        {ui->equalizationItem, MenuWindow::Systems, modeOf(SystemMode::Equalization)},
+        {ui->substitutionItem, MenuWindow::Systems, modeOf(SystemMode::Substitution)},
+        {ui->scoreboardItem, MenuWindow::Scoreboard},
+        {ui->historyItem, MenuWindow::History},
     };
-    for (const auto& [item, command] : commands)
-        connect(item, &QAction::triggered, this, quimbel::guarded(command));
+    for (const MenuCommand& command : commands)
+        connect(command.item, &QAction::triggered, this,
+                [this, window = command.window, mode = command.mode] { emit commandChosen(window, mode); });
     // "&Voreinstellungen", "&Proportionale Funktionen" and "&Additionsverfahren" are
     // offered but not built yet: they stay enabled and do nothing.
 }

@@ -12,17 +12,21 @@ class MainWindow;
 }
 
 namespace quimbel {
-class TrainerWindows;
+// The windows the main window's menu opens.
+enum class MenuWindow { Worksheet, SubstitutionTable, Graph, Slope, Systems, Scoreboard, History };
 }
 
-// The main window "Quimbel 8": its menu is the only way to the exercises. Each command opens
-// one window in the mode the command names.
+// The main window "Quimbel 8": its menu is the only way to the exercises. Each command names
+// one window in one mode; whoever owns the windows opens it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The windows are the ones the menu opens; they may still be in the making.
-    explicit MainWindow(quimbel::TrainerWindows& windows, QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+
+signals:
+    // `mode` is the value of the window's GraphMode, SlopeMode or SystemMode; 0 for a window of one mode.
+    void commandChosen(quimbel::MenuWindow window, int mode);
 
 private:
     std::unique_ptr<Ui::MainWindow> ui;

@@ -4,6 +4,7 @@
 #include "trainerwindows.h"
 
 #include "desktopidentity.h"
+#include "errordialog.h"
 #include "historywindow.h"
 #include "keepopen.h"
 #include "programfont.h"
@@ -23,12 +24,41 @@ std::unique_ptr<TrainerWindows> TrainerWindows::create()
 }
 
 TrainerWindows::TrainerWindows()
-    : main_(*this), graph_(&scoreboard_), slope_(&scoreboard_),
+    : graph_(&scoreboard_), slope_(&scoreboard_),
       historyRecorder_(&scoreboard_, history::HistoryStore::defaultFolder())
 {
     for (QDialog* window : std::initializer_list<QDialog*>{&worksheet_, &substitutionTable_, &graph_, &slope_,
                                                             &scoreboard_, &systems_})
         keepOpenOnEscape(window);
+    QObject::connect(&main_, &MainWindow::commandChosen, &main_,
+                     [this](MenuWindow window, int mode) { runGuarded([this, window, mode] { open(window, mode); }); });
+}
+
+void TrainerWindows::open(MenuWindow window, int mode)
+{
+    switch (window) {
+    case MenuWindow::Worksheet:
+        worksheet_.showModally();
+        break;
+    case MenuWindow::SubstitutionTable:
+        substitutionTable_.showModally();
+        break;
+    case MenuWindow::Graph:
+        graph_.showModally(static_cast<graphs::GraphMode>(mode));
+        break;
+    case MenuWindow::Slope:
+        slope_.showModally(static_cast<slope::SlopeMode>(mode));
+        break;
+    case MenuWindow::Systems:
+        systems_.showModally(static_cast<systems::SystemMode>(mode));
+        break;
+    case MenuWindow::Scoreboard:
+        scoreboard_.showModally();
+        break;
+    case MenuWindow::History:
+        history().showModally();
+        break;
+    }
 }
 
 HistoryWindow& TrainerWindows::history()

@@ -55,6 +55,8 @@ public:
 
 private:
     TrainerWindows();
+    // Opens the window a menu command names, in its mode, until it is closed.
+    void open(MenuWindow window, int mode);
     void showServerLineIn(HistoryWindow& window);
 
     // Declared in the order of creation; the graph and slope windows keep the scoreboard's
