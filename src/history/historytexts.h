@@ -44,15 +44,11 @@ std::optional<scoreboard::WeakestKind> weakestKind(std::span<const HistoryEntry>
 // Names the exercise kind with the highest share of wrong answers over all entries.
 QString weakestKindSentence(std::span<const HistoryEntry> entries);
 
-// The number texts and kind scores have their own homes; the two printed pages still name them
+// The date text and the kind scores have their own homes; the two printed pages still name these
 // as the history's until they are redrawn.
 using quimbel::dateText;
-using quimbel::entriesText;
-using quimbel::percentageText;
 using scoreboard::KindScore;
-using scoreboard::kindScore;
 using scoreboard::noAnswersText;
-using scoreboard::percentageCellText;
 using scoreboard::totalKind;
 
 } // namespace quimbel::history
