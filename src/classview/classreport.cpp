@@ -4,7 +4,7 @@
 #include "classreport.h"
 
 #include "classtable.h"
-#include "historytexts.h"
+#include "numtext.h"
 #include "printedpage.h"
 
 #include <QFontMetricsF>
@@ -48,8 +48,8 @@ struct ReportPages {
 void writeHeading(ReportPages& pages, const ClassReport& report)
 {
     pages.writeLine(QStringLiteral("Klasse: %1").arg(report.summary.className));
-    pages.writeLine(QStringLiteral("Datum: %1").arg(history::dateText(report.printedAt)));
-    pages.writeLine(QStringLiteral("Stand der Daten: %1").arg(history::dateText(report.summary.readAt)));
+    pages.writeLine(QStringLiteral("Datum: %1").arg(quimbel::dateText(report.printedAt)));
+    pages.writeLine(QStringLiteral("Stand der Daten: %1").arg(quimbel::dateText(report.summary.readAt)));
     pages.cursor.setTop(pages.cursor.top() + pages.lineHeight / 2);
 }
 

@@ -5,7 +5,7 @@
 
 #include "grade.h"
 #include "historychart.h"
-#include "historytexts.h"
+#include "kindscore.h"
 
 #include <algorithm>
 #include <numeric>
@@ -121,7 +121,7 @@ PupilSummary summarizePupil(const PupilFigures& pupil)
         summary.recentAverage = pupil.recentSum / static_cast<double>(pupil.recentCount);
         summary.recentGrade = scoreboard::gradeText(shownPercentage(*summary.recentAverage));
     }
-    if (const auto weakest = history::weakestKind(pupil.recentRight, pupil.recentWrong))
+    if (const auto weakest = scoreboard::weakestKind(pupil.recentRight, pupil.recentWrong))
         summary.weakestKind = weakest->kind;
     return summary;
 }
@@ -136,7 +136,7 @@ ClassSummary summarizeClass(const QString& className, std::span<const PupilFigur
     ClassSummary summary;
     summary.className = className;
     summary.readAt = readAt;
-    summary.gradeCounts.assign(static_cast<std::size_t>(history::gradeBandCount()), 0);
+    summary.gradeCounts.assign(static_cast<std::size_t>(scoreboard::gradeBandCount()), 0);
     std::array<qint64, scoreboard::exerciseKindCount> right{};
     std::array<qint64, scoreboard::exerciseKindCount> wrong{};
     bool anyRecent = false;
@@ -156,7 +156,7 @@ ClassSummary summarizeClass(const QString& className, std::span<const PupilFigur
         summary.pupils.push_back(std::move(pupilSummary));
     }
     summary.weakestKindSentence = anyRecent
-        ? history::weakestKindSentence(history::weakestKind(right, wrong))
+        ? scoreboard::weakestKindSentence(scoreboard::weakestKind(right, wrong))
         : QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt.");
     return summary;
 }

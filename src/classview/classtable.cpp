@@ -4,14 +4,14 @@
 #include "classtable.h"
 
 #include "csvwriter.h"
-#include "historytexts.h"
+#include "numtext.h"
 
 namespace quimbel::classview {
 namespace {
 
 QString averageText(const std::optional<double>& average)
 {
-    return average ? history::percentageText(*average) : QStringLiteral("–");
+    return average ? percentageText(*average) : QStringLiteral("–");
 }
 
 } // namespace
@@ -29,7 +29,7 @@ QString pupilCellText(const PupilSummary& pupil, int column)
     case NameColumn:
         return pupil.displayName;
     case LastPracticeColumn:
-        return pupil.lastPractice ? history::dateText(*pupil.lastPractice) : neverPractisedText();
+        return pupil.lastPractice ? dateText(*pupil.lastPractice) : neverPractisedText();
     case EntriesColumn:
         return QString::number(pupil.entryCount);
     case AverageColumn:

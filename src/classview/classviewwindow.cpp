@@ -5,8 +5,8 @@
 
 #include "errordialog.h"
 #include "gradedistributionview.h"
-#include "historytexts.h"
 #include "logindialog.h"
+#include "numtext.h"
 #include "printpreview.h"
 #include "pupilhistorydialog.h"
 #include "saveas.h"
@@ -237,7 +237,7 @@ void ClassViewWindow::showProblem(const ClassReading& reading)
     QString text = readProblemText(reading, source_.login());
     if (shown_) {
         text += QLatin1Char(' ')
-            + QStringLiteral("Angezeigt wird weiter der Stand vom %1.").arg(quimbel::history::dateText(shown_->readAt));
+            + QStringLiteral("Angezeigt wird weiter der Stand vom %1.").arg(quimbel::dateText(shown_->readAt));
     }
     messageLabel_->setText(text);
     messageLabel_->show();
@@ -262,7 +262,7 @@ void ClassViewWindow::showProblem(const ClassReading& reading)
 
 void ClassViewWindow::updateFreshness()
 {
-    QString text = shown_ ? QStringLiteral("Stand: %1").arg(quimbel::history::dateText(shown_->readAt))
+    QString text = shown_ ? QStringLiteral("Stand: %1").arg(quimbel::dateText(shown_->readAt))
                           : QStringLiteral("Stand: noch nichts gelesen");
     if (source_.reading())
         text += QStringLiteral(" – wird aktualisiert …");

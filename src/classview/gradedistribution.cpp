@@ -3,6 +3,7 @@
 
 #include "gradedistribution.h"
 
+#include "grade.h"
 #include "historychart.h"
 
 #include <QFontMetricsF>
@@ -28,13 +29,13 @@ QString gradeDistributionTitle()
 
 double gradeDistributionHeight(double lineHeight)
 {
-    return lineHeight * (history::gradeBandCount() + 1);
+    return lineHeight * (scoreboard::gradeBandCount() + 1);
 }
 
 void paintGradeDistribution(QPainter& painter, const QRectF& area, std::span<const int> counts, int withoutEntries)
 {
     painter.save();
-    const int bands = history::gradeBandCount();
+    const int bands = scoreboard::gradeBandCount();
     const int rows = bands + 1;
     const double rowHeight = area.height() / rows;
     QFont font = painter.font();
@@ -68,7 +69,7 @@ void paintGradeDistribution(QPainter& painter, const QRectF& area, std::span<con
     for (int band = bands - 1; band >= 0; --band) {
         const int count = static_cast<std::size_t>(band) < counts.size() ? counts[static_cast<std::size_t>(band)] : 0;
         // The bands' own pale colours would vanish on paper; a darker shade of each keeps the scale.
-        paintRow(bands - 1 - band, history::gradeBandText(band), count, history::gradeBandColour(band).darker(125));
+        paintRow(bands - 1 - band, scoreboard::gradeBandText(band), count, history::gradeBandColour(band).darker(125));
     }
     paintRow(bands, withoutEntriesLabel(), withoutEntries, QColor(190, 190, 190));
     painter.setPen(Qt::black);
@@ -79,10 +80,10 @@ void paintGradeDistribution(QPainter& painter, const QRectF& area, std::span<con
 QString gradeDistributionText(std::span<const int> counts, int withoutEntries)
 {
     QStringList parts;
-    for (int band = history::gradeBandCount() - 1; band >= 0; --band) {
+    for (int band = scoreboard::gradeBandCount() - 1; band >= 0; --band) {
         const int count = static_cast<std::size_t>(band) < counts.size() ? counts[static_cast<std::size_t>(band)] : 0;
         if (count > 0)
-            parts << QStringLiteral("%1: %2").arg(history::gradeBandText(band)).arg(count);
+            parts << QStringLiteral("%1: %2").arg(scoreboard::gradeBandText(band)).arg(count);
     }
     if (withoutEntries > 0)
         parts << QStringLiteral("%1: %2").arg(withoutEntriesLabel()).arg(withoutEntries);

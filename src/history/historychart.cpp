@@ -92,16 +92,6 @@ QPointF chartPoint(const QRectF& plot, int index, int count, double percentage)
     return {plot.left() + step * (index + 0.5), yOf(plot, percentage)};
 }
 
-int gradeBandCount()
-{
-    return static_cast<int>(scoreboard::gradeSteps().size()) + 1;
-}
-
-QString gradeBandText(int step)
-{
-    return QString::fromUtf8(step == 0 ? scoreboard::lowestGradeText() : scoreboard::gradeSteps()[step - 1].text);
-}
-
 QColor gradeBandColour(int step)
 {
     // From a pale red for the lowest grade to a pale green for the highest; neighbours
@@ -119,7 +109,7 @@ void paintHistoryChart(QPainter& painter, const QRectF& area, std::span<const do
 {
     painter.save();
     const QRectF plot = chartPlotArea(area);
-    const int bandCount = gradeBandCount();
+    const int bandCount = scoreboard::gradeBandCount();
 
     QFont font = painter.font();
     font.setPixelSize(std::clamp(static_cast<int>(plot.height() / 24.0), 7, 12));
@@ -132,7 +122,7 @@ void paintHistoryChart(QPainter& painter, const QRectF& area, std::span<const do
         painter.fillRect(band, gradeBandColour(step));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(plot.right() + 4.0, band.top(), rightMargin - 4.0, band.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, gradeBandText(step));
+                         Qt::AlignLeft | Qt::AlignVCenter, scoreboard::gradeBandText(step));
         painter.setPen(Qt::NoPen);
     }
     painter.setPen(Qt::black);

@@ -30,9 +30,6 @@ QRectF chartPlotArea(const QRectF& area);
 // Where entry `index` of `count` lies; percentages outside 0 to 100 are drawn at the edge.
 QPointF chartPoint(const QRectF& plot, int index, int count, double percentage);
 
-// The grade bands of the scoreboard's scale: step 0 is the lowest grade, the last the highest.
-int gradeBandCount();
-QString gradeBandText(int step);
 // The band colour of grade step `step`: 0 is the lowest grade, 14 the highest.
 QColor gradeBandColour(int step);
 QColor chartLineColour();

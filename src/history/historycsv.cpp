@@ -4,7 +4,7 @@
 #include "historycsv.h"
 
 #include "csvwriter.h"
-#include "historytexts.h"
+#include "kindscore.h"
 #include "savedresult.h"
 
 #include <QStringList>
@@ -25,7 +25,7 @@ QByteArray historyCsv(std::span<const HistoryEntry> entries)
             fields << QString::number(entry.result.right[kind]) << QString::number(entry.result.wrong[kind]);
         fields << QString::number(entry.result.total);
         // A spreadsheet reads the text as no number, so its sums and averages leave the empty grading out.
-        fields << (isEmptyGrading(entry.result) ? noAnswersText() : csvPercentageText(entry.result.percentage));
+        fields << (isEmptyGrading(entry.result) ? scoreboard::noAnswersText() : csvPercentageText(entry.result.percentage));
         fields << entry.result.grade;
         text += csvLine(fields);
     }

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "grade.h"
+#include "kindscore.h"
 #include "savedresult.h"
 
 #include <QDateTime>
@@ -16,13 +16,7 @@ struct HistoryEntry {
     scoreboard::SavedResult result;
 };
 
-// "Note berechnen" on a board without any answer (the answers the grade counts add up to 0): the
-// scoreboard grades it 0 % "ungenügend" as designed, but it is no result of practice, so everything
-// outside the scoreboard lists it as "keine Antworten" and leaves it out of charts, averages, trends
-// and distributions.
-inline bool isEmptyGrading(const scoreboard::SavedResult& result)
-{
-    return scoreboard::answerCount(result.total, result.wrong) == 0;
-}
+// An empty grading is no result of practice; the rule lives with the kind scores.
+using scoreboard::isEmptyGrading;
 
 } // namespace quimbel::history

@@ -3,7 +3,8 @@
 
 #include "historytablemodel.h"
 
-#include "historytexts.h"
+#include "kindscore.h"
+#include "numtext.h"
 
 namespace quimbel::history {
 
@@ -21,7 +22,7 @@ int HistoryTableModel::rowCount(const QModelIndex& parent) const
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 1 + columnsPerKind * (totalKind + 1);
+    return parent.isValid() ? 0 : 1 + columnsPerKind * (scoreboard::totalKind + 1);
 }
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
@@ -36,14 +37,14 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
     if (index.column() == 0)
         return dateText(entry.savedAt);
     const int kind = (index.column() - 1) / columnsPerKind;
-    const KindScore score = kindScore(entry.result, kind);
+    const scoreboard::KindScore score = scoreboard::kindScore(entry.result, kind);
     switch ((index.column() - 1) % columnsPerKind) {
     case 0:
         return QString::number(score.right);
     case 1:
         return QString::number(score.wrong);
     case 2:
-        return percentageCellText(score, kind);
+        return scoreboard::percentageCellText(score, kind);
     default:
         return score.grade;
     }
@@ -58,7 +59,8 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
     if (section == 0)
         return QStringLiteral("Datum");
     const int kind = (section - 1) / columnsPerKind;
-    const QString kindName = kind == totalKind ? QStringLiteral("Gesamt") : scoreboard::exerciseKindNames()[kind];
+    const QString kindName =
+        kind == scoreboard::totalKind ? QStringLiteral("Gesamt") : scoreboard::exerciseKindNames()[kind];
     static const std::array<QString, columnsPerKind> parts{QStringLiteral("Richtig"), QStringLiteral("Falsch"),
                                                            QStringLiteral("Prozent"), QStringLiteral("Note")};
     return kindName + QLatin1Char('\n') + parts[(section - 1) % columnsPerKind];

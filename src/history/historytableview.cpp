@@ -4,7 +4,8 @@
 #include "historytableview.h"
 
 #include "historytablemodel.h"
-#include "historytexts.h"
+#include "kindscore.h"
+#include "numtext.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -21,9 +22,9 @@ void fitHistoryTableColumns(QTableView& table)
     const QString widestDate = dateText(QDateTime(QDate(2000, 12, 28), QTime(20, 48)));
     table.setColumnWidth(0, table.fontMetrics().horizontalAdvance(widestDate) + 16);
     // The total's percentage is the one cell whose text is wider than its heading.
-    const int totalPercentage = 1 + HistoryTableModel::columnsPerKind * totalKind + 2;
-    table.setColumnWidth(totalPercentage, std::max(table.columnWidth(totalPercentage),
-                                                   table.fontMetrics().horizontalAdvance(noAnswersText()) + 16));
+    const int totalPercentage = 1 + HistoryTableModel::columnsPerKind * scoreboard::totalKind + 2;
+    const int noAnswersWidth = table.fontMetrics().horizontalAdvance(scoreboard::noAnswersText()) + 16;
+    table.setColumnWidth(totalPercentage, std::max(table.columnWidth(totalPercentage), noAnswersWidth));
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 

@@ -3,13 +3,12 @@
 
 #include "historytexts.h"
 
-#include "grade.h"
-#include "numtext.h"
+#include "historystore.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
+#include <algorithm>
 #include <array>
 
 namespace quimbel::history {
@@ -119,41 +118,7 @@ QString emptyHistoryText()
                           "kommt hier ein Eintrag dazu.");
 }
 
-KindScore kindScore(const scoreboard::SavedResult& result, int kind)
-{
-    KindScore score;
-    if (kind == totalKind) {
-        score.right = result.total;
-        score.wrong = scoreboard::answerCount(0, result.wrong);
-        // An empty grading keeps the grade the scoreboard gave; only its 0 % is no result.
-        score.grade = result.grade;
-        if (!isEmptyGrading(result))
-            score.percentage = result.percentage;
-        return score;
-    }
-    score.right = result.right[kind];
-    score.wrong = result.wrong[kind];
-    const qint32 answers = scoreboard::answerCount(score.right, std::array{score.wrong});
-    if (answers != 0) {
-        score.percentage = scoreboard::scorePercentage(score.right, answers);
-        score.grade = scoreboard::gradeText(*score.percentage);
-    }
-    return score;
-}
-
-QString noAnswersText()
-{
-    return QStringLiteral("keine Antworten");
-}
-
-QString percentageCellText(const KindScore& score, int kind)
-{
-    if (score.percentage)
-        return percentageText(*score.percentage);
-    return kind == totalKind ? noAnswersText() : QStringLiteral("–");
-}
-
-std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries)
+std::optional<scoreboard::WeakestKind> weakestKind(std::span<const HistoryEntry> entries)
 {
     // Sums in 64 bits; a count made negative by a penalty counts as no right answers.
     std::array<qint64, scoreboard::exerciseKindCount> right{};
@@ -164,49 +129,12 @@ std::optional<WeakestKind> weakestKind(std::span<const HistoryEntry> entries)
             wrong[kind] += std::max<qint32>(entry.result.wrong[kind], 0);
         }
     }
-    return weakestKind(right, wrong);
-}
-
-std::optional<WeakestKind> weakestKind(const std::array<qint64, scoreboard::exerciseKindCount>& right,
-                                       const std::array<qint64, scoreboard::exerciseKindCount>& wrong)
-{
-    std::optional<WeakestKind> weakest;
-    for (int kind = 0; kind < scoreboard::exerciseKindCount; ++kind) {
-        if (wrong[kind] == 0)
-            continue;
-        const double share = static_cast<double>(wrong[kind]) / static_cast<double>(right[kind] + wrong[kind]);
-        if (!weakest || share > weakest->share)
-            weakest = WeakestKind{kind, share};
-    }
-    return weakest;
+    return scoreboard::weakestKind(right, wrong);
 }
 
 QString weakestKindSentence(std::span<const HistoryEntry> entries)
 {
-    return weakestKindSentence(weakestKind(entries));
-}
-
-QString weakestKindSentence(const std::optional<WeakestKind>& weakest)
-{
-    if (!weakest)
-        return QStringLiteral("Bisher gab es keine falschen Antworten.");
-    return QStringLiteral("Die meisten Fehler gab es bei „%1“: %2 der Antworten waren falsch.")
-        .arg(scoreboard::exerciseKindNames()[weakest->kind], percentageText(100.0 * weakest->share));
-}
-
-QString percentageText(double percentage)
-{
-    return QLocale(QLocale::German, QLocale::Germany).toString(percentage, 'f', 1) + QStringLiteral(" %");
-}
-
-QString entriesText(qint64 count)
-{
-    return countedNoun(count, QStringLiteral("Eintrag"), QStringLiteral("Einträge"));
-}
-
-QString dateText(const QDateTime& moment)
-{
-    return moment.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    return scoreboard::weakestKindSentence(weakestKind(entries));
 }
 
 } // namespace quimbel::history

@@ -4,7 +4,8 @@
 #include "resultsheet.h"
 
 #include "historychart.h"
-#include "historytexts.h"
+#include "kindscore.h"
+#include "numtext.h"
 #include "printedpage.h"
 
 #include <QPainter>
@@ -23,8 +24,8 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
     painter.save();
     auto [cursor, font, lineHeight] = beginPrintedPage(painter, page, resultSheetTitle(), 11.0);
     writeLine(painter, cursor, QStringLiteral("Name: %1").arg(sheet.pupilName), lineHeight);
-    writeLine(painter, cursor, QStringLiteral("Datum: %1").arg(dateText(sheet.printedAt)), lineHeight);
-    writeLine(painter, cursor, QStringLiteral("Letztes Ergebnis vom %1").arg(dateText(sheet.last.savedAt)), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Datum: %1").arg(quimbel::dateText(sheet.printedAt)), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Letztes Ergebnis vom %1").arg(quimbel::dateText(sheet.last.savedAt)), lineHeight);
     cursor.setTop(cursor.top() + lineHeight / 2);
 
     // The last result's score table: one row per exercise kind, then the total. The percentage column
@@ -44,19 +45,19 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
     drawRow({QStringLiteral("Aufgabe"), QStringLiteral("Richtig"), QStringLiteral("Falsch"), QStringLiteral("Prozent"),
              QStringLiteral("Note")},
             true);
-    for (int kind = 0; kind <= totalKind; ++kind) {
-        const KindScore score = kindScore(sheet.last.result, kind);
-        drawRow({kind == totalKind ? QStringLiteral("Gesamt") : scoreboard::exerciseKindNames()[kind],
+    for (int kind = 0; kind <= scoreboard::totalKind; ++kind) {
+        const scoreboard::KindScore score = kindScore(sheet.last.result, kind);
+        drawRow({kind == scoreboard::totalKind ? QStringLiteral("Gesamt") : scoreboard::exerciseKindNames()[kind],
                  QString::number(score.right), QString::number(score.wrong),
                  percentageCellText(score, kind), score.grade},
-                kind == totalKind);
+                kind == scoreboard::totalKind);
     }
     painter.setFont(font);
     cursor.setTop(cursor.top() + lineHeight / 2);
     writeLine(painter, cursor, QStringLiteral("Gesamtpunktzahl: %1").arg(sheet.last.result.total), lineHeight);
     if (isEmptyGrading(sheet.last.result)) {
         // Not a result of practice: the grade is told as the scoreboard's, not as the pupil's.
-        writeLine(painter, cursor, QStringLiteral("Prozent: %1").arg(noAnswersText()), lineHeight);
+        writeLine(painter, cursor, QStringLiteral("Prozent: %1").arg(scoreboard::noAnswersText()), lineHeight);
         writeLine(painter, cursor, QStringLiteral("Note der Auswertung: %1").arg(sheet.last.result.grade), lineHeight);
     } else {
         writeLine(painter, cursor, QStringLiteral("Prozent: %1").arg(percentageText(sheet.last.result.percentage)),

@@ -5,6 +5,9 @@
 
 #include "errors.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -113,6 +116,21 @@ QString integerText(qint64 value)
 QString countedNoun(qint64 count, const QString& singular, const QString& plural)
 {
     return integerText(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
+}
+
+QString entriesText(qint64 count)
+{
+    return countedNoun(count, QStringLiteral("Eintrag"), QStringLiteral("Einträge"));
+}
+
+QString percentageText(double percentage)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(percentage, 'f', 1) + QStringLiteral(" %");
+}
+
+QString dateText(const QDateTime& moment)
+{
+    return moment.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
 QString realText(double value, int width, int decimals)

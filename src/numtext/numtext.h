@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QDateTime;
+
 // How numbers become text and text becomes numbers, the same in every window and
 // independent of the user's locale: "." is the decimal point, no thousands separators.
 namespace quimbel {
@@ -16,6 +18,11 @@ QString integerText(qint64 value);
 // A count with its German noun (or noun phrase), the number as integerText writes it:
 // "1 Eintrag", "3 Einträge", "0 Einträge". Only exactly one takes the singular.
 QString countedNoun(qint64 count, const QString& singular, const QString& plural);
+QString entriesText(qint64 count); // "1 Eintrag", "3 Einträge"
+
+// The German notation a person reads in tables, sheets and status lines (not meant to be read back).
+QString percentageText(double percentage); // "66,7 %"
+QString dateText(const QDateTime& moment); // local time, "16.12.2026 05:10"
 
 // Fixed-point text with exactly `decimals` digits after "." (none when 0), rounded half
 // away from zero after a tiny correction that lifts decimal halves stored a hair below

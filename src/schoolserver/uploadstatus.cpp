@@ -3,7 +3,7 @@
 
 #include "uploadstatus.h"
 
-#include "historytexts.h"
+#include "numtext.h"
 
 #include <QStringList>
 
@@ -13,8 +13,6 @@
 #include <vector>
 
 namespace quimbel::schoolserver {
-
-using history::entriesText;
 
 QString uploadStatusLine(const UploadStatus& status)
 {

@@ -68,6 +68,16 @@ int gradeBandOf(double percentage)
     return band;
 }
 
+int gradeBandCount()
+{
+    return static_cast<int>(gradeSteps().size()) + 1;
+}
+
+QString gradeBandText(int step)
+{
+    return QString::fromUtf8(step == 0 ? lowestGradeText() : gradeSteps()[step - 1].text);
+}
+
 QString gradeText(double percentage)
 {
     const int band = gradeBandOf(percentage);

@@ -37,4 +37,8 @@ QString gradeText(double percentage);
 // The band of that grade on the scale: 0 for the lowest grade, the number of steps for the highest.
 int gradeBandOf(double percentage);
 
+// The grade bands of the scale: step 0 is the lowest grade, the last the highest.
+int gradeBandCount();
+QString gradeBandText(int step);
+
 } // namespace quimbel::scoreboard

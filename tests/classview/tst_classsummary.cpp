@@ -262,14 +262,14 @@ void ClassSummaryTest::gradeBands()
 {
     // The distribution counts a pupil in the band whose label is the pupil's grade.
     using quimbel::scoreboard::gradeBandOf;
-    QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(0.0)), QStringLiteral("ungenügend"));
+    QCOMPARE(quimbel::scoreboard::gradeBandText(gradeBandOf(0.0)), QStringLiteral("ungenügend"));
     QCOMPARE(gradeBandOf(0.0), 0);
-    QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(60.0)), QStringLiteral("befriedigend-"));
+    QCOMPARE(quimbel::scoreboard::gradeBandText(gradeBandOf(60.0)), QStringLiteral("befriedigend-"));
     QCOMPARE(gradeBandOf(60.0), 7);
-    QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(100.0)), QStringLiteral("sehr gut"));
+    QCOMPARE(quimbel::scoreboard::gradeBandText(gradeBandOf(100.0)), QStringLiteral("sehr gut"));
     QCOMPARE(gradeBandOf(100.0), 14);
     for (double percentage = 0.0; percentage <= 100.0; percentage += 0.5)
-        QCOMPARE(quimbel::history::gradeBandText(gradeBandOf(percentage)), quimbel::scoreboard::gradeText(percentage));
+        QCOMPARE(quimbel::scoreboard::gradeBandText(gradeBandOf(percentage)), quimbel::scoreboard::gradeText(percentage));
 }
 
 void ClassSummaryTest::distributionInWords()

@@ -8,9 +8,9 @@
 #include "classsummary.h"
 #include "classtable.h"
 #include "classviewwindow.h"
-#include "historytexts.h"
 #include "logindialog.h"
 #include "notice.h"
+#include "numtext.h"
 #include "pupilhistorydialog.h"
 
 #include <QApplication>
@@ -103,7 +103,7 @@ void NamesAsTextTest::classTableAndMessages()
     QVERIFY(message.contains(teacher));
     verifyShownAsTyped(window.findChild<QLabel*>(QStringLiteral("messageLabel")),
                        message + QStringLiteral(" Angezeigt wird weiter der Stand vom %1.")
-                                     .arg(quimbel::history::dateText(reading.readAt)));
+                                     .arg(quimbel::dateText(reading.readAt)));
 }
 
 void NamesAsTextTest::loginDialog()

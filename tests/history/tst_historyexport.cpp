@@ -5,6 +5,8 @@
 #include "historycsv.h"
 #include "historytestdata.h"
 #include "historytexts.h"
+#include "kindscore.h"
+#include "numtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,10 @@
 
 using namespace quimbel::history;
 using quimbel::csvSeparator;
+using quimbel::percentageText;
+using quimbel::scoreboard::KindScore;
+using quimbel::scoreboard::kindScore;
+using quimbel::scoreboard::totalKind;
 
 namespace {
 

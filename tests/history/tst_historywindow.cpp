@@ -7,6 +7,7 @@
 #include "historystore.h"
 #include "historytestdata.h"
 #include "historytexts.h"
+#include "kindscore.h"
 #include "printedpagecheck.h"
 #include "historywindow.h"
 #include "modal.h"
@@ -35,6 +36,7 @@
 #include <unistd.h>
 
 using namespace quimbel::history;
+using quimbel::scoreboard::totalKind;
 
 namespace {
 
