@@ -81,6 +81,50 @@ QString probe()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/history_probe");
 }
 
+// The probe on a disk that is full: a small tmpfs in a mount namespace of its own (a user
+// namespace lets this work without root) in the folder's "full", the history copied into it and
+// the rest filled up, but for `leftFree` (a truncate size such as "64K"). `probeRun` is shell with
+// $1 the folder, $2 the tmpfs and $3 the probe. `skipped` says why where none can be mounted.
+struct FullDiskRun {
+    QString skipped;
+    int exitCode = -1;
+    QString out;
+    QString errors;
+};
+
+FullDiskRun onAFullDisk(const QString& folder, const QString& size, const QString& probeRun,
+                        const QString& leftFree = QString(), int timeout = 30000)
+{
+    FullDiskRun run;
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty()) {
+        run.skipped = QStringLiteral("no unshare: a full disk cannot be made without touching the machine's mounts");
+        return run;
+    }
+    const QString full = QDir(folder).filePath(QStringLiteral("full"));
+    QDir().mkpath(full);
+    QString script = QStringLiteral("mount -t tmpfs -o size=%1 tmpfs \"$2\" || exit 77\n"
+                                    "echo mounted >&2\n"
+                                    "cp \"$1/verlauf.sqlite\" \"$2/verlauf.sqlite\" || exit 1\n"
+                                    "dd if=/dev/zero of=\"$2/fill\" bs=4096 2>/dev/null\n")
+                         .arg(size);
+    if (!leftFree.isEmpty())
+        script += QStringLiteral("truncate -s -%1 \"$2/fill\" || exit 1\n").arg(leftFree);
+    script += probeRun;
+    QProcess process;
+    process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                            QStringLiteral("sh"), folder, full, probe()});
+    process.waitForFinished(timeout);
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!run.errors.contains(QStringLiteral("mounted"))) {
+        run.skipped = QStringLiteral("no tmpfs can be mounted here (%1)").arg(run.errors.trimmed());
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return run;
+}
+
 // Names and bytes of the files in `folder`.
 QMap<QString, QByteArray> folderContents(const QString& folder)
 {
@@ -610,36 +654,22 @@ void HistoryStoreTest::replacementEndedAtEachStep()
 
 void HistoryStoreTest::replacementOnAFullDisk()
 {
-    // A small tmpfs in a mount namespace of its own, as for the full disk above, holding a damaged
-    // history of 3,000 entries and filled up to a little less than the new history needs.
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (unshare.isEmpty())
-        QSKIP("no unshare: a full disk cannot be made without touching the machine's mounts");
+    // A full disk holding a damaged history of 3,000 entries, filled up to a little less than the
+    // new history needs.
     const DamagedHistory damaged = damageAHistory(folder_->path(), 3000);
     QVERIFY(!damaged.before.isEmpty());
     const QByteArray damagedBytes = fileBytes(path());
-    const QString full = QDir(folder_->path()).filePath(QStringLiteral("full"));
-    QVERIFY(QDir().mkpath(full));
-    const QString script = QStringLiteral(
-        "mount -t tmpfs -o size=4m tmpfs \"$2\" || exit 77\n"
-        "echo mounted >&2\n"
-        "cp \"$1/verlauf.sqlite\" \"$2/verlauf.sqlite\" || exit 1\n"
-        "dd if=/dev/zero of=\"$2/fill\" bs=4096 2>/dev/null\n"
-        "truncate -s -64K \"$2/fill\" || exit 1\n"
-        "\"$3\" renew 0 \"$2\" >\"$1/full.out\" </dev/null\n"
-        "ls -a \"$2\" >\"$1/full.ls\"\n"
-        "cp \"$2/verlauf.sqlite\" \"$1/still.sqlite\" || exit 1\n"
-        "rm \"$2/fill\"\n"
-        "\"$3\" renew 0 \"$2\" >\"$1/freed.out\" </dev/null\n"
-        "cp \"$2/verlauf.sqlite\" \"$1/renewed.sqlite\" || exit 1\n");
-    QProcess process;
-    process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                            script, QStringLiteral("sh"), folder_->path(), full, probe()});
-    QVERIFY(process.waitForFinished(60000));
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    if (!errors.contains(QStringLiteral("mounted")))
-        QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (%1)").arg(errors.trimmed())));
-    QVERIFY2(process.exitCode() == 0, qPrintable(errors));
+    const FullDiskRun run = onAFullDisk(folder_->path(), QStringLiteral("4m"),
+                                        QStringLiteral("\"$3\" renew 0 \"$2\" >\"$1/full.out\" </dev/null\n"
+                                                       "ls -a \"$2\" >\"$1/full.ls\"\n"
+                                                       "cp \"$2/verlauf.sqlite\" \"$1/still.sqlite\" || exit 1\n"
+                                                       "rm \"$2/fill\"\n"
+                                                       "\"$3\" renew 0 \"$2\" >\"$1/freed.out\" </dev/null\n"
+                                                       "cp \"$2/verlauf.sqlite\" \"$1/renewed.sqlite\" || exit 1\n"),
+                                        QStringLiteral("64K"), 60000);
+    if (!run.skipped.isEmpty())
+        QSKIP(qPrintable(run.skipped));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     const auto outputOf = [this](const char* name) {
         return QString::fromLocal8Bit(fileBytes(QDir(folder_->path()).filePath(QLatin1String(name)))).trimmed();
     };
@@ -1009,25 +1039,12 @@ void HistoryStoreTest::diskProblemsAreToldApart()
         if (!errors.contains(QStringLiteral("hidden")))
             QSKIP(qPrintable(QStringLiteral("the mount table cannot be hidden here (%1)").arg(errors.trimmed())));
     } else if (mode == QLatin1String("full")) {
-        // A small tmpfs, filled up, in a mount namespace of its own (a user namespace lets
-        // this work without root), holding a copy of the history.
-        if (unshare.isEmpty())
-            QSKIP("no unshare: a full disk cannot be made without touching the machine's mounts");
-        const QString full = QDir(folder_->path()).filePath(QStringLiteral("full"));
-        QVERIFY(QDir().mkpath(full));
-        const QString script = QStringLiteral(
-            "cp \"$1/verlauf.sqlite\" \"$1/copy.sqlite\" || exit 1\n"
-            "mount -t tmpfs -o size=256k tmpfs \"$2\" || exit 77\n"
-            "echo mounted >&2\n"
-            "cp \"$1/copy.sqlite\" \"$2/verlauf.sqlite\" || exit 1\n"
-            "dd if=/dev/zero of=\"$2/fill\" bs=4096 2>/dev/null\n"
-            "\"$3\" add \"$2\"\n");
-        process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                script, QStringLiteral("sh"), folder_->path(), full, probe()});
-        QVERIFY(process.waitForFinished(30000));
-        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-        if (!errors.contains(QStringLiteral("mounted")) && process.exitCode() != 0)
-            QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (%1)").arg(errors.trimmed())));
+        const FullDiskRun run = onAFullDisk(folder_->path(), QStringLiteral("256k"), QStringLiteral("\"$3\" add \"$2\"\n"));
+        if (!run.skipped.isEmpty())
+            QSKIP(qPrintable(run.skipped));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(static_cast<StoreStatus>(run.out.toInt()), expected);
+        return;
     } else {
         process.start(probe(), {mode, folder_->path()});
         QVERIFY(process.waitForFinished(30000));
@@ -1035,42 +1052,22 @@ void HistoryStoreTest::diskProblemsAreToldApart()
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(static_cast<StoreStatus>(process.readAllStandardOutput().trimmed().toInt()), expected);
     // The history the probe could not add to is as it was.
-    if (mode != QLatin1String("full")) {
-        HistoryStore store(folder_->path());
-        compareEntries(store.load().entries, entries);
-    }
+    HistoryStore store(folder_->path());
+    compareEntries(store.load().entries, entries);
 }
 
 void HistoryStoreTest::aFullDiskStillShowsTheEntries()
 {
     const auto entries = test::threeDays();
     QCOMPARE(HistoryStore(folder_->path()).add(entries).status, StoreStatus::Done);
-    // An intact history copied onto a small tmpfs, filled up, in a mount namespace of its own;
-    // another trainer reads it there.
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (unshare.isEmpty())
-        QSKIP("no unshare: a full disk cannot be made without touching the machine's mounts");
-    const QString full = QDir(folder_->path()).filePath(QStringLiteral("full"));
-    QVERIFY(QDir().mkpath(full));
-    const QString script = QStringLiteral(
-        "cp \"$1/verlauf.sqlite\" \"$1/copy.sqlite\" || exit 1\n"
-        "mount -t tmpfs -o size=256k tmpfs \"$2\" || exit 77\n"
-        "echo mounted >&2\n"
-        "cp \"$1/copy.sqlite\" \"$2/verlauf.sqlite\" || exit 1\n"
-        "dd if=/dev/zero of=\"$2/fill\" bs=4096 2>/dev/null\n"
-        "\"$3\" load \"$2\"\n");
-    QProcess process;
-    process.start(unshare, {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                            QStringLiteral("sh"), folder_->path(), full, probe()});
-    QVERIFY(process.waitForFinished(30000));
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    if (!errors.contains(QStringLiteral("mounted")) && process.exitCode() != 0)
-        QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (%1)").arg(errors.trimmed())));
-    QCOMPARE(process.exitCode(), 0);
+    // An intact history on a full disk; another trainer reads it there.
+    const FullDiskRun run = onAFullDisk(folder_->path(), QStringLiteral("256k"), QStringLiteral("\"$3\" load \"$2\"\n"));
+    if (!run.skipped.isEmpty())
+        QSKIP(qPrintable(run.skipped));
+    QCOMPARE(run.exitCode, 0);
     // Reading needs no free space: read, all three entries, and told as a full disk, not as
     // write-protected or a failing disk.
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(),
-             QStringLiteral("%1 3 0 1").arg(int(StoreStatus::Done)));
+    QCOMPARE(run.out, QStringLiteral("%1 3 0 1").arg(int(StoreStatus::Done)));
 }
 
 void HistoryStoreTest::noFileInPlaceOfTheHistory_data()
