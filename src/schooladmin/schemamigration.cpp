@@ -52,14 +52,6 @@ std::map<int, QString> migrationFiles()
     return files;
 }
 
-QString migrationText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
 // Qt's driver reports only the first result of a text holding many statements, so a later one's
 // failure would show only as the next statement's "transaction is aborted". libpq's PQexec stops
 // at the failing statement and reports it; libpq is loaded already, with Qt's driver.
@@ -92,6 +84,17 @@ std::optional<Failure> runStatements(const QSqlDatabase& database, const QString
         pq.clear(result);
     }
     return failure;
+}
+
+// A file built into the program, run as runStatements runs its statements: many of them, sent as
+// one simple query, which PostgreSQL runs in order inside our transaction.
+std::optional<Failure> runFile(const QSqlDatabase& database, const QString& path)
+{
+    QFile file(path);
+    const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    if (text.isEmpty())
+        return Failure{QStringLiteral("58030"), QStringLiteral("Die Datei %1 fehlt im Programm.").arg(path)};
+    return runStatements(database, text);
 }
 
 MigrationOutcome failed(MigrationOutcome outcome, const QString& what, const Failure& failure)
@@ -198,23 +201,13 @@ MigrationOutcome migrateSchema(const QSqlDatabase& database, int lockTimeoutMill
     for (const auto& [version, path] : migrationFiles()) {
         if (version <= outcome.fromVersion)
             continue;
-        const QString text = migrationText(path);
-        // A file holds many statements, sent as one simple query, which PostgreSQL runs in
-        // order inside our transaction.
-        const std::optional<Failure> failure = text.isEmpty()
-            ? Failure{QStringLiteral("58030"), QStringLiteral("Die Datei %1 fehlt im Programm.").arg(path)}
-            : runStatements(connection, text);
-        if (failure)
+        if (const std::optional<Failure> failure = runFile(connection, path))
             return rollBack(QStringLiteral("Schritt %1 der Einrichtung ist gescheitert").arg(version), failure);
         if (!query.exec(QStringLiteral("INSERT INTO quimbel.schema_version (version) VALUES (%1)").arg(version)))
             return rollBack(QStringLiteral("Schritt %1 lässt sich nicht vermerken").arg(version));
         outcome.toVersion = version;
     }
-    const QString hardening = migrationText(hardeningPath);
-    const std::optional<Failure> notHardened = hardening.isEmpty()
-        ? Failure{QStringLiteral("58030"), QStringLiteral("Die Datei %1 fehlt im Programm.").arg(hardeningPath)}
-        : runStatements(connection, hardening);
-    if (notHardened)
+    if (const std::optional<Failure> notHardened = runFile(connection, hardeningPath))
         return rollBack(QStringLiteral("Die Absicherung der Datenbank ist gescheitert"), notHardened);
 
     if (!connection.commit())
