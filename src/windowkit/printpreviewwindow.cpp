@@ -71,7 +71,7 @@ PrintPreviewWindow::PrintPreviewWindow(const QString& documentName, PagePainter 
 
     connect(preview_.get(), &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* target) { printOnFullPage(*target, paint_); });
-    // Also when a page fitted to the window changes its zoom with the window's size.
+    // The preview tells when it scrolled to another page or fitted the page to a new window size.
     connect(preview_.get(), &QPrintPreviewWidget::previewChanged, this, [this] {
         showZoom();
         showPage();
