@@ -435,11 +435,12 @@ void ClassViewWindowTest::printPreviewSavesPdf()
         [&] { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton); },
         [&](QDialog* dialog) {
             previewClass = QString::fromLatin1(dialog->metaObject()->className());
-            if (const auto* pdf = dialog->findChild<QAction*>(QStringLiteral("pdfAction")))
-                hasPdfButton = pdf->isEnabled() && pdf->text() == QStringLiteral("Als PDF speichern …");
+            if (const auto* pdf = dialog->findChild<QPushButton*>(QStringLiteral("pdfButton")))
+                hasPdfButton = pdf->isVisible() && pdf->isEnabled()
+                               && pdf->text().remove(QLatin1Char('&')) == QStringLiteral("Als PDF speichern …");
         });
     QVERIFY(opened);
-    QCOMPARE(previewClass, QStringLiteral("QPrintPreviewDialog"));
+    QCOMPARE(previewClass, QStringLiteral("quimbel::PrintPreviewWindow"));
     QVERIFY(hasPdfButton);
 }
 
