@@ -152,7 +152,7 @@ private:
             const auto back = [&gone](const QueuedEntry& queued) { return gone.contains(queued.id); };
             if (std::ranges::any_of(*batch, back) && ++cameBack > 1)
                 return local(UploadProblem::HistoryUnreadable);
-            if (!connection_) {
+            if (!insert_) {
                 if (const std::optional<Round> failed = open())
                     return *failed;
             }
@@ -170,13 +170,13 @@ private:
     // gets the entries that left the outbox.
     std::optional<Round> sendBatch(const std::vector<QueuedEntry>& batch, QSet<QUuid>& gone)
     {
-        if (!connection_->database().transaction())
+        if (!connection().transaction())
             return lost();
         std::vector<QUuid> sent;
         for (const QueuedEntry& queued : batch) {
             if (!send(queued)) {
-                const QSqlError error = connection_->prepared(0).lastError();
-                connection_->database().rollback();
+                const QSqlError error = insert_->lastError();
+                connection().rollback();
                 const ServerError kind = classifyStatementError(error);
                 if (kind == ServerError::DailyLimitReached)
                     return local(UploadProblem::DailyLimit, Round::Tomorrow);
@@ -193,7 +193,7 @@ private:
         }
         // Without the commit's answer nobody knows whether it arrived: the entries stay and
         // are sent again, which the server takes as a no-op if they did.
-        if (!connection_->database().commit())
+        if (!connection().commit())
             return lost();
         if (!queue_->markUploaded(sent))
             return historyTrouble();
@@ -202,21 +202,26 @@ private:
         return std::nullopt;
     }
 
+    // A handle for one statement only: a copy held across lost() would keep the closed
+    // connection "in use" when it is removed.
+    QSqlDatabase connection() const { return connection_->database(); }
+
     bool send(const QueuedEntry& queued)
     {
-        QSqlQuery& insert = connection_->prepared(0);
-        insert.bindValue(0, queued.id.toString(QUuid::WithoutBraces));
-        insert.bindValue(1, queued.entry.savedAt);
-        history::bindResult(insert, 2, queued.entry.result);
-        return insert.exec();
+        insert_->bindValue(0, queued.id.toString(QUuid::WithoutBraces));
+        insert_->bindValue(1, queued.entry.savedAt);
+        history::bindResult(*insert_, 2, queued.entry.result);
+        return insert_->exec();
     }
 
     // Nothing when the connection is open and its statement prepared.
     std::optional<Round> open()
     {
         connection_.emplace(settings_, login_, password_, limits_, stop_.get());
-        if (connection_->open({insertStatement}))
+        if (connection_->open({insertStatement})) {
+            insert_ = &connection_->prepared(0);
             return std::nullopt;
+        }
         const ServerError kind = connection_->failure();
         problem_ = uploadProblemOf(connection_->problem());
         closeConnection();
@@ -283,7 +288,11 @@ private:
         return round;
     }
 
-    void closeConnection() { connection_.reset(); }
+    void closeConnection()
+    {
+        insert_ = nullptr;
+        connection_.reset();
+    }
 
     ServerSettings settings_;
     QString login_;
@@ -300,6 +309,8 @@ private:
     bool offerDue_ = true;
     // Open from the first batch of a round until the round is done or the connection is lost.
     std::optional<ServerConnection> connection_;
+    // The connection's prepared INSERT while it is open.
+    QSqlQuery* insert_ = nullptr;
     int failures_ = 0;
     UploadProblem problem_ = UploadProblem::None;
     bool waitingForPassword_ = false;
