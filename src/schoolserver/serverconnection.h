@@ -41,8 +41,9 @@ OpenProblem openProblemOf(ServerError error, bool passwordGiven);
 class ServerConnection {
 public:
     // Nothing is sent before open(). An empty password lets the server's pg_hba.conf decide
-    // before a password is ever asked for. With `stop`, the open connection's socket is watched
-    // and the limits' reply bounds each wait on the server.
+    // before a password is ever asked for. With `stop`, the open connection's socket is watched,
+    // so the owner can end any wait at once, and the limits' reply bounds open()'s statements and
+    // whatever runs inside replyDeadline().
     ServerConnection(const ServerSettings& settings, const QString& login, const QString& password,
                      const StatementLimits& limits, NetworkStop* stop = nullptr);
     // Closes the connection.
@@ -58,6 +59,7 @@ public:
     // Why open() failed: the server's refusal when the connect failed, or what a limit or a
     // prepared statement met. An owner that stopped meanwhile is not asked again: not reachable.
     ServerError failure() const { return failure_; }
+    // The failure as the person at the program is told it.
     OpenProblem problem() const { return openProblemOf(failure_, !password_.isEmpty()); }
     // Whether the connect itself failed, rather than a step after it.
     bool refusedConnect() const { return refusedConnect_; }
