@@ -8,6 +8,7 @@
 #include "historystore.h"
 #include "historytestdata.h"
 #include "memoryqueue.h"
+#include "mutelistener.h"
 #include "schemamigration.h"
 #include "testserver.h"
 #include "uploader.h"
@@ -25,9 +26,6 @@
 #include <QTimeZone>
 #include <QScopeGuard>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +42,7 @@
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
 using server::MemoryQueue;
+using server::MuteListener;
 
 namespace {
 
@@ -195,57 +194,6 @@ bool allUploaded(QSignalSpy& spy)
         return !spy.isEmpty() && spy.last().at(0).value<UploadStatus>().waiting == 0;
     }, 20000);
 }
-
-// A server that takes calls in its socket folder and never says a word.
-class MuteListener {
-public:
-    explicit MuteListener(const QString& folder) : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.s.PGSQL.5432"));
-        listening_ = socket_ >= 0 && std::size_t(path.size()) < sizeof(address.sun_path);
-        if (listening_) {
-            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-            listening_ = ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0
-                && ::listen(socket_, 8) == 0;
-        }
-    }
-    ~MuteListener()
-    {
-        if (caller_ >= 0)
-            ::close(caller_);
-        if (socket_ >= 0)
-            ::close(socket_);
-    }
-    MuteListener(const MuteListener&) = delete;
-    MuteListener& operator=(const MuteListener&) = delete;
-
-    bool isListening() const { return listening_; }
-
-    bool hasCaller() const
-    {
-        pollfd ready{socket_, POLLIN, 0};
-        return ::poll(&ready, 1, 0) == 1;
-    }
-
-    // True once the caller has given up and closed its end.
-    bool callerHungUp()
-    {
-        if (caller_ < 0)
-            caller_ = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        char buffer[256];
-        ssize_t read = 0;
-        while ((read = ::recv(caller_, buffer, sizeof(buffer), MSG_DONTWAIT)) > 0) {
-        }
-        return read == 0;
-    }
-
-private:
-    int socket_;
-    int caller_ = -1;
-    bool listening_ = false;
-};
 
 // The server process behind the uploader's newest connection; an earlier test's may still be
 // on its way out.
