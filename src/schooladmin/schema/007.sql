@@ -11,7 +11,8 @@ SET LOCAL ROLE quimbel_owner;
 -- those made in one of them. A plain body, bound when it is made, with neither SECURITY DEFINER nor
 -- SET: the planner takes it into the calling statement, which then finds a class's or a pupil's
 -- entries through the indexes instead of reading all of the teacher's and filtering. It runs with
--- the caller's rights, and only the owner, whose functions below call it, may call it.
+-- the caller's rights, and only the owner may call it: its functions below, each naming the
+-- session's login as the reader.
 CREATE FUNCTION quimbel.taught_entries(reader text)
     RETURNS TABLE (class_name text, pupil text, display_name text, id uuid, saved_at timestamptz,
                    right_1 integer, right_2 integer, right_3 integer, right_4 integer,
