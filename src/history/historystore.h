@@ -17,7 +17,6 @@ class QVariant;
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <vector>
