@@ -111,11 +111,14 @@ signals:
     void passwordNeeded();
 
 private:
-    // What the outbox holds now, read once; nothing before the outbox is made.
+    // What the outbox holds now: as the removal that ended the round counted it, or else read
+    // once; nothing before the outbox is made.
     UploadStatus status()
     {
-        const UploadQueue::Counts counts = queue_ ? queue_->counts() : UploadQueue::Counts{};
-        return {counts.waiting, counts.parked, problem_, counts.unreadable, counts.parkedBecause};
+        std::optional<history::OutboxCounts> counts = std::exchange(counted_, std::nullopt);
+        if (!counts)
+            counts = queue_ ? queue_->counts() : history::OutboxCounts{};
+        return {counts->waiting, counts->parked, problem_, counts->unreadable, counts->parkedBecause};
     }
 
     // A refusal need not last: the pupil's clock is set right, the server eases a rule. The parked
@@ -137,11 +140,12 @@ private:
         QSet<QUuid> gone;
         int cameBack = 0;
         for (;;) {
+            counted_.reset();
             if (stop_->stopped())
                 return Round::Retry;
             // The batch first: a history another program holds is not an empty outbox, and no
             // reason to keep a server process waiting.
-            const std::optional<std::vector<QueuedEntry>> batch = queue_->waiting(batchSize);
+            const std::optional<std::vector<history::OutboxEntry>> batch = queue_->waiting(batchSize);
             if (!batch)
                 return historyTrouble();
             if (batch->empty())
@@ -149,7 +153,7 @@ private:
             // A delete lost once is sent again in the same round. Entries that come back again
             // mean an outbox that makes no progress, and sending them over and over would only
             // keep the server busy: the round ends, and a later one tries.
-            const auto back = [&gone](const QueuedEntry& queued) { return gone.contains(queued.id); };
+            const auto back = [&gone](const history::OutboxEntry& queued) { return gone.contains(queued.id); };
             if (std::ranges::any_of(*batch, back) && ++cameBack > 1)
                 return local(UploadProblem::HistoryUnreadable);
             if (!insert_) {
@@ -163,17 +167,19 @@ private:
             }
             if (sent)
                 return *sent;
+            // The removal counted what is left: with nothing waiting, no further batch is read.
+            if (counted_ && counted_->waiting == 0)
+                return Round::Done;
         }
     }
 
     // Nothing when the batch went in (or one entry was parked and the batch is to go again); `gone`
     // gets the entries that left the outbox.
-    std::optional<Round> sendBatch(const std::vector<QueuedEntry>& batch, QSet<QUuid>& gone)
+    std::optional<Round> sendBatch(const std::vector<history::OutboxEntry>& batch, QSet<QUuid>& gone)
     {
         if (!connection().transaction())
             return lost();
-        std::vector<QUuid> sent;
-        for (const QueuedEntry& queued : batch) {
+        for (const history::OutboxEntry& queued : batch) {
             if (!send(queued)) {
                 const QSqlError error = insert_->lastError();
                 connection().rollback();
@@ -184,21 +190,22 @@ private:
                     return lost();
                 // One bad entry must not hold back the others: park it and send the batch again.
                 // Its SQLSTATE tells why; the server's words are for the server's log.
-                if (!queue_->park(queued.id, error.nativeErrorCode()))
+                if (!queue_->park(queued, error.nativeErrorCode()))
                     return historyTrouble();
                 gone.insert(queued.id);
                 return std::nullopt;
             }
-            sent.push_back(queued.id);
         }
         // Without the commit's answer nobody knows whether it arrived: the entries stay and
         // are sent again, which the server takes as a no-op if they did.
         if (!connection().commit())
             return lost();
-        if (!queue_->markUploaded(sent))
+        // Every entry of the batch went in.
+        counted_ = queue_->markUploaded(batch);
+        if (!counted_)
             return historyTrouble();
-        for (const QUuid& id : sent)
-            gone.insert(id);
+        for (const history::OutboxEntry& queued : batch)
+            gone.insert(queued.id);
         return std::nullopt;
     }
 
@@ -206,7 +213,7 @@ private:
     // connection "in use" when it is removed.
     QSqlDatabase connection() const { return connection_->database(); }
 
-    bool send(const QueuedEntry& queued)
+    bool send(const history::OutboxEntry& queued)
     {
         insert_->bindValue(0, queued.id.toString(QUuid::WithoutBraces));
         insert_->bindValue(1, queued.entry.savedAt);
@@ -299,7 +306,9 @@ private:
     QString password_;
     QStringList refusedPasswords_;
     Uploader::QueueFactory makeQueue_;
-    std::unique_ptr<UploadQueue> queue_;
+    std::unique_ptr<history::Outbox> queue_;
+    // The outbox as the removal of this round's last batch left it, until the round's status is told.
+    std::optional<history::OutboxCounts> counted_;
     std::shared_ptr<NetworkStop> stop_;
     RetryPolicy policy_;
     StatementLimits limits_;

@@ -56,8 +56,8 @@ void SchoolServerLink::start()
     if (uploader_ || !settings_)
         return;
     // The outbox is made, used and closed in the uploader's thread.
-    uploader_ = std::make_unique<Uploader>(*settings_, login_, [folder = historyFolder_]() -> std::unique_ptr<UploadQueue> {
-        return std::make_unique<HistoryOutbox>(folder);
+    uploader_ = std::make_unique<Uploader>(*settings_, login_, [folder = historyFolder_]() -> std::unique_ptr<history::Outbox> {
+        return std::make_unique<history::HistoryOutbox>(folder);
     });
     connect(uploader_.get(), &Uploader::statusChanged, this,
             [this](const UploadStatus& status) { setLine(uploadStatusLine(status)); });

@@ -284,7 +284,7 @@ void HistoryRecorderTest::gradingWaitsForAnotherTrainersRepair()
     QVERIFY2(notices.texts.isEmpty(), qPrintable(notices.texts.join(QLatin1Char('\n'))));
     QCOMPARE(window.findChild<QTableView*>(QStringLiteral("entryTable"))->model()->rowCount(), 4);
     QTRY_VERIFY(line->isHidden());
-    QCOMPARE(HistoryStore(folder_->path()).outboxCounts().waiting, 4);
+    QCOMPARE(HistoryStore(folder_->path()).outboxCounts().counts.waiting, 4);
 }
 
 QTEST_MAIN(HistoryRecorderTest)
