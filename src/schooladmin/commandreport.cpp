@@ -66,7 +66,7 @@ QString serverRefusalNextStep(const QString& sqlState, const QString& command)
 
 QString sentenceWithReason(const QString& what, const QString& reason)
 {
-    const QString shown = visibleText(reason.trimmed());
+    const QString shown = visibleText(reason.simplified());
     if (shown.isEmpty())
         return what + QLatin1Char('.');
     // PostgreSQL's messages end without a full stop.
@@ -82,10 +82,11 @@ QString unreadableListText(const QString& path, const QString& reason)
 
 QString noConnectionText(const QString& reason)
 {
-    // libpq's reason is its own sentence, in the server's language; the next step gets its own line.
+    // libpq's reason is its own sentences over several lines, in the server's language: on one line
+    // here, and the next step on its own.
     return QStringLiteral("Keine Verbindung zur Datenbank: %1\nPrüfen Sie --rechner, --port, --datenbank und "
                           "--benutzer; ohne sie gelten die Vorgaben von libpq (PGHOST, PGUSER …).")
-        .arg(visibleText(reason.trimmed()));
+        .arg(visibleText(reason.simplified()));
 }
 
 QString rolesUnreadableText()
