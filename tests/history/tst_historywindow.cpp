@@ -164,7 +164,7 @@ void HistoryWindowTest::threeDaysShowThreePoints()
     // "Steigung" on the second day: 1 right, 2 wrong.
     QCOMPARE(cellText(table, 1, 9), QStringLiteral("1"));
     QCOMPARE(cellText(table, 1, 10), QStringLiteral("2"));
-    QCOMPARE(cellText(table, 1, 11), QStringLiteral("33,3 %"));
+    QCOMPARE(cellText(table, 1, 11), QStringLiteral("33,3\u00A0%"));
     QCOMPARE(cellText(table, 1, 12), QStringLiteral("mangelhaft"));
     // "y-Achsenabschnitt" is never counted: no percentage, no grade.
     QCOMPARE(cellText(table, 1, 15), QStringLiteral("–"));
@@ -172,11 +172,11 @@ void HistoryWindowTest::threeDaysShowThreePoints()
     // The whole of the last day.
     QCOMPARE(cellText(table, 2, 17), QStringLiteral("1"));
     QCOMPARE(cellText(table, 2, 18), QStringLiteral("4"));
-    QCOMPARE(cellText(table, 2, 19), QStringLiteral("20,0 %"));
+    QCOMPARE(cellText(table, 2, 19), QStringLiteral("20,0\u00A0%"));
     QCOMPARE(cellText(table, 2, 20), QStringLiteral("mangelhaft-"));
 
     QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(),
-             QStringLiteral("Die meisten Fehler gab es bei „Steigung“: 75,0 % der Antworten waren falsch."));
+             QStringLiteral("Die meisten Fehler gab es bei „Steigung“: 75,0\u00A0% der Antworten waren falsch."));
     QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
 
@@ -214,10 +214,11 @@ void HistoryWindowTest::failedLoadSaysWhatIsTrue_data()
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("text");
     QTest::addRow("newer") << "newer"
-                           << "Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.";
+                           << "Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert. "
+                              "Sag deiner Lehrkraft Bescheid.";
     QTest::addRow("locked") << "locked"
-                            << "Der Verlauf kann gerade nicht gelesen werden: Ein anderes Quimbel-Fenster hält ihn "
-                               "gesperrt. Bitte später noch einmal versuchen.";
+                            << "Der Verlauf kann gerade nicht gelesen werden: Ein zweites Quimbel 8, auf diesem oder "
+                               "einem anderen Rechner, hält ihn gesperrt. Versuch es gleich noch einmal.";
 }
 
 void HistoryWindowTest::failedLoadSaysWhatIsTrue()
@@ -276,7 +277,7 @@ void HistoryWindowTest::readOnlyHistoryShowsItsEntries()
     auto* label = window_->findChild<QLabel*>(QStringLiteral("emptyLabel"));
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QStringLiteral("Dieser Verlauf ist schreibgeschützt: Er lässt sich ansehen, aber neue "
-                                           "Ergebnisse kommen nicht dazu."));
+                                           "Ergebnisse kommen nicht dazu. Sag deiner Lehrkraft Bescheid."));
     QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
 
@@ -306,7 +307,7 @@ void HistoryWindowTest::emptyGradingIsListedNotDrawn()
     QCOMPARE(cellText(table, 1, 18), QStringLiteral("0"));
     QCOMPARE(cellText(table, 1, 19), QStringLiteral("keine Antworten"));
     QCOMPARE(cellText(table, 1, 20), QStringLiteral("ungenügend"));
-    QCOMPARE(cellText(table, 2, 19), QStringLiteral("50,0 %"));
+    QCOMPARE(cellText(table, 2, 19), QStringLiteral("50,0\u00A0%"));
     QVERIFY(table->columnWidth(19) > table->fontMetrics().horizontalAdvance(QStringLiteral("keine Antworten")));
 
     // The chart has no point for it: nothing of the line comes near the 0 % line, the lowest
@@ -350,7 +351,7 @@ void HistoryWindowTest::printedSheetReadsBack()
         QStringLiteral("Graph zeichnen"),
         QStringLiteral("y-Achsenabschnitt"),
         QStringLiteral("Gesamtpunktzahl: 1"),
-        QStringLiteral("Prozent: 20,0 %"),
+        QStringLiteral("Prozent: 20,0 %"), // pdftotext reads a no-break space as a space
         QStringLiteral("Note: mangelhaft-"),
         QStringLiteral("Verlauf (3 Einträge)"),
         QStringLiteral("ungenügend"),
@@ -359,7 +360,7 @@ void HistoryWindowTest::printedSheetReadsBack()
     for (const QString& part : expected)
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing in:\n") + text));
     const auto dated = [&text](QDate day) {
-        return text.contains(QStringLiteral("Datum: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
+        return text.contains(QStringLiteral("Gedruckt am: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
     };
     QVERIFY2(dated(before) || dated(after), qPrintable(text));
 
@@ -380,7 +381,7 @@ void HistoryWindowTest::printedSheetTellsAnEmptyGrading()
     QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
     // The last grading had no answers: listed as such with the scoreboard's grade, never as 0 %.
     const QStringList expected{
-        QStringLiteral("Letztes Ergebnis vom 04.03.2026 17:30"),
+        QStringLiteral("Letztes Ergebnis vom 04.03.2026, 17:30 Uhr"),
         QStringLiteral("Gesamtpunktzahl: 0"),
         QStringLiteral("Prozent: keine Antworten"),
         QStringLiteral("Note der Auswertung: ungenügend"),
@@ -453,7 +454,7 @@ void HistoryWindowTest::damagedHistoryIsToldOnOpening()
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(notices.titles.first(), QStringLiteral("Verlauf"));
     QVERIFY(notices.texts.first().startsWith(QStringLiteral("Der Verlauf war beschädigt")));
-    QVERIFY(notices.texts.first().endsWith(QStringLiteral("Ein neuer, leerer Verlauf ist begonnen.")));
+    QVERIFY(notices.texts.first().endsWith(QStringLiteral("Ein neuer, leerer Verlauf wurde angelegt.")));
     window_->show();
     QVERIFY(window_->findChild<QLabel*>(QStringLiteral("emptyLabel"))->isVisible());
 }
