@@ -109,6 +109,10 @@ void HistoryWindow::showLoaded(LoadedHistory& loaded, int reading)
     if (reading < readings_)
         return;
     shownReading_ = reading;
+    // A reading that ends while the window is shown leaves the pupil where they are, on a field or a
+    // button; the lines that stood for the reading give way.
+    const QWidget* focused = focusWidget();
+    const bool keyboardElsewhere = isVisible() && focused && focused != ui->emptyLabel && focused != ui->repairLabel;
     const StoreStatus status = loaded.outcome.status;
     // Only a history that was read, or begun anew, is truly empty when it has no entry.
     const bool read = status == StoreStatus::Done || status == StoreStatus::Renewed || status == StoreStatus::Replaced;
@@ -137,7 +141,7 @@ void HistoryWindow::showLoaded(LoadedHistory& loaded, int reading)
     // The keyboard starts at the newest entry; a reading that failed puts it on what went wrong.
     if (!read)
         ui->emptyLabel->setFocus(Qt::OtherFocusReason);
-    else if (!empty)
+    else if (!empty && !keyboardElsewhere)
         ui->entryTable->setFocus(Qt::OtherFocusReason);
     if (!empty)
         showNewestEntry(*ui->entryTable);
