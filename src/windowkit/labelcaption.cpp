@@ -33,9 +33,9 @@ void setStatusLine(QLabel* label, const QString& line)
     label->setText(line);
     label->setVisible(!line.isEmpty());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Polite, as the event is made: after what the screen reader is saying.
     if (!line.isEmpty()) {
         QAccessibleAnnouncementEvent announcement(label, line);
-        announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
         QAccessible::updateAccessibility(&announcement);
     }
 #endif
