@@ -75,7 +75,7 @@ QString uploadStatusLine(const UploadStatus& status)
             std::ranges::stable_sort(byCount, std::greater{}, &std::pair<QString, int>::second);
             QStringList each;
             for (const auto& [reason, count] : byCount)
-                each.append(QStringLiteral("%1 × %2").arg(count).arg(reason));
+                each.append(QStringLiteral("%1\u00A0× %2").arg(count).arg(reason)); // the count stays with its sign
             why = QStringLiteral(": ") + each.join(QStringLiteral(", "));
         }
         // Refused for good: only the school can find out why.
@@ -100,7 +100,7 @@ QString refusalText(const QString& sqlState)
     if (sqlState == QLatin1String("23514"))
         return QStringLiteral("Werte nicht zulässig (geht die Uhr des Rechners richtig?)");
     if (sqlState.startsWith(QLatin1String("23")))
-        return QStringLiteral("verstößt gegen eine Regel des Schulservers");
+        return QStringLiteral("Regel des Schulservers verletzt");
     if (sqlState.startsWith(QLatin1String("22")))
         return QStringLiteral("ungültige Werte");
     if (sqlState == QLatin1String("42501"))

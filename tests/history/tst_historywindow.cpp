@@ -111,6 +111,7 @@ private slots:
     void everyControlIsHeardByItsCaption();
     void chartDescriptionFollowsTheEntries();
     void tabLeavesTheTable();
+    void tabReachesEveryControlInTurn();
     void newestEntryIsTheCurrentRow();
     void tableIsNotReportedFocusedFromElsewhere();
 
@@ -685,6 +686,25 @@ void HistoryWindowTest::tabLeavesTheTable()
     QCOMPARE(QApplication::focusWidget(), table);
     QTest::keyClick(table, Qt::Key_Up);
     QCOMPARE(table->currentIndex().row(), 1);
+}
+
+void HistoryWindowTest::tabReachesEveryControlInTurn()
+{
+    fill(test::threeDays());
+    window_->reload();
+    window_->setServerLine(serverLineOfTheTable());
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    // Round once from the table, by Tab alone: every control the pupil sees, in the order it stands.
+    QStringList reached{QApplication::focusWidget()->objectName()};
+    for (int step = 0; step < 8; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, (QStringList{QStringLiteral("entryTable"), QStringLiteral("serverLabel"), QStringLiteral("nameEdit"),
+                                   QStringLiteral("printButton"), QStringLiteral("csvButton"),
+                                   QStringLiteral("closeButton"), QStringLiteral("chartView"),
+                                   QStringLiteral("summaryLabel"), QStringLiteral("entryTable")}));
 }
 
 void HistoryWindowTest::newestEntryIsTheCurrentRow()

@@ -18,7 +18,7 @@ using quimbel::schoolserver::UploadStatus;
 
 // Every text the "Verlauf" window and the history's notices give a pupil, from the functions that
 // make them, each in every form it takes: the pupil is "du", a percentage keeps its "%" and a
-// time its "Uhr" on the same line, and "Anmeldung" is the logging in, never the account.
+// time its "Uhr" and a count its "×" on the same line, and "Anmeldung" is the logging in, never the account.
 class PupilWordsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -66,8 +66,8 @@ const std::vector<UploadProblem> everyUploadProblem{
 
 // Formal address: the words that make "Sie" a person spoken to.
 const QRegularExpression formalAddress(QStringLiteral("\\b(Sie|Ihnen|Ihr|Ihre|Ihrer|Ihren|Ihrem|Ihres)\\b"));
-// A number parted from its "%", "Prozentpunkte" or "Uhr" by an ordinary space, or by nothing.
-const QRegularExpression partedNumber(QStringLiteral("\\d( ?%| Prozentpunkte| Uhr)"));
+// A number parted from its "%", "Prozentpunkte", "Uhr" or "×" by an ordinary space, or by nothing.
+const QRegularExpression partedNumber(QStringLiteral("\\d( ?%| ?×| Prozentpunkte| Uhr)"));
 // "Anmeldung" where the account is meant: counted, owned, new, or in the plural.
 const QRegularExpression accountAsAnmeldung(
     QStringLiteral("(\\d+|\\b[Dd]iese[rn]?|\\b[Dd]eine[rn]?|\\b[Nn]eue[rn]?|\\b[Ee]ine[rn]?)\\s+Anmeldung|Anmeldungen"));

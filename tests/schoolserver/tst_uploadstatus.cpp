@@ -97,8 +97,8 @@ void UploadStatusTest::parkedEntriesSayWhy_data()
                                                                           "Sag deiner Lehrkraft Bescheid.")
                                                                .arg(aheadClock);
     QTest::addRow("another rule of the server") << QStringList{QStringLiteral("23502"), QStringLiteral("23502")}
-                                                << QStringLiteral("Der Schulserver hat 2 Einträge abgelehnt: verstößt gegen eine "
-                                                                  "Regel des Schulservers. Sag deiner Lehrkraft Bescheid.");
+                                                << QStringLiteral("Der Schulserver hat 2 Einträge abgelehnt: Regel des "
+                                                                  "Schulservers verletzt. Sag deiner Lehrkraft Bescheid.");
     QTest::addRow("a value it cannot take") << QStringList{QStringLiteral("22003")}
                                             << QStringLiteral("Der Schulserver hat 1 Eintrag abgelehnt: ungültige Werte. "
                                                               "Sag deiner Lehrkraft Bescheid.");
@@ -120,8 +120,8 @@ void UploadStatusTest::parkedEntriesSayWhy_data()
     // The most common first.
     QTest::addRow("several reasons, each counted")
         << QStringList{QStringLiteral("23514"), QStringLiteral("42501"), QStringLiteral("23514"), QStringLiteral("22P02")}
-        << QStringLiteral("Der Schulserver hat 4 Einträge abgelehnt: 2 × %1, 1 × keine Berechtigung für deinen Zugang, "
-                          "1 × ungültige Werte. Sag deiner Lehrkraft Bescheid.").arg(aheadClock);
+        << QStringLiteral("Der Schulserver hat 4 Einträge abgelehnt: 2\u00A0× %1, 1\u00A0× keine Berechtigung für deinen "
+                          "Zugang, 1\u00A0× ungültige Werte. Sag deiner Lehrkraft Bescheid.").arg(aheadClock);
     // Two states with the same words are told as one reason.
     QTest::addRow("two states, the same words") << QStringList{QStringLiteral("22003"), QStringLiteral("22P02")}
                                                 << QStringLiteral("Der Schulserver hat 2 Einträge abgelehnt: ungültige Werte. "
