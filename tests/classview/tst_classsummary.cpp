@@ -148,7 +148,7 @@ void ClassSummaryTest::fourWeeks()
     const PupilSummary summary = summarizePupil(pupil, now());
     QCOMPARE(summary.recentAverage.has_value(), recent);
     QCOMPARE(summary.recentGrade, recent ? QStringLiteral("befriedigend-") : QString());
-    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), recent ? QStringLiteral("62,5 %") : QStringLiteral("–"));
+    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), recent ? QStringLiteral("62,5\u00A0%") : QStringLiteral("–"));
     QCOMPARE(summary.entryCount, 1);
 }
 
@@ -191,7 +191,7 @@ void ClassSummaryTest::classFigures()
     QCOMPARE(summary.withoutRecentEntries, 2);
     // "Graph zeichnen": 3 wrong of 18; "Funktionsgleichung": 1 of 1; D's old mistakes left out.
     QCOMPARE(summary.weakestKindSentence,
-             QStringLiteral("Die meisten Fehler gab es bei „Funktionsgleichung“: 100,0 % der Antworten waren falsch."));
+             QStringLiteral("Die meisten Fehler gab es bei „Funktionsgleichung“: 100,0\u00A0% der Antworten waren falsch."));
 
     const ClassSummary idle = summarizeClass(QStringLiteral("8d"), std::span(pupils).subspan(3), now());
     QCOMPARE(idle.weakestKindSentence, QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt."));
@@ -209,7 +209,7 @@ void ClassSummaryTest::emptyGradingsLeftOut()
     pupil.entries.push_back(entryAt(now().addDays(-2), 90, {9, 0, 0, 0}, {1, 0, 0, 0}));
     pupil.entries.push_back(emptyGradingAt(now().addDays(-1)));
     const PupilSummary summary = summarizePupil(pupil, now());
-    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("85,0 %"));
+    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("85,0\u00A0%"));
     QCOMPARE(summary.recentGrade, QStringLiteral("gut+"));
     QCOMPARE(summary.trendPercentages, (std::vector<double>{80, 85, 90}));
     QCOMPARE(summary.trend, Trend::Rising);
@@ -220,7 +220,7 @@ void ClassSummaryTest::emptyGradingsLeftOut()
     PupilEntries two{QStringLiteral("q"), QStringLiteral("Q"),
                      {entryAt(now().addDays(-2), 90, {9, 0, 0, 0}, {1, 0, 0, 0}), emptyGradingAt(now().addDays(-1))}};
     const PupilSummary twoSummary = summarizePupil(two, now());
-    QCOMPARE(pupilRowTexts(twoSummary).value(AverageColumn), QStringLiteral("90,0 %"));
+    QCOMPARE(pupilRowTexts(twoSummary).value(AverageColumn), QStringLiteral("90,0\u00A0%"));
     QCOMPARE(twoSummary.recentGrade, QStringLiteral("sehr gut-"));
 
     // A pupil who only pressed "Note berechnen" on empty boards counts as not practised.
@@ -245,7 +245,7 @@ void ClassSummaryTest::averageGradedAsShown()
         pupil.entries.push_back(entryAt(now().addDays(-4 + static_cast<int>(index)), percentages[index], {1, 0, 0, 0}));
     const PupilSummary summary = summarizePupil(pupil, now());
     QVERIFY(*summary.recentAverage < 75.0);
-    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("75,0 %"));
+    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("75,0\u00A0%"));
     QCOMPARE(summary.recentGrade, QStringLiteral("gut-"));
     QCOMPARE(pupilRowTexts(summary).value(GradeColumn), QStringLiteral("gut-"));
 

@@ -1095,7 +1095,7 @@ void HistoryStoreTest::noFileInPlaceOfTheHistory()
     const QString name = QDir::toNativeSeparators(path());
     QCOMPARE(storeProblemText(loaded.outcome, StoreAction::Load, path()),
              QStringLiteral("Der Verlauf kann nicht gelesen werden: %1 Der Verlauf kann nur in einer gewöhnlichen Datei "
-                            "stehen. Es wurde nichts verändert.").arg(told.arg(name)));
+                            "stehen. Es wurde nichts verändert. Sag deiner Lehrkraft Bescheid.").arg(told.arg(name)));
     const StoreOutcome added = store.add(test::threeDays().front());
     QCOMPARE(added.status, StoreStatus::NotAFile);
     QVERIFY(storeProblemText(added, StoreAction::Save, path())
