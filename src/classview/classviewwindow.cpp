@@ -65,8 +65,8 @@ ClassViewWindow::ClassViewWindow(const quimbel::schoolserver::SettingsReading& s
     connect(ui->printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
     connect(ui->csvButton, &QPushButton::clicked, this, quimbel::guarded([this] { csvClicked(); }));
     connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(&source_, &ClassSource::classRead, this, [this](const ClassReading& reading) { showReading(reading); });
-    connect(&source_, &ClassSource::pupilRead, this, [this](const PupilReading& reading) { showPupil(reading); });
+    connect(&source_, &ClassSource::classArrived, this, [this](const ClassReply& reading) { showReply(reading); });
+    connect(&source_, &ClassSource::pupilArrived, this, [this](const PupilReply& reading) { showPupil(reading); });
 
     updateFreshness();
 }
@@ -85,7 +85,7 @@ void ClassViewWindow::refresh()
 
 void ClassViewWindow::readChosenClass()
 {
-    source_.read(ui->classChooser->currentText());
+    source_.requestClass(ui->classChooser->currentText());
     updateFreshness();
 }
 
@@ -106,7 +106,7 @@ void ClassViewWindow::askForPassword()
     dialog->open();
 }
 
-void ClassViewWindow::showReading(const ClassReading& reading)
+void ClassViewWindow::showReply(const ClassReply& reading)
 {
     lastProblem_ = reading.problem;
     if (reading.problem == ReadProblem::None)
@@ -114,10 +114,10 @@ void ClassViewWindow::showReading(const ClassReading& reading)
     else
         showProblem(reading);
     updateFreshness();
-    emit readingShown();
+    emit replyShown();
 }
 
-void ClassViewWindow::showClass(const ClassReading& reading)
+void ClassViewWindow::showClass(const ClassReply& reading)
 {
     ui->classChooser->clear();
     ui->classChooser->addItems(reading.classes);
@@ -137,7 +137,7 @@ void ClassViewWindow::showClass(const ClassReading& reading)
         ui->pupilTable->setCurrentIndex(proxy_.index(0, 0));
 }
 
-void ClassViewWindow::showProblem(const ClassReading& reading)
+void ClassViewWindow::showProblem(const ClassReply& reading)
 {
     QString text = readProblemText(reading, source_.login());
     if (shown_) {
@@ -169,7 +169,7 @@ void ClassViewWindow::updateFreshness()
 {
     QString text = shown_ ? QStringLiteral("Stand: %1").arg(quimbel::dateText(shown_->readAt))
                           : QStringLiteral("Stand: noch nichts gelesen");
-    if (source_.reading())
+    if (source_.busy())
         text += QStringLiteral(" – wird aktualisiert …");
     ui->freshnessLabel->setText(text);
 }
@@ -191,11 +191,11 @@ PupilHistoryDialog* ClassViewWindow::openPupil(int row)
     auto* dialog = new PupilHistoryDialog(pupil.login, pupil.displayName, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    source_.readPupil(pupil.login, pupil.displayName);
+    source_.requestPupil(pupil.login, pupil.displayName);
     return dialog;
 }
 
-void ClassViewWindow::showPupil(const PupilReading& reading)
+void ClassViewWindow::showPupil(const PupilReply& reading)
 {
     for (PupilHistoryDialog* dialog : findChildren<PupilHistoryDialog*>()) {
         if (dialog->pupilLogin() != reading.pupil.login)
