@@ -182,7 +182,9 @@ bool HistoryWindow::saveCsv(const QString& path) const
 
 void HistoryWindow::printClicked()
 {
-    quimbel::showPrintPreview(this, resultSheetTitle(), sheetPainter(this));
+    quimbel::showPrintPreview(this, resultSheetTitle(), sheetPainter(this),
+                              quimbel::PdfSaving{QStringLiteral("Ergebnisblatt als PDF speichern"),
+                                                 QStringLiteral("Ergebnisblatt.pdf"), windowTitle()});
 }
 
 void HistoryWindow::csvClicked()

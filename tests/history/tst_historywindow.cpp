@@ -18,6 +18,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +103,7 @@ private slots:
     void printedSheetCountsItsEntries_data();
     void printedSheetCountsItsEntries();
     void printButtonOpensThePreview();
+    void previewSavesTheSheetAsPdfByKeyboard();
     void csvButtonsWriteTheHistory();
     void damagedHistoryIsToldOnOpening();
     void repairIsAnnouncedWhileItRuns();
@@ -442,6 +445,45 @@ void HistoryWindowTest::printButtonOpensThePreview()
         [&](QDialog* dialog) { previewClass = QString::fromLatin1(dialog->metaObject()->className()); });
     QVERIFY(opened);
     QCOMPARE(previewClass, QStringLiteral("quimbel::PrintPreviewWindow"));
+}
+
+void HistoryWindowTest::previewSavesTheSheetAsPdfByKeyboard()
+{
+    fill(test::threeDays());
+    window_->reload();
+    window_->show();
+    const QString path = QDir(folder_->path()).filePath(QStringLiteral("Blatt.pdf"));
+    // Keys go where the keyboard is, once the dialog has it.
+    const auto pressIn = [](QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QVERIFY(QTest::qWaitFor([window] {
+            return QApplication::activeWindow() == window && QApplication::focusWidget()
+                   && QApplication::focusWidget()->window() == window;
+        }));
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    QString title;
+    QString suggested;
+    bool asked = false;
+    const bool opened = quimbel::test::runInModal(
+        [this] { QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton); },
+        [&](QDialog* preview) {
+            asked = quimbel::test::runInModal([&] { pressIn(preview, Qt::Key_S, Qt::ControlModifier); },
+                                              [&](QDialog* dialog) {
+                                                  title = dialog->windowTitle();
+                                                  if (auto* files = qobject_cast<QFileDialog*>(dialog))
+                                                      suggested = files->selectedFiles().value(0);
+                                                  pressIn(dialog, Qt::Key_A, Qt::ControlModifier);
+                                                  QTest::keyClicks(QApplication::focusWidget(), path);
+                                                  pressIn(dialog, Qt::Key_Return);
+                                              });
+        });
+    QVERIFY(opened);
+    QVERIFY(asked);
+    QCOMPARE(title, QStringLiteral("Ergebnisblatt als PDF speichern"));
+    QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Ergebnisblatt.pdf"));
+    const QString text = pdfText(path);
+    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    QVERIFY2(text.contains(QStringLiteral("Ergebnisblatt")) && text.contains(QStringLiteral("Gedruckt am:")), qPrintable(text));
 }
 
 void HistoryWindowTest::csvButtonsWriteTheHistory()
