@@ -56,6 +56,11 @@ QString sortOrderText(Qt::SortOrder order)
     return order == Qt::AscendingOrder ? QStringLiteral("aufsteigend") : QStringLiteral("absteigend");
 }
 
+QString sortChoiceText(int column, Qt::SortOrder order)
+{
+    return QStringLiteral("%1, %2").arg(classColumnTitles().value(column), sortOrderText(order));
+}
+
 QString sortedByText(int column, Qt::SortOrder order)
 {
     return QStringLiteral("Sortiert nach „%1“, %2").arg(classColumnTitles().value(column), sortOrderText(order));

@@ -37,6 +37,8 @@ QStringList pupilRowTexts(const PupilSummary& pupil);
 QString pupilCellSpokenText(const PupilSummary& pupil, int column);
 // "Sortiert nach „Name“, aufsteigend".
 QString sortedByText(int column, Qt::SortOrder order);
+// A choice of the keyboard's sort chooser: "Name, aufsteigend".
+QString sortChoiceText(int column, Qt::SortOrder order);
 
 class ClassTableModel : public QAbstractTableModel {
     Q_OBJECT
