@@ -40,13 +40,13 @@ QString readProblemText(ReadProblem problem, const QString& detail, const QStrin
     case ReadProblem::LoginNeeded:
         return QStringLiteral("Der Schulserver verlangt ein Passwort. „Aktualisieren“ fragt erneut danach.");
     case ReadProblem::LoginFailed:
-        return QStringLiteral("Der Schulserver hat das Passwort für „%1“ abgelehnt. „Aktualisieren“ fragt erneut nach "
+        return QStringLiteral("Der Schulserver hat die Anmeldung als „%1“ abgelehnt. „Aktualisieren“ fragt erneut nach "
                               "dem Passwort.")
                    .arg(login)
             + serverWords(detail);
     case ReadProblem::LoginRefused:
         return QStringLiteral("Der Schulserver lässt die Anmeldung als „%1“ nicht zu. Bitten Sie die Systembetreuung, "
-                              "Ihren Zugang als Lehrkraft einzurichten.")
+                              "Ihren Zugang als Lehrkraft einzurichten oder freizugeben.")
                    .arg(login)
             + serverWords(detail);
     case ReadProblem::NotTeacher:

@@ -8,10 +8,12 @@ namespace quimbel::schoolserver {
 QString passwordRequestText(LoginAudience audience, bool refused)
 {
     if (audience == LoginAudience::Pupil) {
-        return refused ? QStringLiteral("Der Schulserver hat dein Passwort abgelehnt. Gib es bitte noch einmal ein.")
+        return refused ? QStringLiteral("Der Schulserver hat die Anmeldung mit deinem Passwort abgelehnt. Gib es bitte noch "
+                                        "einmal ein.")
                        : QStringLiteral("Der Schulserver möchte dein Passwort.");
     }
-    return refused ? QStringLiteral("Der Schulserver hat Ihr Passwort abgelehnt. Bitte geben Sie es noch einmal ein.")
+    return refused ? QStringLiteral("Der Schulserver hat die Anmeldung mit Ihrem Passwort abgelehnt. Bitte geben Sie es "
+                                  "noch einmal ein.")
                    : QStringLiteral("Der Schulserver möchte Ihr Passwort.");
 }
 

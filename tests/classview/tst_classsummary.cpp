@@ -430,7 +430,7 @@ void ClassSummaryTest::teacherTexts_data()
     QTest::addColumn<bool>("addressed"); // speaks to the teacher, with "Sie", "Ihr" or "Ihnen"
 
     const QString teacher = QStringLiteral("frau.albers");
-    const QString words = QStringLiteral("Passwort falsch");
+    const QString words = QStringLiteral("Anmeldung fehlgeschlagen");
     const auto problem = [&](ReadProblem read, const QString& detail = {}) { return readProblemText(read, detail, teacher); };
     QTest::addRow("no school server")
         << problem(ReadProblem::NotConfigured)
@@ -455,14 +455,14 @@ void ClassSummaryTest::teacherTexts_data()
                                                        "danach.")
                                      << false;
     QTest::addRow("password refused") << problem(ReadProblem::LoginFailed, words)
-                                      << QStringLiteral("Der Schulserver hat das Passwort für „frau.albers“ abgelehnt. "
+                                      << QStringLiteral("Der Schulserver hat die Anmeldung als „frau.albers“ abgelehnt. "
                                                         "„Aktualisieren“ fragt erneut nach dem Passwort. Der Schulserver "
-                                                        "meldet: Passwort falsch")
+                                                        "meldet: Anmeldung fehlgeschlagen")
                                       << false;
     QTest::addRow("login refused") << problem(ReadProblem::LoginRefused, words)
                                    << QStringLiteral("Der Schulserver lässt die Anmeldung als „frau.albers“ nicht zu. Bitten "
-                                                     "Sie die Systembetreuung, Ihren Zugang als Lehrkraft einzurichten. Der "
-                                                     "Schulserver meldet: Passwort falsch")
+                                                     "Sie die Systembetreuung, Ihren Zugang als Lehrkraft einzurichten oder "
+                                                     "freizugeben. Der Schulserver meldet: Anmeldung fehlgeschlagen")
                                    << true;
     QTest::addRow("not a teacher") << problem(ReadProblem::NotTeacher)
                                    << QStringLiteral("Der Zugang „frau.albers“ gehört keiner Lehrkraft. Die Klassenübersicht "

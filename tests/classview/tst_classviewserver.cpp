@@ -232,7 +232,7 @@ void ClassViewServerTest::passwordAskedOnce()
     QVERIFY(shown.wait(15000));
     QVERIFY2(label(*view, QStringLiteral("messageLabel"))
                  ->text()
-                 .startsWith(QStringLiteral("Der Schulserver hat das Passwort für „cvs_albers“ abgelehnt. "
+                 .startsWith(QStringLiteral("Der Schulserver hat die Anmeldung als „cvs_albers“ abgelehnt. "
                                             "„Aktualisieren“ fragt erneut nach dem Passwort. Der Schulserver meldet: ")),
              qPrintable(label(*view, QStringLiteral("messageLabel"))->text()));
     QTest::qWait(200);
@@ -284,7 +284,7 @@ void ClassViewServerTest::refusedAfterAPassword()
     QVERIFY(shown.wait(15000));
     // Told as a refusal with the German server's own first line, never as a server out of reach.
     const QString text = label(*view, QStringLiteral("messageLabel"))->text();
-    const QString told = QStringLiteral("Der Schulserver hat das Passwort für „%1“ abgelehnt. „Aktualisieren“ fragt erneut "
+    const QString told = QStringLiteral("Der Schulserver hat die Anmeldung als „%1“ abgelehnt. „Aktualisieren“ fragt erneut "
                                         "nach dem Passwort. Der Schulserver meldet: ")
                              .arg(login);
     QVERIFY2(text.startsWith(told), qPrintable(text));

@@ -505,7 +505,7 @@ void ClassViewWindowTest::problems_data()
     QTest::addRow("a login the server does not know")
         << login(QStringLiteral("niemand")) << true
         << QStringLiteral("Der Schulserver lässt die Anmeldung als „cv_niemand“ nicht zu. Bitten Sie die "
-                          "Systembetreuung, Ihren Zugang als Lehrkraft einzurichten.")
+                          "Systembetreuung, Ihren Zugang als Lehrkraft einzurichten oder freizugeben.")
         << QStringLiteral("cv_niemand");
     QTest::addRow("no school server") << login(QStringLiteral("albers")) << false
                                       << QStringLiteral("Es ist kein Schulserver eingerichtet. Bitten Sie die "
@@ -732,7 +732,7 @@ void ClassViewWindowTest::refusedByTheDirectory()
     window->refresh();
     QVERIFY(shown.wait(15000));
     const QString text = labelText(*window, QStringLiteral("messageLabel"));
-    QVERIFY2(text.startsWith(QStringLiteral("Der Schulserver hat das Passwort für „dialog_clara“ abgelehnt. "
+    QVERIFY2(text.startsWith(QStringLiteral("Der Schulserver hat die Anmeldung als „dialog_clara“ abgelehnt. "
                                             "„Aktualisieren“ fragt erneut nach dem Passwort. Der Schulserver meldet: ")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("LDAP")));

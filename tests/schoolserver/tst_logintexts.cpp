@@ -28,16 +28,16 @@ void LoginTextsTest::perAudience_data()
     QTest::addRow("pupil asked") << passwordRequestText(LoginAudience::Pupil, false) << Reader::Pupil
                                  << QStringLiteral("Der Schulserver möchte dein Passwort.");
     QTest::addRow("pupil refused") << passwordRequestText(LoginAudience::Pupil, true) << Reader::Pupil
-                                   << QStringLiteral("Der Schulserver hat dein Passwort abgelehnt. Gib es bitte noch "
-                                                     "einmal ein.");
+                                   << QStringLiteral("Der Schulserver hat die Anmeldung mit deinem Passwort abgelehnt. "
+                                                     "Gib es bitte noch einmal ein.");
     QTest::addRow("pupil cancels") << loginCancelText(LoginAudience::Pupil) << Reader::Pupil
                                    << QStringLiteral("Mit „Abbrechen“ bleiben deine Einträge auf diesem Computer; sie "
                                                      "werden später gesendet.");
     QTest::addRow("teacher asked") << passwordRequestText(LoginAudience::Teacher, false) << Reader::Teacher
                                    << QStringLiteral("Der Schulserver möchte Ihr Passwort.");
     QTest::addRow("teacher refused") << passwordRequestText(LoginAudience::Teacher, true) << Reader::Teacher
-                                     << QStringLiteral("Der Schulserver hat Ihr Passwort abgelehnt. Bitte geben Sie es "
-                                                       "noch einmal ein.");
+                                     << QStringLiteral("Der Schulserver hat die Anmeldung mit Ihrem Passwort abgelehnt. "
+                                                       "Bitte geben Sie es noch einmal ein.");
     QTest::addRow("teacher cancels") << loginCancelText(LoginAudience::Teacher) << Reader::Teacher
                                      << QStringLiteral("Mit „Abbrechen“ wird nichts gelesen, und der angezeigte Stand "
                                                        "bleibt; „Aktualisieren“ fragt erneut nach dem Passwort.");
