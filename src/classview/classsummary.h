@@ -45,10 +45,9 @@ struct PupilEntries {
     std::vector<history::HistoryEntry> entries;
 };
 
-// What the class table needs of a pupil's entries, summed up where they are: by the school
-// server's class statement, or by figuresOf from the entries themselves. Empty gradings count as
-// entries and as the last practice, but give no percentage to the average, the trend or the
-// weakest kind.
+// What the class table needs of a pupil's entries, summed up where they are, by the school
+// server's class statement. Empty gradings count as entries and as the last practice, but give no
+// percentage to the average, the trend or the weakest kind.
 struct PupilFigures {
     QString login;
     QString displayName;
@@ -79,9 +78,7 @@ QDateTime recentSince(const QDateTime& now);
 // A percentage as the teacher reads it, to one decimal: what is graded, sorted and counted.
 double shownPercentage(double percentage);
 
-PupilFigures figuresOf(const PupilEntries& pupil, const QDateTime& now);
 PupilSummary summarizePupil(const PupilFigures& pupil);
-PupilSummary summarizePupil(const PupilEntries& pupil, const QDateTime& now);
 
 struct ClassSummary {
     QString className;
@@ -94,7 +91,6 @@ struct ClassSummary {
 };
 
 ClassSummary summarizeClass(const QString& className, std::span<const PupilFigures> pupils, const QDateTime& readAt);
-ClassSummary summarizeClass(const QString& className, std::span<const PupilEntries> pupils, const QDateTime& readAt);
 
 // The sentence under the class table: the kind with the highest share of wrong answers over the
 // class's last four weeks, or why there is none.

@@ -11,14 +11,14 @@
 #include <QPointer>
 #include <QSortFilterProxyModel>
 
+#include <memory>
 #include <optional>
 
-class GradeDistributionView;
 class PupilHistoryDialog;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTableView;
+
+namespace Ui {
+class ClassViewWindow;
+}
 
 // "Quimbel 8 – Klassenübersicht": the teacher's classes from the school server, a row per pupil,
 // the class's grade distribution and weakest kind, one pupil's history, the printed report and
@@ -61,6 +61,7 @@ private:
     void openCurrentPupil();
     void showPupil(const quimbel::classview::PupilReading& reading);
 
+    std::unique_ptr<Ui::ClassViewWindow> ui;
     quimbel::classview::ClassSource source_;
     quimbel::classview::ClassTableModel model_;
     QSortFilterProxyModel proxy_;
@@ -68,16 +69,4 @@ private:
     quimbel::classview::ReadProblem lastProblem_ = quimbel::classview::ReadProblem::None;
     bool askedForPassword_ = false;
     QPointer<QDialog> loginDialog_;
-
-    QComboBox* classChooser_;
-    QPushButton* refreshButton_;
-    QLabel* freshnessLabel_;
-    QLabel* messageLabel_;
-    QTableView* pupilTable_;
-    GradeDistributionView* distributionView_;
-    QLabel* weakestLabel_;
-    QPushButton* detailButton_;
-    QPushButton* printButton_;
-    QPushButton* csvButton_;
-    QPushButton* closeButton_;
 };

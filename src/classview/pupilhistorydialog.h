@@ -8,9 +8,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class HistoryChartView;
 class QLabel;
 class QTableView;
+
+namespace Ui {
+class PupilHistoryDialog;
+}
 
 // One pupil's entries as the pupil's own "Verlauf" window draws them: the chart over the grade
 // bands, the kind with most mistakes and the table, to look at only. Opened at once; the entries
@@ -19,23 +25,21 @@ class PupilHistoryDialog : public QDialog {
     Q_OBJECT
 public:
     PupilHistoryDialog(const QString& pupilLogin, const QString& displayName, QWidget* parent = nullptr);
+    ~PupilHistoryDialog() override;
 
     const QString& pupilLogin() const { return pupilLogin_; }
     void showEntries(const quimbel::classview::PupilEntries& pupil);
     void showProblem(const QString& text);
     bool waitingForEntries() const { return waiting_; }
 
-    HistoryChartView* chartView() const { return chartView_; }
-    QTableView* entryTable() const { return entryTable_; }
-    QLabel* summaryLabel() const { return summaryLabel_; }
+    HistoryChartView* chartView() const;
+    QTableView* entryTable() const;
+    QLabel* summaryLabel() const;
 
 private:
+    std::unique_ptr<Ui::PupilHistoryDialog> ui;
     QString pupilLogin_;
     QString displayName_;
     bool waiting_ = true;
     quimbel::history::HistoryTableModel model_;
-    QLabel* messageLabel_;
-    HistoryChartView* chartView_;
-    QLabel* summaryLabel_;
-    QTableView* entryTable_;
 };

@@ -4,53 +4,34 @@
 #include "logindialog.h"
 
 #include "programfont.h"
+#include "ui_logindialog.h"
 #include "uploader.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
-LoginDialog::LoginDialog(const QString& login, QWidget* parent)
-    : QDialog(parent), loginEdit_(new QLineEdit(login, this)), passwordEdit_(new QLineEdit(this)),
-      buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+LoginDialog::LoginDialog(const QString& login, QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::LoginDialog>())
 {
-    setWindowTitle(QStringLiteral("Anmeldung am Schulserver"));
+    ui->setupUi(this);
     setFont(quimbel::programFont());
+    ui->loginEdit->setText(login);
 
-    auto* hint = new QLabel(QStringLiteral("Der Schulserver möchte dein Passwort."), this);
-    hint->setObjectName(QStringLiteral("hintLabel"));
-    hint->setTextFormat(Qt::PlainText);
-    // The server knows the pupil by the computer's login; another name would only be refused.
-    loginEdit_->setReadOnly(true);
-    loginEdit_->setObjectName(QStringLiteral("loginEdit"));
-    loginEdit_->setAccessibleName(QStringLiteral("Anmeldename"));
-    passwordEdit_->setEchoMode(QLineEdit::Password);
-    passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
-    passwordEdit_->setAccessibleName(QStringLiteral("Passwort"));
-
-    QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
-    QPushButton* cancel = buttons_->button(QDialogButtonBox::Cancel);
+    QPushButton* ok = ui->buttonBox->button(QDialogButtonBox::Ok);
+    QPushButton* cancel = ui->buttonBox->button(QDialogButtonBox::Cancel);
     ok->setAccessibleName(QStringLiteral("OK"));
     cancel->setAccessibleName(QStringLiteral("Abbrechen"));
     ok->setEnabled(false);
-    connect(passwordEdit_, &QLineEdit::textChanged, ok, [ok](const QString& text) { ok->setEnabled(!text.isEmpty()); });
-    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* layout = new QFormLayout(this);
-    layout->addRow(hint);
-    layout->addRow(QStringLiteral("&Anmeldename:"), loginEdit_);
-    layout->addRow(QStringLiteral("&Passwort:"), passwordEdit_);
-    layout->addRow(buttons_);
-    passwordEdit_->setFocus();
+    connect(ui->passwordEdit, &QLineEdit::textChanged, ok, [ok](const QString& text) { ok->setEnabled(!text.isEmpty()); });
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ui->passwordEdit->setFocus();
 }
+
+LoginDialog::~LoginDialog() = default;
 
 QString LoginDialog::password() const
 {
-    return passwordEdit_->text();
+    return ui->passwordEdit->text();
 }
 
 namespace quimbel::schoolserver {

@@ -5,8 +5,11 @@
 
 #include <QDialog>
 
-class QLineEdit;
-class QDialogButtonBox;
+#include <memory>
+
+namespace Ui {
+class LoginDialog;
+}
 
 namespace quimbel::schoolserver {
 class Uploader;
@@ -19,13 +22,12 @@ class LoginDialog : public QDialog {
     Q_OBJECT
 public:
     explicit LoginDialog(const QString& login, QWidget* parent = nullptr);
+    ~LoginDialog() override;
 
     QString password() const;
 
 private:
-    QLineEdit* loginEdit_;
-    QLineEdit* passwordEdit_;
-    QDialogButtonBox* buttons_;
+    std::unique_ptr<Ui::LoginDialog> ui;
 };
 
 namespace quimbel::schoolserver {

@@ -3,13 +3,9 @@
 
 #include "printpreview.h"
 
-#include "errordialog.h"
-#include "saveas.h"
+#include "printpreviewwindow.h"
 
-#include <QAction>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QToolBar>
 
 namespace quimbel {
 
@@ -33,23 +29,7 @@ bool savePdf(const QString& path, const QString& documentName, const PagePainter
 void showPrintPreview(QWidget* parent, const QString& documentName, const PagePainter& paint,
                       const std::optional<PdfSaving>& pdf)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(documentName);
-    QPrintPreviewDialog preview(&printer, parent);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&paint](QPrinter* target) { printOnFullPage(*target, paint); });
-    // The preview prints; saving the document as a PDF is one more button on its tool bar.
-    auto* toolBar = pdf ? preview.findChild<QToolBar*>() : nullptr;
-    if (toolBar) {
-        QAction* action = toolBar->addAction(QStringLiteral("Als PDF speichern …"));
-        action->setObjectName(QStringLiteral("pdfAction"));
-        QObject::connect(action, &QAction::triggered, &preview, guarded([&] {
-                             saveAsWithWarning(&preview,
-                                               {pdf->dialogTitle, pdf->fileName, QStringLiteral("PDF-Dateien (*.pdf)"),
-                                                pdf->warningTitle},
-                                               [&](const QString& path) { return savePdf(path, documentName, paint); });
-                         }));
-    }
+    PrintPreviewWindow preview(documentName, paint, pdf, parent);
     preview.exec();
 }
 

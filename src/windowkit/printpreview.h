@@ -13,7 +13,7 @@ class QPrinter;
 class QWidget;
 
 // Printing a window's document: on the printer's full page inside the printed page's margins,
-// through Qt's print preview, or into a PDF file.
+// through the print preview, or into a PDF file.
 namespace quimbel {
 
 void printOnFullPage(QPrinter& printer, const PagePainter& paint);
@@ -28,7 +28,7 @@ struct PdfSaving {
     QString warningTitle;
 };
 
-// Shows Qt's print preview, which prints; with `pdf` its tool bar has a button that saves a PDF.
+// Shows the print preview, which prints; with `pdf` it also has "Als PDF speichern …".
 void showPrintPreview(QWidget* parent, const QString& documentName, const PagePainter& paint,
                       const std::optional<PdfSaving>& pdf = std::nullopt);
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "classfigures.h"
 #include "classreading.h"
 #include "classreport.h"
 #include "classstatus.h"

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "classfigures.h"
 #include "classquery.h"
 #include "classviewschool.h"
 #include "classviewwindow.h"
@@ -438,11 +439,12 @@ void ClassViewWindowTest::printPreviewSavesPdf()
         [&] { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton); },
         [&](QDialog* dialog) {
             previewClass = QString::fromLatin1(dialog->metaObject()->className());
-            if (const auto* pdf = dialog->findChild<QAction*>(QStringLiteral("pdfAction")))
-                hasPdfButton = pdf->isEnabled() && pdf->text() == QStringLiteral("Als PDF speichern …");
+            if (const auto* pdf = dialog->findChild<QPushButton*>(QStringLiteral("pdfButton")))
+                hasPdfButton = pdf->isVisible() && pdf->isEnabled()
+                               && pdf->text().remove(QLatin1Char('&')) == QStringLiteral("Als PDF speichern …");
         });
     QVERIFY(opened);
-    QCOMPARE(previewClass, QStringLiteral("QPrintPreviewDialog"));
+    QCOMPARE(previewClass, QStringLiteral("quimbel::PrintPreviewWindow"));
     QVERIFY(hasPdfButton);
 }
 

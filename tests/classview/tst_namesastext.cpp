@@ -4,6 +4,7 @@
 // A pupil chooses their own display name and the server words its own messages: whatever markup
 // they hold must reach the teacher and the pupil as the characters typed, never as rich text.
 
+#include "classfigures.h"
 #include "classreading.h"
 #include "classsummary.h"
 #include "classtable.h"

@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -428,7 +427,7 @@ void HistoryWindowTest::printButtonOpensThePreview()
         [this] { QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton); },
         [&](QDialog* dialog) { previewClass = QString::fromLatin1(dialog->metaObject()->className()); });
     QVERIFY(opened);
-    QCOMPARE(previewClass, QStringLiteral("QPrintPreviewDialog"));
+    QCOMPARE(previewClass, QStringLiteral("quimbel::PrintPreviewWindow"));
 }
 
 void HistoryWindowTest::csvButtonsWriteTheHistory()

@@ -3,6 +3,7 @@
 
 // Writes a picture of every window, each as the pupil sees it with a typical task, into
 // the folder given as argument (docs/ for the README).
+#include "classfigures.h"
 #include "classviewwindow.h"
 #include "desktopidentity.h"
 #include "generator.h"
