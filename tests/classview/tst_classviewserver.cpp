@@ -225,6 +225,9 @@ void ClassViewServerTest::passwordAskedOnce()
     QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
              QStringLiteral("Der Schulserver verlangt ein Passwort. „Aktualisieren“ fragt erneut danach."));
     QCOMPARE(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("loginEdit"))->text(), albers);
+    // The teacher is asked as a teacher.
+    QCOMPARE(loginDialog(*view)->findChild<QLabel*>(QStringLiteral("hintLabel"))->text(),
+             QStringLiteral("Der Schulserver möchte Ihr Passwort."));
 
     // A wrong password is told, and the dialog does not come back by itself.
     QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), QStringLiteral("falsch"));
@@ -239,9 +242,12 @@ void ClassViewServerTest::passwordAskedOnce()
     QTRY_VERIFY(!loginDialog(*view));
     QCOMPARE(rows(*view), 0);
 
-    // "Aktualisieren" asks again; the right password shows the class.
+    // "Aktualisieren" asks again, saying the last one was refused; the right password shows the class.
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
     QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
+    QCOMPARE(loginDialog(*view)->findChild<QLabel*>(QStringLiteral("hintLabel"))->text(),
+             QStringLiteral("Der Schulserver hat die Anmeldung mit Ihrem Passwort abgelehnt. Bitte geben Sie es "
+                            "noch einmal ein."));
     QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), albersPassword);
     QTest::keyClick(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), Qt::Key_Return);
     QVERIFY(shown.wait(15000));
@@ -384,7 +390,8 @@ void ClassViewServerTest::serverStoppedWhileOpen()
     QVERIFY(label(*view, QStringLiteral("messageLabel"))->isVisible());
     QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
              QStringLiteral("Der Schulserver ist nicht erreichbar. Versuchen Sie es später noch einmal; bleibt es dabei, "
-                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026 10:00."));
+                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026, 10:00 "
+                            "Uhr."));
     QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:00"));
     QCOMPARE(rows(*view), 5);
     QVERIFY(view->findChild<QPushButton*>(QStringLiteral("csvButton"))->isEnabled());
@@ -427,7 +434,8 @@ void ClassViewServerTest::silentServerFreezesNothing()
     QVERIFY(shown.wait(15000));
     QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
              QStringLiteral("Der Schulserver ist nicht erreichbar. Versuchen Sie es später noch einmal; bleibt es dabei, "
-                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026 10:00."));
+                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026, 10:00 "
+                            "Uhr."));
     QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:00"));
     QCOMPARE(rows(*view), 5);
     // Its thread ends too, though the backend still sleeps: its socket was shut.

@@ -330,7 +330,7 @@ void ClassViewWindowTest::pupilWhoNeverPractised()
     QVERIFY(entriesShown(*dialog));
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("emptyLabel"))->text(),
-             QStringLiteral("Cem Çelik hat noch nie geübt."));
+             QStringLiteral("In Ihren Klassen gibt es von Cem Çelik noch keine Einträge."));
     QVERIFY(!dialog->chartView()->isVisible());
     QVERIFY(!dialog->entryTable()->isVisible());
 }
@@ -583,12 +583,13 @@ void ClassViewWindowTest::keyboardAndNames()
     auto* chooser = window->findChild<QComboBox*>(QStringLiteral("classChooser"));
     chooser->setFocus();
     QStringList order{chooser->objectName()};
-    for (int step = 0; step < 6; ++step) {
+    for (int step = 0; step < 8; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(order, (QStringList{QStringLiteral("classChooser"), QStringLiteral("refreshButton"),
-                                 QStringLiteral("pupilTable"), QStringLiteral("detailButton"),
+                                 QStringLiteral("sortChooser"), QStringLiteral("pupilTable"),
+                                 QStringLiteral("distributionView"), QStringLiteral("detailButton"),
                                  QStringLiteral("printButton"), QStringLiteral("csvButton"),
                                  QStringLiteral("closeButton")}));
 
