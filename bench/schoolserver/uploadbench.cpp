@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
     for (int trainer = 0; trainer < trainerCount; ++trainer) {
         queues.push_back(std::make_shared<MemoryQueue>());
         for (int number = 0; number < entriesPerTrainer; ++number) {
-            QueuedEntry queued{QUuid::createUuid(), {}};
+            quimbel::history::OutboxEntry queued{QUuid::createUuid(), {}};
             queued.entry.savedAt = QDateTime(QDate(2026, 3, 9), QTime(9, 40, number), QTimeZone("Europe/Berlin"));
             queued.entry.result.right = {number, 1, 2, 3};
             queued.entry.result.wrong = {1, 0, 0, 1};

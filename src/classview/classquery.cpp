@@ -3,22 +3,21 @@
 
 #include "classquery.h"
 
-#include "connectionoptions.h"
+#include "entrycolumns.h"
 #include "historyentry.h"
-#include "lingeringthread.h"
-#include "servererror.h"
+#include "serverconnection.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
-#include <QUuid>
 
 namespace quimbel::classview {
 namespace {
 
-// A statement the server does not finish in this time is given up, so a read always ends.
-constexpr int statementTimeoutMilliseconds = 15000;
+// A statement the server does not finish in this time is given up, so a read always ends; the
+// read's own deadline bounds every other wait. Locks are left to the server's setting.
+constexpr schoolserver::StatementLimits readLimits{std::chrono::milliseconds(15000), std::nullopt, std::nullopt};
 
 // The teacher reads only through the schema's functions, which decide by the login.
 const QString classesStatement = QStringLiteral("SELECT class_name FROM quimbel.my_classes()");
@@ -32,10 +31,11 @@ const QString figuresStatement = QStringLiteral(
 // The moment as milliseconds since the epoch: the driver's text of a timestamptz costs a look at
 // the system's time zone for every entry. Held within years 1 to 9999, so no stored date, not even
 // an infinite one from before the server bounded them, can fail the read.
-const QString entriesStatement = QStringLiteral(
-    "SELECT (extract(epoch FROM greatest(least(saved_at, timestamptz '9999-12-31 23:59:59+00'), "
-    "timestamptz '0001-01-01 00:00:00+00')) * 1000)::bigint, right_1, right_2, right_3, right_4, wrong_1, wrong_2, "
-    "wrong_3, wrong_4, total, percentage, grade FROM quimbel.pupil_entries(?) ORDER BY saved_at, id");
+const QString entriesStatement =
+    QStringLiteral("SELECT (extract(epoch FROM greatest(least(saved_at, timestamptz '9999-12-31 23:59:59+00'), "
+                   "timestamptz '0001-01-01 00:00:00+00')) * 1000)::bigint, %1 FROM quimbel.pupil_entries(?) "
+                   "ORDER BY saved_at, id")
+        .arg(history::resultColumnNames().join(QStringLiteral(", ")));
 
 ReadProblem problemOf(const QSqlError& error)
 {
@@ -82,20 +82,21 @@ QString firstLine(const QSqlError& error)
     return words.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-// Any refusal that followed a password counts as a refused password: asking again is all the
-// teacher can do, and the same password is not sent again by itself.
-ReadProblem openProblem(schoolserver::ServerError error, bool withPassword)
+// After a failed login, asking again is all the teacher can do, and the same password is not
+// sent again by itself.
+ReadProblem openProblem(schoolserver::OpenProblem problem)
 {
-    switch (error) {
-    case schoolserver::ServerError::PasswordNeeded:
-        return ReadProblem::LoginNeeded;
-    case schoolserver::ServerError::PasswordRefused:
-        return ReadProblem::LoginFailed;
-    case schoolserver::ServerError::LoginRefused:
-        return withPassword ? ReadProblem::LoginFailed : ReadProblem::LoginRefused;
-    default:
+    switch (problem) {
+    case schoolserver::OpenProblem::NotReachable:
         return ReadProblem::NotReachable;
+    case schoolserver::OpenProblem::LoginNeeded:
+        return ReadProblem::LoginNeeded;
+    case schoolserver::OpenProblem::LoginFailed:
+        return ReadProblem::LoginFailed;
+    case schoolserver::OpenProblem::LoginRefused:
+        return ReadProblem::LoginRefused;
     }
+    return ReadProblem::NotReachable;
 }
 
 // Opens a connection of its own, runs `read` on it and closes it again; a failed open or a
@@ -109,29 +110,14 @@ Reading withConnection(const schoolserver::ServerSettings& settings, const QStri
         missing.problem = ReadProblem::NoDriver;
         return missing;
     }
-    const QString name = QStringLiteral("quimbel-classview-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    schoolserver::ServerConnection connection(settings, login, password, readLimits, stop);
+    if (connection.open())
+        return read(connection.database());
+    if (!connection.refusedConnect())
+        return failedRead<Reading>(connection.error());
     Reading reading;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        schoolserver::configureConnection(database, settings, login, password);
-        if (!database.open()) {
-            reading.problem = openProblem(schoolserver::classifyFailedOpen(database), !password.isEmpty());
-            reading.detail = firstLine(database.lastError());
-        } else {
-            QSqlQuery limit(database);
-            if (stop && !stop->watch(database))
-                reading.problem = ReadProblem::NotReachable;
-            else if (!limit.exec(QStringLiteral("SET statement_timeout = %1").arg(statementTimeoutMilliseconds)))
-                reading = failedRead<Reading>(limit.lastError());
-            else
-                reading = read(database);
-            limit.finish();
-            if (stop)
-                stop->unwatch();
-            database.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    reading.problem = openProblem(connection.problem());
+    reading.detail = firstLine(connection.error());
     return reading;
 }
 
@@ -199,19 +185,8 @@ PupilReading readPupil(const QSqlDatabase& database, const QString& pupilLogin, 
     PupilReading reading;
     reading.pupil.login = pupilLogin;
     reading.pupil.displayName = displayName;
-    while (query.next()) {
-        history::HistoryEntry entry;
-        entry.savedAt = momentOf(query.value(0));
-        int column = 1;
-        for (qint32& right : entry.result.right)
-            right = query.value(column++).toInt();
-        for (qint32& wrong : entry.result.wrong)
-            wrong = query.value(column++).toInt();
-        entry.result.total = query.value(column++).toInt();
-        entry.result.percentage = query.value(column++).toDouble();
-        entry.result.grade = query.value(column++).toString();
-        reading.pupil.entries.push_back(std::move(entry));
-    }
+    while (query.next())
+        reading.pupil.entries.push_back({momentOf(query.value(0)), history::resultFrom(query, 1)});
     if (query.lastError().isValid())
         return failedRead<PupilReading>(query.lastError());
     return reading;

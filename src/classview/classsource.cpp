@@ -6,7 +6,6 @@
 #include "classquery.h"
 #include "lingeringthread.h"
 
-#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -36,9 +35,9 @@ private:
     std::shared_ptr<schoolserver::NetworkStop> stop_;
 };
 
-// One read in a thread of its own, with its deadline; past it, the socket is shut and `overdue`
-// is told as the reading. Deleting it shuts the read's socket and leaves the thread to end on
-// its own when it does not end at once.
+// One read in a thread of its own, with its deadline; past it, the read is stopped (its socket
+// shut) and `overdue` is told as the reading. Deleting it shuts the read's socket and leaves the
+// thread to end on its own when it does not end at once.
 class ClassRead : public QObject {
     Q_OBJECT
 public:
@@ -49,14 +48,11 @@ public:
         connect(worker_, &ClassReadWorker::done, this, &ClassRead::end);
         thread_.start();
         QMetaObject::invokeMethod(worker_, &ClassReadWorker::run, Qt::QueuedConnection);
-        deadline_.setSingleShot(true);
-        connect(&deadline_, &QTimer::timeout, this, [this, overdue] {
-            if (ended_)
-                return;
-            thread_.networkStop()->stop();
-            end(overdue);
+        // Told from the stop's watchdog, which never outlives this unheard: deleting this stops
+        // the read first, and a call posted before is dropped with this object.
+        thread_.networkStop()->stopAfter(deadline, [this, overdue] {
+            QMetaObject::invokeMethod(this, [this, overdue] { end(overdue); }, Qt::QueuedConnection);
         });
-        deadline_.start(deadline);
     }
 
     ~ClassRead() override { disconnect(worker_, nullptr, this, nullptr); }
@@ -72,14 +68,12 @@ private:
         if (ended_)
             return;
         ended_ = true;
-        deadline_.stop();
         disconnect(worker_, nullptr, this, nullptr);
         emit finished(reading);
     }
 
     schoolserver::LingeringThread thread_;
     ClassReadWorker* worker_;
-    QTimer deadline_;
     bool ended_ = false;
 };
 

@@ -17,9 +17,8 @@ QString freshnessText(const std::optional<QDateTime>& readAt, bool reading)
 
 QString stillShownText(const QDateTime& readAt)
 {
-    // A moment in a sentence reads with a comma and "Uhr", unlike the bare one of a label or cell.
-    return QStringLiteral("Angezeigt wird weiter der Stand vom %1.")
-        .arg(readAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy, HH:mm 'Uhr'")));
+    // A moment in a sentence, unlike the bare one of a label or cell.
+    return QStringLiteral("Angezeigt wird weiter der Stand vom %1.").arg(momentText(readAt));
 }
 
 QString pupilReadingText()

@@ -4,8 +4,10 @@
 #include "historychart.h"
 
 #include "grade.h"
+#include "numtext.h"
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -128,7 +130,7 @@ void paintHistoryChart(QPainter& painter, const QRectF& area, std::span<const do
     painter.setPen(Qt::black);
     for (int percentage = 0; percentage <= 100; percentage += 50) {
         painter.drawText(QRectF(area.left(), yOf(plot, percentage) - metrics.height() / 2, leftMargin - 6.0, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 %").arg(percentage));
+                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1\u00A0%").arg(percentage));
     }
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
@@ -166,6 +168,29 @@ void paintHistoryChart(QPainter& painter, const QRectF& area, std::span<const do
         }
     }
     painter.restore();
+}
+
+QString historyChartDescription(std::span<const double> percentages)
+{
+    if (percentages.empty())
+        return QStringLiteral("Noch keine Ergebnisse.");
+    const double last = percentages.back();
+    const QString lastText = QStringLiteral("%1 (%2)").arg(percentageText(last), scoreboard::gradeText(last));
+    const QString count = countedNoun(static_cast<qint64>(percentages.size()), QStringLiteral("Ergebnis"),
+                                      QStringLiteral("Ergebnisse"));
+    if (percentages.size() == 1)
+        return QStringLiteral("%1: %2.").arg(count, lastText);
+    // Compared as the table shows them, to one decimal: what reads the same is the same.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString change = german.toString(std::abs(last - percentages[percentages.size() - 2]), 'f', 1);
+    QString trend;
+    if (change == german.toString(0.0, 'f', 1))
+        trend = QStringLiteral("so viel wie das vorige");
+    else
+        trend = QStringLiteral("%1%2Prozentpunkte %3 als das vorige")
+                    .arg(change, QChar(QChar::Nbsp),
+                         last > percentages[percentages.size() - 2] ? QStringLiteral("mehr") : QStringLiteral("weniger"));
+    return QStringLiteral("%1, das letzte: %2, %3.").arg(count, lastText, trend);
 }
 
 } // namespace quimbel::history

@@ -36,4 +36,8 @@ QColor chartLineColour();
 
 void paintHistoryChart(QPainter& painter, const QRectF& area, std::span<const double> percentages);
 
+// What the chart shows, in words for a screen reader: how many results, the last one with its
+// grade, and how it stands against the one before.
+QString historyChartDescription(std::span<const double> percentages);
+
 } // namespace quimbel::history

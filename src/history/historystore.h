@@ -7,6 +7,7 @@
 #include "historyfolder.h"
 #include "historylock.h"
 #include "historysalvage.h"
+#include "outbox.h"
 
 #include <QString>
 #include <QUuid>
@@ -16,7 +17,6 @@ class QVariant;
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -69,34 +69,15 @@ struct LoadedHistory {
     bool diskFull = false;             // read as it is: no room on the disk even for reading
 };
 
-// An entry as the outbox handed it out: its row in the history file, and the id it was made with.
-// Removed or parked by its row, which needs no index; the id tells whether the row is still it.
-struct OutboxRow {
-    qint64 row = 0;
-    QUuid id;
-};
-
-// An entry that waits in the outbox for the school server.
-struct OutboxEntry {
-    QUuid id;
-    HistoryEntry entry;
-    qint64 row = 0;
-};
-
 struct OutboxBatch {
     StoreStatus status = StoreStatus::Done;
     std::vector<OutboxEntry> entries; // oldest first
 };
 
-struct OutboxCounts {
+// The outbox counted, or why it could not be.
+struct CountedOutbox {
     StoreStatus status = StoreStatus::Done;
-    int waiting = 0;
-    int parked = 0; // refused by the server: kept, offered again only when asked
-    // The parked ones by the reason they were parked with.
-    std::map<QString, int> parkedBecause;
-    // Entries of damaged histories put aside before that could not be read, and outbox rows whose
-    // entry is gone: they can never be sent (or uncountedEntries).
-    int unreadable = 0;
+    OutboxCounts counts;
 };
 
 class HistoryStore {
@@ -128,12 +109,13 @@ public:
     OutboxBatch outboxBatch(int limit);
     // After the server's commit: the entries leave the outbox and stay in the history. An entry
     // no longer waiting was sent by another trainer of the pupil's; one the file still holds but
-    // cannot remove is damage, and the history is put aside and begun anew.
-    StoreStatus removeFromOutbox(std::span<const OutboxRow> handedOut);
-    StoreStatus parkInOutbox(const OutboxRow& handedOut, const QString& reason);
+    // cannot remove is damage, and the history is put aside and begun anew. The outbox is counted
+    // in the same transaction, so the uploader opens the history once for both.
+    CountedOutbox removeFromOutbox(std::span<const OutboxEntry> handedOut);
+    StoreStatus parkInOutbox(const OutboxEntry& handedOut, const QString& reason);
     // Every parked entry waits again, to be offered to the server once more.
     StoreStatus unparkInOutbox();
-    OutboxCounts outboxCounts();
+    CountedOutbox outboxCounts();
 
     QString databasePath() const;
 
@@ -173,7 +155,8 @@ private:
     Step useJournal();
     StoreStatus inOutbox(const std::function<Step(QSqlQuery&)>& work);
     StoreStatus toldByTheFileSystem(StoreStatus status) const;
-    Step outboxRowGone(QSqlQuery& query, const OutboxRow& handedOut, const QString& change, const QVariant& value);
+    Step outboxRowGone(QSqlQuery& query, const OutboxEntry& handedOut, const QString& change, const QVariant& value);
+    Step countOutbox(QSqlQuery& query, OutboxCounts& counts);
     Step insert(std::span<const HistoryEntry> entries);
     Step read(std::vector<HistoryEntry>& entries, bool immutable);
     Step select(QSqlQuery& query, int version, std::vector<HistoryEntry>& entries);

@@ -78,7 +78,7 @@ OutboxBatch HistoryStore::outboxBatch(int limit)
     return batch;
 }
 
-HistoryStore::Step HistoryStore::outboxRowGone(QSqlQuery& query, const OutboxRow& handedOut, const QString& change,
+HistoryStore::Step HistoryStore::outboxRowGone(QSqlQuery& query, const OutboxEntry& handedOut, const QString& change,
                                                const QVariant& value)
 {
     // `change` ends in a condition on entry_id; `value`, where valid, is bound before it.
@@ -137,19 +137,21 @@ HistoryStore::Step HistoryStore::outboxRowGone(QSqlQuery& query, const OutboxRow
     return Step::Done;
 }
 
-StoreStatus HistoryStore::removeFromOutbox(std::span<const OutboxRow> handedOut)
+CountedOutbox HistoryStore::removeFromOutbox(std::span<const OutboxEntry> handedOut)
 {
-    return inOutbox([this, handedOut](QSqlQuery& query) {
-        for (const OutboxRow& entry : handedOut) {
+    CountedOutbox after;
+    after.status = inOutbox([this, handedOut, &after](QSqlQuery& query) {
+        for (const OutboxEntry& entry : handedOut) {
             const Step step = outboxRowGone(query, entry, QStringLiteral("DELETE FROM history_outbox"), QVariant());
             if (step != Step::Done)
                 return step;
         }
-        return Step::Done;
+        return countOutbox(query, after.counts);
     });
+    return after;
 }
 
-StoreStatus HistoryStore::parkInOutbox(const OutboxRow& handedOut, const QString& reason)
+StoreStatus HistoryStore::parkInOutbox(const OutboxEntry& handedOut, const QString& reason)
 {
     return inOutbox([this, &handedOut, &reason](QSqlQuery& query) {
         // Never NULL, which would mean waiting.
@@ -167,47 +169,48 @@ StoreStatus HistoryStore::unparkInOutbox()
     });
 }
 
-OutboxCounts HistoryStore::outboxCounts()
+HistoryStore::Step HistoryStore::countOutbox(QSqlQuery& query, OutboxCounts& counts)
 {
-    OutboxCounts counts;
-    counts.status = inOutbox([this, &counts](QSqlQuery& query) {
-        counts.waiting = 0;
-        counts.parked = 0;
-        counts.parkedBecause.clear();
-        // An outbox row whose entry is gone can never be sent: it is counted with the unreadable.
-        if (!query.exec(QStringLiteral("SELECT o.parked_reason, count(e.id), count(*) - count(e.id) FROM history_outbox AS o "
-                                       "LEFT JOIN history_entry AS e ON e.id = o.entry_id GROUP BY o.parked_reason")))
-            return fail(sqliteCode(query.lastError()));
-        int orphans = 0;
-        while (query.next()) {
-            const int present = query.value(1).toInt();
-            orphans += query.value(2).toInt();
-            if (query.value(0).isNull()) {
-                counts.waiting += present;
-            } else if (present > 0) {
-                counts.parked += present;
-                counts.parkedBecause[query.value(0).toString()] += present;
-            }
+    counts = {};
+    // An outbox row whose entry is gone can never be sent: it is counted with the unreadable.
+    if (!query.exec(QStringLiteral("SELECT o.parked_reason, count(e.id), count(*) - count(e.id) FROM history_outbox AS o "
+                                   "LEFT JOIN history_entry AS e ON e.id = o.entry_id GROUP BY o.parked_reason")))
+        return fail(sqliteCode(query.lastError()));
+    int orphans = 0;
+    while (query.next()) {
+        const int present = query.value(1).toInt();
+        orphans += query.value(2).toInt();
+        if (query.value(0).isNull()) {
+            counts.waiting += present;
+        } else if (present > 0) {
+            counts.parked += present;
+            counts.parkedBecause[query.value(0).toString()] += present;
         }
-        if (query.lastError().isValid())
-            return fail(sqliteCode(query.lastError()));
-        query.finish();
-        counts.unreadable = orphans;
-        // Only a history begun in place of a damaged one has its losses told.
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'history_loss'")) || !query.next())
-            return fail(sqliteCode(query.lastError()));
-        const bool withLosses = query.value(0).toInt() > 0;
-        query.finish();
-        if (!withLosses)
-            return Step::Done;
-        if (!query.exec(QStringLiteral("SELECT count(*) - count(unreadable), coalesce(sum(unreadable), 0) FROM history_loss"))
-            || !query.next())
-            return fail(sqliteCode(query.lastError()));
-        counts.unreadable = query.value(0).toInt() > 0 ? uncountedEntries : orphans + query.value(1).toInt();
-        query.finish();
+    }
+    if (query.lastError().isValid())
+        return fail(sqliteCode(query.lastError()));
+    query.finish();
+    counts.unreadable = orphans;
+    // Only a history begun in place of a damaged one has its losses told.
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'history_loss'")) || !query.next())
+        return fail(sqliteCode(query.lastError()));
+    const bool withLosses = query.value(0).toInt() > 0;
+    query.finish();
+    if (!withLosses)
         return Step::Done;
-    });
-    return counts;
+    if (!query.exec(QStringLiteral("SELECT count(*) - count(unreadable), coalesce(sum(unreadable), 0) FROM history_loss"))
+        || !query.next())
+        return fail(sqliteCode(query.lastError()));
+    counts.unreadable = query.value(0).toInt() > 0 ? uncountedEntries : orphans + query.value(1).toInt();
+    query.finish();
+    return Step::Done;
+}
+
+CountedOutbox HistoryStore::outboxCounts()
+{
+    CountedOutbox counted;
+    counted.status = inOutbox([this, &counted](QSqlQuery& query) { return countOutbox(query, counted.counts); });
+    return counted;
 }
 
 } // namespace quimbel::history

@@ -31,6 +31,13 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole)
         return index.column() == 0 ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::AccessibleTextRole) {
+        // A screen reader would read out "–" or nothing where a kind had no answers.
+        const QString shown = data(index, Qt::DisplayRole).toString();
+        if (shown == QStringLiteral("–"))
+            return scoreboard::noAnswersText();
+        return shown.isEmpty() ? QVariant(QStringLiteral("keine Note")) : QVariant();
+    }
     if (role != Qt::DisplayRole)
         return {};
     const HistoryEntry& entry = entries_[static_cast<std::size_t>(index.row())];

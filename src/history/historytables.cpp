@@ -3,6 +3,7 @@
 
 #include "historytables.h"
 
+#include "entrycolumns.h"
 #include "grade.h"
 
 #include <QSqlError>
@@ -26,18 +27,19 @@ int sqliteCode(const QSqlError& error)
 
 const QStringList& countColumnNames()
 {
+    // The pairs the history file has always been laid out in; its statements name the columns.
     static const QStringList names = [] {
         QStringList columns;
-        for (int kind = 1; kind <= kinds; ++kind)
-            columns << QStringLiteral("right_%1").arg(kind) << QStringLiteral("wrong_%1").arg(kind);
+        for (int kind = 0; kind < kinds; ++kind) {
+            for (const ResultColumn& column : resultColumns()) {
+                if (column.kind == kind
+                    && (column.field == ResultColumn::Field::Right || column.field == ResultColumn::Field::Wrong))
+                    columns << column.name;
+            }
+        }
         return columns;
     }();
     return names;
-}
-
-QString countColumns()
-{
-    return countColumnNames().join(QStringLiteral(", "));
 }
 
 QString countColumnDefinitions()
@@ -50,8 +52,7 @@ QString countColumnDefinitions()
 
 QStringList entryColumnNames()
 {
-    return QStringList{QStringLiteral("saved_at")} + countColumnNames()
-           + QStringList{QStringLiteral("total"), QStringLiteral("percentage"), QStringLiteral("grade")};
+    return QStringList{QLatin1String(savedAtColumn)} + resultColumnNames();
 }
 
 QString entryColumns()
@@ -101,20 +102,19 @@ QStringList columnsOf(QSqlQuery& query, const QString& table, bool& read)
 HistoryEntry entryFrom(const QSqlQuery& query, int column)
 {
     HistoryEntry entry;
-    entry.savedAt = QDateTime::fromString(query.value(column++).toString(), Qt::ISODateWithMs);
-    for (int kind = 0; kind < kinds; ++kind) {
-        entry.result.right[kind] = query.value(column++).toInt();
-        entry.result.wrong[kind] = query.value(column++).toInt();
-    }
-    entry.result.total = query.value(column++).toInt();
-    entry.result.percentage = query.value(column++).toDouble();
-    entry.result.grade = query.value(column++).toString();
+    entry.savedAt = QDateTime::fromString(query.value(column).toString(), Qt::ISODateWithMs);
+    entry.result = resultFrom(query, column + 1);
     return entry;
 }
 
 QString entryColumnsOfLayout(bool withPercentage)
 {
-    return withPercentage ? entryColumns() : QStringLiteral("saved_at, %1, total, 0, grade").arg(countColumns());
+    if (withPercentage)
+        return entryColumns();
+    QStringList columns{QLatin1String(savedAtColumn)};
+    for (const ResultColumn& column : resultColumns())
+        columns << (column.field == ResultColumn::Field::Percentage ? QStringLiteral("0") : column.name);
+    return columns.join(QStringLiteral(", "));
 }
 
 HistoryEntry entryFromLayout(const QSqlQuery& query, int column, bool withPercentage)
@@ -144,13 +144,7 @@ void bindEntry(QSqlQuery& query, const QUuid& id, const HistoryEntry& entry)
     int column = 0;
     query.bindValue(column++, uuidText(id));
     query.bindValue(column++, entry.savedAt.toUTC().toString(Qt::ISODateWithMs));
-    for (int kind = 0; kind < kinds; ++kind) {
-        query.bindValue(column++, entry.result.right[kind]);
-        query.bindValue(column++, entry.result.wrong[kind]);
-    }
-    query.bindValue(column++, entry.result.total);
-    query.bindValue(column++, entry.result.percentage);
-    query.bindValue(column++, entry.result.grade);
+    bindResult(query, column, entry.result);
 }
 
 } // namespace quimbel::history::tables

@@ -13,7 +13,8 @@ class QSqlError;
 class QSqlQuery;
 
 // The tables of the history file as every part of the store names them: columns in their
-// order, the statements that make them, and an entry read back from a row.
+// order, the statements that make them, and an entry read back from a row. A saved result's
+// columns come from their one description (entrycolumns.h).
 namespace quimbel::history::tables {
 
 constexpr int kinds = scoreboard::exerciseKindCount;
@@ -23,11 +24,10 @@ const QString& driverName();
 // SQLite's primary result code of a failed statement, -1 where there is none.
 int sqliteCode(const QSqlError& error);
 
-// The count columns in their order: right_1, wrong_1, right_2 ... a pair per exercise kind.
+// The count columns as the file lays them out: right_1, wrong_1, right_2 ... a pair per exercise kind.
 const QStringList& countColumnNames();
-QString countColumns();
 QString countColumnDefinitions();
-// The columns of an entry in the order every query names them.
+// The columns of an entry in the order every query names them: saved_at, then resultColumns().
 QStringList entryColumnNames();
 QString entryColumns();
 // The columns of history_entry as the layout of `version` makes them, in their order.

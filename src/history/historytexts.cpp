@@ -19,16 +19,21 @@ QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const 
     const QString aside = QDir::toNativeSeparators(outcome.asidePath);
     const bool saving = action == StoreAction::Save;
     const QString notEntered = QStringLiteral("Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: ");
+    // What a pupil can do about what only the school's computers can mend.
+    const QString tellTeacher = QStringLiteral(" ") + tellYourTeacherText();
+    const QString renewed = saving ? QStringLiteral("Ein neuer Verlauf wurde angelegt; er enthält dieses Ergebnis als "
+                                                    "ersten Eintrag.")
+                                   : QStringLiteral("Ein neuer, leerer Verlauf wurde angelegt.");
     switch (outcome.status) {
     case StoreStatus::Done:
         return {};
     case StoreStatus::Renewed:
         if (outcome.salvaged > 0) {
-            const QString taken = outcome.salvaged == 1 ? QStringLiteral("dem einen lesbaren Eintrag")
-                                                        : QStringLiteral("den %1 lesbaren Einträgen").arg(outcome.salvaged);
+            const QString taken = outcome.salvaged == 1 ? QStringLiteral("den einen lesbaren Eintrag")
+                                                        : QStringLiteral("die %1 lesbaren Einträge").arg(outcome.salvaged);
             QString text = QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. Ein neuer "
-                                          "Verlauf ist begonnen, mit %2 des alten%3.")
-                               .arg(aside, taken, saving ? QStringLiteral(" und diesem Ergebnis") : QString());
+                                          "Verlauf wurde angelegt; er enthält %2 des alten%3.")
+                               .arg(aside, taken, saving ? QStringLiteral(" und dieses Ergebnis") : QString());
             if (outcome.unreadable > 0) {
                 text += QLatin1Char(' ') + entriesText(outcome.unreadable)
                     + (outcome.unreadable == 1 ? QStringLiteral(" konnte") : QStringLiteral(" konnten"))
@@ -36,64 +41,69 @@ QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const 
             }
             return text;
         }
-        return saving ? QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. Ein neuer "
-                                       "Verlauf ist begonnen, mit diesem Ergebnis als erstem Eintrag.")
-                            .arg(aside)
-                      : QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. Ein neuer, "
-                                       "leerer Verlauf ist begonnen.")
-                            .arg(aside);
+        return QStringLiteral("Der Verlauf war beschädigt und wurde als „%1“ beiseitegelegt. ").arg(aside) + renewed;
     case StoreStatus::Locked:
-        return saving ? notEntered + QStringLiteral("Ein anderes Quimbel-Fenster hält den Verlauf gerade gesperrt.")
-                      : QStringLiteral("Der Verlauf kann gerade nicht gelesen werden: Ein anderes Quimbel-Fenster "
-                                       "hält ihn gesperrt. Bitte später noch einmal versuchen.");
+        // The lock may be held by Quimbel 8 on another computer that shares the pupil's home folder.
+        return saving ? notEntered + QStringLiteral("Ein zweites Quimbel 8, auf diesem oder einem anderen Rechner, hält den "
+                                                    "Verlauf gerade gesperrt. Schließ es, dann kommen deine nächsten "
+                                                    "Ergebnisse wieder in den Verlauf.")
+                      : QStringLiteral("Der Verlauf kann gerade nicht gelesen werden: Ein zweites Quimbel 8, auf diesem "
+                                       "oder einem anderen Rechner, hält ihn gesperrt. Versuch es gleich noch einmal.");
     case StoreStatus::Unwritable:
         return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht geöffnet werden: "))
-            + QStringLiteral("Im Ordner „%1“ kann nicht geschrieben werden.").arg(folder);
+            + QStringLiteral("In den Ordner „%1“ kann nicht geschrieben werden.").arg(folder) + tellTeacher;
     case StoreStatus::Newer:
         return (saving ? notEntered : QString())
-            + QStringLiteral("Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.");
+            + QStringLiteral("Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.")
+            + tellTeacher;
     case StoreStatus::Replaced:
-        return QStringLiteral("Unter dem Namen des Verlaufs lag die Datei eines anderen Programms. Sie wurde als "
+        return QStringLiteral("Unter dem Namen des Verlaufs lag die Datei eines anderen Programms. Diese Datei wurde als "
                               "„%1“ beiseitegelegt. ")
                    .arg(aside)
-            + (saving ? QStringLiteral("Ein neuer Verlauf ist begonnen, mit diesem Ergebnis als erstem Eintrag.")
-                      : QStringLiteral("Ein neuer, leerer Verlauf ist begonnen."));
+            + renewed;
     case StoreStatus::ReadOnly:
         return (saving ? notEntered : QString())
-            + QStringLiteral("Der Verlauf ist schreibgeschützt und kann nur gelesen werden.");
+            + QStringLiteral("Der Verlauf ist schreibgeschützt und kann nur gelesen werden.") + tellTeacher;
     case StoreStatus::DiskFull:
         return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht geöffnet werden: "))
-            + QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei. Sobald wieder Platz ist, geht es "
-                             "wieder.");
+            + QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.") + tellTeacher
+            + QStringLiteral(" Sobald wieder Platz ist, geht es weiter.");
     case StoreStatus::DiskError:
         return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht gelesen werden: "))
-            + QStringLiteral("Der Datenträger meldet einen Fehler. Bitte den Datenträger prüfen lassen.");
+            + QStringLiteral("Der Datenträger meldet einen Fehler.") + tellTeacher;
     case StoreStatus::NotAFile: {
         const QString path = QDir::toNativeSeparators(databasePath);
         const QString what = QFileInfo(databasePath).isDir()
             ? QStringLiteral("„%1“ ist ein Ordner, keine Datei.").arg(path)
             : QStringLiteral("„%1“ ist keine gewöhnliche Datei, sondern zum Beispiel eine Pipe oder ein Gerät.").arg(path);
         return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht gelesen werden: ")) + what
-            + QStringLiteral(" Der Verlauf kann nur in einer gewöhnlichen Datei stehen. Es wurde nichts verändert.");
+            + QStringLiteral(" Der Verlauf kann nur in einer gewöhnlichen Datei stehen. Es wurde nichts verändert.")
+            + tellTeacher;
     }
     case StoreStatus::NoDriver:
         return (saving ? notEntered : QStringLiteral("Der Verlauf kann nicht geöffnet werden: "))
-            + QStringLiteral("Quimbel 8 ist unvollständig installiert, der SQLite-Treiber von Qt fehlt. Bitte "
-                             "Quimbel 8 neu installieren.");
+            + QStringLiteral("Quimbel 8 ist unvollständig installiert: Der SQLite-Treiber von Qt fehlt.") + tellTeacher;
     }
     return {};
+}
+
+QString tellYourTeacherText()
+{
+    return QStringLiteral("Sag deiner Lehrkraft Bescheid.");
 }
 
 QString readOnlyHistoryText()
 {
     return QStringLiteral("Dieser Verlauf ist schreibgeschützt: Er lässt sich ansehen, aber neue Ergebnisse kommen "
-                          "nicht dazu.");
+                          "nicht dazu. ")
+        + tellYourTeacherText();
 }
 
 QString fullDiskHistoryText()
 {
     return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei: Der Verlauf lässt sich ansehen, aber neue "
-                          "Ergebnisse kommen erst wieder dazu, wenn wieder Platz ist.");
+                          "Ergebnisse kommen erst wieder dazu, wenn wieder Platz ist. ")
+        + tellYourTeacherText();
 }
 
 QString repairingHistoryText()

@@ -22,6 +22,9 @@ enum class StoreAction { Save, Load };
 // What the pupil is told when the history could not be used as asked; empty for Done.
 QString storeProblemText(const StoreOutcome& outcome, StoreAction action, const QString& databasePath);
 
+// The next step of a pupil where only the school can mend a problem: "Sag deiner Lehrkraft Bescheid."
+QString tellYourTeacherText();
+
 // Shown while this trainer replaces a damaged history, and while it waits for another trainer
 // that does.
 QString repairingHistoryText();

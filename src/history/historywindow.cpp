@@ -10,6 +10,7 @@
 #include "historyrecorder.h"
 #include "historytableview.h"
 #include "historytexts.h"
+#include "labelcaption.h"
 #include "modalshow.h"
 #include "notice.h"
 #include "printpreview.h"
@@ -108,6 +109,10 @@ void HistoryWindow::showLoaded(LoadedHistory& loaded, int reading)
     if (reading < readings_)
         return;
     shownReading_ = reading;
+    // A reading that ends while the window is shown leaves the pupil where they are, on a field or a
+    // button; the lines that stood for the reading give way.
+    const QWidget* focused = focusWidget();
+    const bool keyboardElsewhere = isVisible() && focused && focused != ui->emptyLabel && focused != ui->repairLabel;
     const StoreStatus status = loaded.outcome.status;
     // Only a history that was read, or begun anew, is truly empty when it has no entry.
     const bool read = status == StoreStatus::Done || status == StoreStatus::Renewed || status == StoreStatus::Replaced;
@@ -133,22 +138,24 @@ void HistoryWindow::showLoaded(LoadedHistory& loaded, int reading)
     ui->entryTable->setVisible(!empty);
     ui->printButton->setEnabled(!empty);
     ui->csvButton->setEnabled(!empty);
+    // The keyboard starts at the newest entry; a reading that failed puts it on what went wrong.
+    if (!read)
+        ui->emptyLabel->setFocus(Qt::OtherFocusReason);
+    else if (!empty && !keyboardElsewhere)
+        ui->entryTable->setFocus(Qt::OtherFocusReason);
     if (!empty)
-        ui->entryTable->scrollToBottom();
+        showNewestEntry(*ui->entryTable);
     emit historyShown();
 }
 
 void HistoryWindow::setRepairLine(const QString& line)
 {
-    // Told to a screen reader by the label's name, which is its text.
-    ui->repairLabel->setText(line);
-    ui->repairLabel->setVisible(!line.isEmpty());
+    quimbel::setStatusLine(ui->repairLabel, line);
 }
 
 void HistoryWindow::setServerLine(const QString& line)
 {
-    ui->serverLabel->setText(line);
-    ui->serverLabel->setVisible(!line.isEmpty());
+    quimbel::setStatusLine(ui->serverLabel, line);
 }
 
 ResultSheet HistoryWindow::resultSheet() const

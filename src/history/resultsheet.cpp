@@ -24,8 +24,8 @@ void paintResultSheet(QPainter& painter, const QRectF& page, const ResultSheet& 
     painter.save();
     auto [cursor, font, lineHeight] = beginPrintedPage(painter, page, resultSheetTitle(), 11.0);
     writeLine(painter, cursor, QStringLiteral("Name: %1").arg(sheet.pupilName), lineHeight);
-    writeLine(painter, cursor, QStringLiteral("Datum: %1").arg(quimbel::dateText(sheet.printedAt)), lineHeight);
-    writeLine(painter, cursor, QStringLiteral("Letztes Ergebnis vom %1").arg(quimbel::dateText(sheet.last.savedAt)), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Gedruckt am: %1").arg(quimbel::dateText(sheet.printedAt)), lineHeight);
+    writeLine(painter, cursor, QStringLiteral("Letztes Ergebnis vom %1").arg(quimbel::momentText(sheet.last.savedAt)), lineHeight);
     cursor.setTop(cursor.top() + lineHeight / 2);
 
     // The last result's score table: one row per exercise kind, then the total. The percentage column

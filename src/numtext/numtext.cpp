@@ -125,12 +125,18 @@ QString entriesText(qint64 count)
 
 QString percentageText(double percentage)
 {
-    return QLocale(QLocale::German, QLocale::Germany).toString(percentage, 'f', 1) + QStringLiteral(" %");
+    return QLocale(QLocale::German, QLocale::Germany).toString(percentage, 'f', 1) + QChar(QChar::Nbsp) + QLatin1Char('%');
 }
 
 QString dateText(const QDateTime& moment)
 {
     return moment.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QString momentText(const QDateTime& moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    return local.toString(QStringLiteral("dd.MM.yyyy, HH:mm")) + QChar(QChar::Nbsp) + QStringLiteral("Uhr");
 }
 
 QString realText(double value, int width, int decimals)

@@ -21,8 +21,12 @@ QString countedNoun(qint64 count, const QString& singular, const QString& plural
 QString entriesText(qint64 count); // "1 Eintrag", "3 Einträge"
 
 // The German notation a person reads in tables, sheets and status lines (not meant to be read back).
+// A no-break space joins the number to its "%", so the two never part at a line's end.
 QString percentageText(double percentage); // "66,7 %"
-QString dateText(const QDateTime& moment); // local time, "16.12.2026 05:10"
+QString dateText(const QDateTime& moment); // local time, "16.12.2026 05:10", for a cell or after a colon
+// A moment in running text, after "am" or "vom": local time, "16.12.2026, 05:10 Uhr", the time
+// joined to its "Uhr" by a no-break space.
+QString momentText(const QDateTime& moment);
 
 // Fixed-point text with exactly `decimals` digits after "." (none when 0), rounded half
 // away from zero after a tiny correction that lifts decimal halves stored a hair below

@@ -3,6 +3,7 @@
 
 #include "classimport.h"
 
+#include "commandreport.h"
 #include "passwordfile.h"
 #include "scramverifier.h"
 #include "visibletext.h"
@@ -42,8 +43,8 @@ struct PupilBefore {
 // What the import did to one class, for the administrator's report.
 struct ClassChanges {
     QStringList added;
-    QStringList arrived;
-    QStringList left;
+    QStringList arrived; // "Name (login) aus 7a"
+    QStringList left;    // "Name (login) nach 7b"
     QStringList takenOut;
 };
 
@@ -228,8 +229,9 @@ private:
         };
         for (const auto& [className, changes] : classes) {
             tell(className, "neu", changes.added);
-            tell(className, "gekommen", changes.arrived);
-            tell(className, "gegangen", changes.left);
+            // A pupil who changed class: "aus" the old one in the new class, "nach" the new one in the old.
+            tell(className, "gewechselt", changes.arrived);
+            tell(className, "gewechselt", changes.left);
             tell(className, "herausgenommen", changes.takenOut);
         }
 
@@ -285,7 +287,8 @@ private:
             const QString verifier = scramVerifier(connection_, login.name, password);
             if (verifier.isEmpty()) {
                 outcome_.status = ImportStatus::Failed;
-                outcome_.message = QStringLiteral("Das Passwort für %1 lässt sich nicht verschlüsseln.").arg(quotedText(login.name));
+                outcome_.message = QStringLiteral("Das Passwort für %1 lässt sich nicht verschlüsseln. %2")
+                                       .arg(quotedText(login.name), serverRefusalNextStep({}, QStringLiteral("importieren")));
                 return false;
             }
             built = execute(QStringLiteral("SELECT pg_catalog.format('CREATE ROLE %I LOGIN CONNECTION LIMIT %s PASSWORD %L IN ROLE %I', "
@@ -339,7 +342,7 @@ private:
         for (qsizetype index = 0; index < values.size(); ++index)
             query_.bindValue(int(index), values.at(index));
         if (!query_.exec()) {
-            fail(QStringLiteral("Der Server lehnt den Import ab"), query_.lastError());
+            fail(QStringLiteral("Der Server hat den Import abgelehnt"), query_.lastError());
             return false;
         }
         return true;
@@ -352,7 +355,8 @@ private:
         outcome_.updatedLogins = 0;
         outcome_.changes.clear();
         // The server's message may quote a name from the list.
-        outcome_.message = QStringLiteral("%1: %2").arg(what, visibleText(error.databaseText().trimmed()));
+        outcome_.message = sentenceWithReason(what, error.databaseText()) + QLatin1Char(' ')
+            + serverRefusalNextStep(error.nativeErrorCode(), QStringLiteral("importieren"));
         return outcome_;
     }
 

@@ -124,7 +124,7 @@ QString indistinctNameProblem(NameKind kind, const QString& name)
             if (first == 0)
                 first = character;
             else if (script != scriptGroup(first))
-                return QStringLiteral("%1 mischt im Wort %2 zwei Schriften: %3 und %4.")
+                return QStringLiteral("%1 mischt im Wort %2 zwei Schriftsysteme: %3 und %4.")
                     .arg(label, quotedText(word), characterText(first), characterText(character));
         }
     }
@@ -214,7 +214,7 @@ public:
         QStringList fields;
         for (const Line& line : lines) {
             if (line.broken) {
-                report(line.number, QStringLiteral("Die Zeile ist kein gültiges UTF-8."));
+                report(line.number, QStringLiteral("Die Zeile ist kein gültiges UTF-8; speichern Sie die Liste als „CSV UTF-8“."));
                 continue;
             }
             if (line.number > 1 && line.text.trimmed().isEmpty())
@@ -273,15 +273,18 @@ QString teachersHeader()
 QString loginNameProblem(const QString& login)
 {
     if (login.toUtf8().size() > maxLoginBytes)
-        return QStringLiteral("Der Anmeldename %1 ist länger als %2 Byte.").arg(quotedText(login)).arg(maxLoginBytes);
+        return QStringLiteral("Der Anmeldename %1 ist länger als %2\u00A0Byte.").arg(quotedText(login)).arg(maxLoginBytes);
     for (const QChar character : login) {
         if (character.isSpace() || character.category() == QChar::Other_Control)
             return QStringLiteral("Der Anmeldename %1 enthält Leer- oder Steuerzeichen.").arg(quotedText(login));
     }
     // PostgreSQL keeps names beginning with pg_ for itself; the groups are the trainer's own.
-    if (login.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
-        || login.startsWith(QLatin1String("quimbel_"), Qt::CaseInsensitive))
-        return QStringLiteral("Der Anmeldename %1 ist dem Datenbankserver vorbehalten.").arg(quotedText(login));
+    if (login.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive))
+        return QStringLiteral("Der Anmeldename %1 beginnt mit %2; solche Namen behält sich PostgreSQL vor.")
+            .arg(quotedText(login), quotedText(login.left(3)));
+    if (login.startsWith(QLatin1String("quimbel_"), Qt::CaseInsensitive))
+        return QStringLiteral("Der Anmeldename %1 beginnt mit %2; solche Namen behält sich Quimbel 8 für seine Gruppen vor.")
+            .arg(quotedText(login), quotedText(login.left(8)));
     return indistinctNameProblem(NameKind::Login, login);
 }
 
@@ -318,11 +321,11 @@ ClassList readClassList(const QString& pupilsFileName, const QByteArray& pupilsB
         if (!claimLogin(pupilsReader, pupilsFileName, line, fields.at(1)))
             return;
         if (fields.at(0).size() > maxClassNameLength) {
-            pupilsReader.report(line, QStringLiteral("Der Name der Klasse ist länger als %1 Zeichen.").arg(maxClassNameLength));
+            pupilsReader.report(line, QStringLiteral("Der Name der Klasse ist länger als %1\u00A0Zeichen.").arg(maxClassNameLength));
             return;
         }
         if (fields.at(2).size() > maxDisplayNameLength) {
-            pupilsReader.report(line, QStringLiteral("Der Anzeigename ist länger als %1 Zeichen.").arg(maxDisplayNameLength));
+            pupilsReader.report(line, QStringLiteral("Der Anzeigename ist länger als %1\u00A0Zeichen.").arg(maxDisplayNameLength));
             return;
         }
         QString problem = indistinctNameProblem(NameKind::ClassName, fields.at(0));
@@ -342,7 +345,7 @@ ClassList readClassList(const QString& pupilsFileName, const QByteArray& pupilsB
             if (!claimLogin(teachersReader, teachersFileName, line, fields.at(0)))
                 return;
             if (fields.at(1).size() > maxDisplayNameLength) {
-                teachersReader.report(line, QStringLiteral("Der Anzeigename ist länger als %1 Zeichen.").arg(maxDisplayNameLength));
+                teachersReader.report(line, QStringLiteral("Der Anzeigename ist länger als %1\u00A0Zeichen.").arg(maxDisplayNameLength));
                 return;
             }
             if (const QString problem = indistinctNameProblem(NameKind::DisplayName, fields.at(1)); !problem.isEmpty()) {

@@ -144,7 +144,7 @@ std::optional<QString> lookAlikeKey(const QString& name)
 QString refuseLookAlikes(ClassList& list, const QStringList& serverLogins, const QStringList& serverClasses)
 {
     const QString unavailable = QStringLiteral("Die Namen lassen sich nicht auf Verwechslungen prüfen: ICU meldet "
-                                               "einen Fehler. Bitte das Paket libicu neu installieren.");
+                                               "einen Fehler. Installieren Sie das Paket libicu neu.");
     const LookAlikeKeys keys;
     if (!keys.isReady())
         return unavailable;

@@ -23,24 +23,25 @@ QString failure(const QString& path, int error)
     switch (error) {
     case EEXIST:
     case ELOOP:
-        reason = QStringLiteral("Es gibt sie schon (oder eine Verknüpfung dieses Namens); bitte einen neuen Namen wählen");
+        reason = QStringLiteral("Es gibt sie schon (oder eine Verknüpfung dieses Namens). Wählen Sie einen neuen Namen");
         break;
     case ENOENT:
     case ENOTDIR:
-        reason = QStringLiteral("Den Ordner gibt es nicht");
+        reason = QStringLiteral("Den Ordner gibt es nicht. Legen Sie ihn an oder wählen Sie einen anderen");
         break;
     case EACCES:
     case EPERM:
     case EROFS:
-        reason = QStringLiteral("Der Ordner ist nicht beschreibbar");
+        reason = QStringLiteral("In den Ordner kann der Befehl nicht schreiben. Wählen Sie einen Ordner, in den der "
+                                "Benutzer des Befehls schreiben darf (für postgres etwa /var/lib/postgresql)");
         break;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        reason = QStringLiteral("Der Platz reicht nicht");
+        reason = QStringLiteral("Der Platz reicht nicht. Geben Sie Platz frei oder wählen Sie einen anderen Ordner");
         break;
     default:
-        reason = QString::fromLocal8Bit(std::strerror(error));
+        reason = QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(". Wählen Sie einen anderen Ordner");
         break;
     }
     return QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: %2.").arg(visibleText(path), reason);

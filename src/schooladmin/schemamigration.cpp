@@ -3,6 +3,7 @@
 
 #include "schemamigration.h"
 
+#include "commandreport.h"
 #include "pqsocket.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@ const QString hardeningPath = QStringLiteral(":/schooladmin/hardening.sql");
 struct Failure {
     QString state; // SQLSTATE
     QString text;
+    bool fromServer = true; // false: this program lacks a file, and the server has nothing to do with it
 
     static Failure of(const QSqlError& error) { return {error.nativeErrorCode(), error.databaseText().trimmed()}; }
 };
@@ -77,7 +79,8 @@ std::optional<Failure> runStatements(const QSqlDatabase& database, const QString
         pq.clear(result);
         return std::nullopt;
     }
-    Failure failure{QStringLiteral("XX000"), QStringLiteral("Der Server antwortet nicht.")};
+    // No state: nothing came back, which the next step reads as a lost connection.
+    Failure failure{QString(), QStringLiteral("Der Server antwortet nicht.")};
     if (result) {
         failure.state = QString::fromUtf8(pq.field(result, PG_DIAG_SQLSTATE));
         failure.text = QString::fromUtf8(pq.field(result, PG_DIAG_MESSAGE_PRIMARY));
@@ -93,7 +96,9 @@ std::optional<Failure> runFile(const QSqlDatabase& database, const QString& path
     QFile file(path);
     const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     if (text.isEmpty())
-        return Failure{QStringLiteral("58030"), QStringLiteral("Die Datei %1 fehlt im Programm.").arg(path)};
+        return Failure{QStringLiteral("58030"),
+                       QStringLiteral("Die Datei %1 fehlt im Programm. Installieren Sie das Paket quimbel8 neu.").arg(path),
+                       false};
     return runStatements(database, text);
 }
 
@@ -107,7 +112,9 @@ MigrationOutcome failed(MigrationOutcome outcome, const QString& what, const Fai
         return outcome;
     }
     outcome.status = MigrationStatus::Failed;
-    outcome.message = QStringLiteral("%1: %2").arg(what, failure.text);
+    outcome.message = sentenceWithReason(what, failure.text) + QStringLiteral(" Die Einrichtung hat nichts geändert.");
+    if (failure.fromServer)
+        outcome.message += QLatin1Char(' ') + serverRefusalNextStep(failure.state, QStringLiteral("einrichten"));
     return outcome;
 }
 
@@ -192,7 +199,8 @@ MigrationOutcome migrateSchema(const QSqlDatabase& database, int lockTimeoutMill
     if (outcome.fromVersion > newestSchemaVersion()) {
         connection.rollback();
         outcome.status = MigrationStatus::Newer;
-        outcome.message = QStringLiteral("Die Datenbank hat Schema-Version %1, dieses Programm kennt nur bis %2.")
+        outcome.message = QStringLiteral("Die Datenbank hat Schema-Version %1, dieses Programm kennt nur bis %2. Die "
+                                         "Einrichtung hat nichts geändert. Aktualisieren Sie Quimbel 8 auf diesem Rechner.")
                               .arg(outcome.fromVersion)
                               .arg(newestSchemaVersion());
         return outcome;

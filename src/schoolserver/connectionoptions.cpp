@@ -4,7 +4,6 @@
 #include "connectionoptions.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <pwd.h>
@@ -84,13 +83,6 @@ QByteArray connectionStringWithoutPassword(const QSqlDatabase& database)
     if (!database.connectOptions().isEmpty())
         parts.append(QString(database.connectOptions()).replace(QLatin1Char(';'), QLatin1Char(' ')));
     return parts.join(QLatin1Char(' ')).toUtf8();
-}
-
-bool limitStatements(QSqlDatabase& database, const StatementLimits& limits)
-{
-    QSqlQuery query(database);
-    return query.exec(QStringLiteral("SET statement_timeout = %1").arg(limits.statement.count()))
-        && query.exec(QStringLiteral("SET lock_timeout = %1").arg(limits.lock.count()));
 }
 
 QString systemLoginName()

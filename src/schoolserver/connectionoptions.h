@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 class QSqlDatabase;
 
@@ -33,15 +34,13 @@ QByteArray connectionStringWithoutPassword(const QSqlDatabase& database);
 
 // How long the server lets one statement run and wait for a lock, and how long the program waits
 // for any answer before it shuts the connection's socket (a server that froze answers nothing, and
-// its own timeouts then never fire).
+// its own timeouts then never fire). Without a lock limit the server's own setting holds; without
+// a reply limit, only the owner's stop ends a wait.
 struct StatementLimits {
     std::chrono::milliseconds statement{30000};
-    std::chrono::milliseconds lock{10000};
-    std::chrono::milliseconds reply{45000};
+    std::optional<std::chrono::milliseconds> lock{10000};
+    std::optional<std::chrono::milliseconds> reply{45000};
 };
-
-// Sets the server's limits on an open connection; false when the server did not take them.
-bool limitStatements(QSqlDatabase& database, const StatementLimits& limits);
 
 // The login name of the person at this computer, from the system's user database: the name the
 // school server knows them by. Empty if the system has no entry for the running user.

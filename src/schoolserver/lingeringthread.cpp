@@ -56,6 +56,7 @@ void NetworkStop::stop()
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
+        passed_ = {};
         shutSocket();
     }
     changed_.notify_all();
@@ -71,11 +72,29 @@ void NetworkStop::armDeadline(std::chrono::milliseconds limit)
 {
     {
         std::lock_guard lock(mutex_);
-        deadline_ = std::chrono::steady_clock::now() + limit;
-        if (!watchdog_.joinable())
-            watchdog_ = std::thread([this] { watchDeadlines(); });
+        deadline_ = Clock::now() + limit;
+        startWatchdog();
     }
     changed_.notify_all();
+}
+
+void NetworkStop::stopAfter(std::chrono::milliseconds limit, std::function<void()> passed)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_)
+            return;
+        stopAt_ = Clock::now() + limit;
+        passed_ = std::move(passed);
+        startWatchdog();
+    }
+    changed_.notify_all();
+}
+
+void NetworkStop::startWatchdog()
+{
+    if (!watchdog_.joinable())
+        watchdog_ = std::thread([this] { watchDeadlines(); });
 }
 
 void NetworkStop::disarm()
@@ -95,12 +114,28 @@ void NetworkStop::watchDeadlines()
 {
     std::unique_lock lock(mutex_);
     while (!ending_) {
-        if (!deadline_) {
+        if (stopped_)
+            stopAt_.reset();
+        std::optional<Clock::time_point> next = deadline_;
+        if (stopAt_ && (!next || *stopAt_ < *next))
+            next = stopAt_;
+        if (!next) {
             changed_.wait(lock);
-        } else if (changed_.wait_until(lock, *deadline_) == std::cv_status::timeout && deadline_
-                   && std::chrono::steady_clock::now() >= *deadline_) {
+            continue;
+        }
+        if (changed_.wait_until(lock, *next) != std::cv_status::timeout)
+            continue;
+        const Clock::time_point now = Clock::now();
+        if (deadline_ && now >= *deadline_) {
             deadline_.reset();
             shutSocket();
+        }
+        if (stopAt_ && now >= *stopAt_ && !stopped_) {
+            stopAt_.reset();
+            stopped_ = true;
+            shutSocket();
+            if (const std::function<void()> passed = std::exchange(passed_, {}))
+                passed();
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,8 +47,16 @@ public:
     void armDeadline(std::chrono::milliseconds limit);
     void disarm();
 
+    // The owner, for the whole of the work: unless stopped before, it stops as stop() does
+    // `limit` from now, and `passed` is then called in the watchdog's thread with this stop's lock
+    // held, so it may only post to the owner's thread. Stopping first means it is never called.
+    void stopAfter(std::chrono::milliseconds limit, std::function<void()> passed);
+
 private:
+    using Clock = std::chrono::steady_clock;
+
     void shutSocket();
+    void startWatchdog();
     void watchDeadlines();
 
     mutable std::mutex mutex_;
@@ -55,8 +64,10 @@ private:
     bool stopped_ = false;
     bool ending_ = false;
     int socket_ = -1;
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
-    // Started with the first deadline; sleeps until the armed deadline passes or is disarmed.
+    std::optional<Clock::time_point> deadline_;
+    std::optional<Clock::time_point> stopAt_;
+    std::function<void()> passed_;
+    // Started with the first deadline; sleeps until an armed deadline passes or is disarmed.
     std::thread watchdog_;
 };
 

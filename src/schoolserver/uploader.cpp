@@ -3,8 +3,9 @@
 
 #include "uploader.h"
 
+#include "entrycolumns.h"
 #include "lingeringthread.h"
-#include "servererror.h"
+#include "serverconnection.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -24,10 +25,13 @@ namespace {
 
 constexpr int batchSize = 50;
 
-const QString insertStatement = QStringLiteral(
-    "INSERT INTO quimbel.entries (id, saved_at, right_1, right_2, right_3, right_4, "
-    "wrong_1, wrong_2, wrong_3, wrong_4, total, percentage, grade) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
+// The entry's id and moment, then its result's columns; the pupil is the server's to fill in.
+const QString insertStatement = [] {
+    const QStringList columns = QStringList{QStringLiteral("id"), QLatin1String(history::savedAtColumn)}
+                                + history::resultColumnNames();
+    return QStringLiteral("INSERT INTO quimbel.entries (%1) VALUES (%2) ON CONFLICT DO NOTHING")
+        .arg(columns.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}();
 
 } // namespace
 
@@ -37,9 +41,7 @@ public:
     UploadWorker(const ServerSettings& settings, const QString& login, Uploader::QueueFactory makeQueue,
                  const RetryPolicy& policy, const StatementLimits& limits, std::shared_ptr<NetworkStop> stop)
         : settings_(settings), login_(login), makeQueue_(std::move(makeQueue)), stop_(std::move(stop)), policy_(policy),
-          limits_(limits),
-          connectionName_(QStringLiteral("quimbel-upload-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)),
-          retryTimer_(new QTimer(this)), offerTimer_(new QTimer(this))
+          limits_(limits), retryTimer_(new QTimer(this)), offerTimer_(new QTimer(this))
     {
         retryTimer_->setSingleShot(true);
         connect(retryTimer_, &QTimer::timeout, this, &UploadWorker::upload);
@@ -109,11 +111,14 @@ signals:
     void passwordNeeded();
 
 private:
-    // What the outbox holds now, read once; nothing before the outbox is made.
+    // What the outbox holds now: as the removal that ended the round counted it, or else read
+    // once; nothing before the outbox is made.
     UploadStatus status()
     {
-        const UploadQueue::Counts counts = queue_ ? queue_->counts() : UploadQueue::Counts{};
-        return {counts.waiting, counts.parked, problem_, counts.unreadable, counts.parkedBecause};
+        std::optional<history::OutboxCounts> counts = std::exchange(counted_, std::nullopt);
+        if (!counts)
+            counts = queue_ ? queue_->counts() : history::OutboxCounts{};
+        return {counts->waiting, counts->parked, problem_, counts->unreadable, counts->parkedBecause};
     }
 
     // A refusal need not last: the pupil's clock is set right, the server eases a rule. The parked
@@ -135,11 +140,12 @@ private:
         QSet<QUuid> gone;
         int cameBack = 0;
         for (;;) {
+            counted_.reset();
             if (stop_->stopped())
                 return Round::Retry;
             // The batch first: a history another program holds is not an empty outbox, and no
             // reason to keep a server process waiting.
-            const std::optional<std::vector<QueuedEntry>> batch = queue_->waiting(batchSize);
+            const std::optional<std::vector<history::OutboxEntry>> batch = queue_->waiting(batchSize);
             if (!batch)
                 return historyTrouble();
             if (batch->empty())
@@ -147,29 +153,33 @@ private:
             // A delete lost once is sent again in the same round. Entries that come back again
             // mean an outbox that makes no progress, and sending them over and over would only
             // keep the server busy: the round ends, and a later one tries.
-            const auto back = [&gone](const QueuedEntry& queued) { return gone.contains(queued.id); };
+            const auto back = [&gone](const history::OutboxEntry& queued) { return gone.contains(queued.id); };
             if (std::ranges::any_of(*batch, back) && ++cameBack > 1)
                 return local(UploadProblem::HistoryUnreadable);
             if (!insert_) {
                 if (const std::optional<Round> failed = open())
                     return *failed;
             }
-            stop_->armDeadline(limits_.reply);
-            const std::optional<Round> sent = sendBatch(*batch, gone);
-            stop_->disarm();
+            std::optional<Round> sent;
+            {
+                const ServerConnection::ReplyDeadline deadline = connection_->replyDeadline();
+                sent = sendBatch(*batch, gone);
+            }
             if (sent)
                 return *sent;
+            // The removal counted what is left: with nothing waiting, no further batch is read.
+            if (counted_ && counted_->waiting == 0)
+                return Round::Done;
         }
     }
 
     // Nothing when the batch went in (or one entry was parked and the batch is to go again); `gone`
     // gets the entries that left the outbox.
-    std::optional<Round> sendBatch(const std::vector<QueuedEntry>& batch, QSet<QUuid>& gone)
+    std::optional<Round> sendBatch(const std::vector<history::OutboxEntry>& batch, QSet<QUuid>& gone)
     {
         if (!connection().transaction())
             return lost();
-        std::vector<QUuid> sent;
-        for (const QueuedEntry& queued : batch) {
+        for (const history::OutboxEntry& queued : batch) {
             if (!send(queued)) {
                 const QSqlError error = insert_->lastError();
                 connection().rollback();
@@ -180,102 +190,84 @@ private:
                     return lost();
                 // One bad entry must not hold back the others: park it and send the batch again.
                 // Its SQLSTATE tells why; the server's words are for the server's log.
-                if (!queue_->park(queued.id, error.nativeErrorCode()))
+                if (!queue_->park(queued, error.nativeErrorCode()))
                     return historyTrouble();
                 gone.insert(queued.id);
                 return std::nullopt;
             }
-            sent.push_back(queued.id);
         }
         // Without the commit's answer nobody knows whether it arrived: the entries stay and
         // are sent again, which the server takes as a no-op if they did.
         if (!connection().commit())
             return lost();
-        if (!queue_->markUploaded(sent))
+        // Every entry of the batch went in.
+        counted_ = queue_->markUploaded(batch);
+        if (!counted_)
             return historyTrouble();
-        for (const QUuid& id : sent)
-            gone.insert(id);
+        for (const history::OutboxEntry& queued : batch)
+            gone.insert(queued.id);
         return std::nullopt;
     }
 
     // A handle for one statement only: a copy held across lost() would keep the closed
     // connection "in use" when it is removed.
-    QSqlDatabase connection() const { return QSqlDatabase::database(connectionName_, false); }
+    QSqlDatabase connection() const { return connection_->database(); }
 
-    bool send(const QueuedEntry& queued)
+    bool send(const history::OutboxEntry& queued)
     {
-        const scoreboard::SavedResult& result = queued.entry.result;
-        int column = 0;
-        insert_->bindValue(column++, queued.id.toString(QUuid::WithoutBraces));
-        insert_->bindValue(column++, queued.entry.savedAt);
-        for (const qint32 right : result.right)
-            insert_->bindValue(column++, right);
-        for (const qint32 wrong : result.wrong)
-            insert_->bindValue(column++, wrong);
-        insert_->bindValue(column++, result.total);
-        insert_->bindValue(column++, result.percentage);
-        insert_->bindValue(column++, result.grade);
+        insert_->bindValue(0, queued.id.toString(QUuid::WithoutBraces));
+        insert_->bindValue(1, queued.entry.savedAt);
+        history::bindResult(*insert_, 2, queued.entry.result);
         return insert_->exec();
     }
 
     // Nothing when the connection is open and its statement prepared.
     std::optional<Round> open()
     {
-        if (!QSqlDatabase::contains(connectionName_))
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
-        QSqlDatabase database = connection();
-        configureConnection(database, settings_, login_, password_);
-        if (!database.open()) {
-            // The owner has gone: nobody waits for the answer, and asking again would only delay the end.
-            const ServerError kind = stop_->stopped() ? ServerError::NotReachable : classifyFailedOpen(database);
-            database = QSqlDatabase();
-            closeConnection();
-            return refused(kind);
-        }
-        bool ready = stop_->watch(database);
-        if (ready) {
-            stop_->armDeadline(limits_.reply);
-            ready = limitStatements(database, limits_);
-            if (ready) {
-                // Statements are prepared afresh on every new connection.
-                insert_.emplace(database);
-                ready = insert_->prepare(insertStatement);
-            }
-            stop_->disarm();
-        }
-        // No handle may outlive this when a failed start removes the connection.
-        database = QSqlDatabase();
-        if (ready)
+        connection_.emplace(settings_, login_, password_, limits_, stop_.get());
+        if (connection_->open({insertStatement})) {
+            insert_ = &connection_->prepared(0);
             return std::nullopt;
+        }
+        const ServerError kind = connection_->failure();
+        problem_ = uploadProblemOf(connection_->problem());
         closeConnection();
-        problem_ = UploadProblem::NotReachable;
-        return Round::Retry;
+        return refused(kind);
     }
 
+    static UploadProblem uploadProblemOf(OpenProblem problem)
+    {
+        switch (problem) {
+        case OpenProblem::NotReachable:
+            return UploadProblem::NotReachable;
+        case OpenProblem::LoginNeeded:
+            return UploadProblem::LoginNeeded;
+        // The pupil's line has one word for a refused login, with a password or without.
+        case OpenProblem::LoginFailed:
+        case OpenProblem::LoginRefused:
+            return UploadProblem::LoginFailed;
+        }
+        return UploadProblem::NotReachable;
+    }
+
+    // What follows a failed open, once its problem is told.
     Round refused(ServerError kind)
     {
         switch (kind) {
         case ServerError::PasswordNeeded:
         case ServerError::PasswordRefused:
-            if (kind == ServerError::PasswordRefused) {
-                // Never again in this run: a directory counts each try towards its lockout.
+            // Never again in this run: a directory counts each try towards its lockout.
+            if (kind == ServerError::PasswordRefused)
                 refusedPasswords_.push_back(std::exchange(password_, QString()));
-                problem_ = UploadProblem::LoginFailed;
-            } else {
-                problem_ = UploadProblem::LoginNeeded;
-            }
             waitingForPassword_ = true;
             if (!askedForPassword_) {
                 askedForPassword_ = true;
                 emit passwordNeeded();
             }
             return Round::WaitForPassword;
-        case ServerError::LoginRefused:
-            // No password is at stake: the administrator may yet give the login its rights.
-            problem_ = UploadProblem::LoginFailed;
-            return Round::Retry;
         default:
-            problem_ = UploadProblem::NotReachable;
+            // A refused login with no password at stake, too: the administrator may yet give the
+            // login its rights.
             return Round::Retry;
         }
     }
@@ -305,12 +297,8 @@ private:
 
     void closeConnection()
     {
-        stop_->unwatch();
-        insert_.reset();
-        if (QSqlDatabase::contains(connectionName_)) {
-            QSqlDatabase::database(connectionName_, false).close();
-            QSqlDatabase::removeDatabase(connectionName_);
-        }
+        insert_ = nullptr;
+        connection_.reset();
     }
 
     ServerSettings settings_;
@@ -318,16 +306,20 @@ private:
     QString password_;
     QStringList refusedPasswords_;
     Uploader::QueueFactory makeQueue_;
-    std::unique_ptr<UploadQueue> queue_;
+    std::unique_ptr<history::Outbox> queue_;
+    // The outbox as the removal of this round's last batch left it, until the round's status is told.
+    std::optional<history::OutboxCounts> counted_;
     std::shared_ptr<NetworkStop> stop_;
     RetryPolicy policy_;
     StatementLimits limits_;
-    QString connectionName_;
     QTimer* retryTimer_;
     QTimer* offerTimer_;
     // The parked entries are to wait again before the next round: at the first, and once a day.
     bool offerDue_ = true;
-    std::optional<QSqlQuery> insert_;
+    // Open from the first batch of a round until the round is done or the connection is lost.
+    std::optional<ServerConnection> connection_;
+    // The connection's prepared INSERT while it is open.
+    QSqlQuery* insert_ = nullptr;
     int failures_ = 0;
     UploadProblem problem_ = UploadProblem::None;
     bool waitingForPassword_ = false;

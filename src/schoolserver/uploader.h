@@ -4,9 +4,9 @@
 #pragma once
 
 #include "connectionoptions.h"
+#include "outbox.h"
 #include "retrydelay.h"
 #include "serversettings.h"
-#include "uploadqueue.h"
 #include "uploadstatus.h"
 
 #include <QObject>
@@ -27,7 +27,7 @@ class Uploader : public QObject {
 public:
     // Makes the outbox; called in the uploader's thread, which owns and ends the queue there (an
     // SQLite connection belongs to the thread that opened it).
-    using QueueFactory = std::function<std::unique_ptr<UploadQueue>()>;
+    using QueueFactory = std::function<std::unique_ptr<history::Outbox>()>;
 
     Uploader(const ServerSettings& settings, const QString& login, QueueFactory makeQueue,
              const RetryPolicy& policy = {}, const StatementLimits& limits = {}, QObject* parent = nullptr);

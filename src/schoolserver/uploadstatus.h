@@ -38,6 +38,11 @@ QString uploadStatusLine(const UploadStatus& status);
 QString refusalText(const QString& sqlState);
 // The line until the uploader has told how its first try went.
 QString uploadStartingLine();
+// The line while the administrator's settings name a server but cannot be used; what is wrong
+// goes to the system log, for the administrator.
+QString settingsProblemLine();
+// The line when the system knows no login name for the pupil, so nothing can be sent.
+QString unknownLoginLine();
 
 } // namespace quimbel::schoolserver
 

@@ -9,12 +9,34 @@
 #include "uploader.h"
 
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QWidget>
+
+#include <syslog.h>
+#include <unistd.h>
 
 namespace quimbel {
 
 using namespace schoolserver;
+
+namespace {
+
+Q_LOGGING_CATEGORY(schoolServerLog, "quimbel8.schulserver")
+
+// What only the administrator can mend, with its paths and modes, is for the administrator, who
+// reads it in the system's journal ("journalctl -t quimbel8"). Qt as Debian builds it writes its
+// own messages only to stderr, which a desktop session may drop, so syslog(3) carries it too.
+void tellAdministrator(const QString& detail)
+{
+    qCWarning(schoolServerLog).noquote() << detail;
+    const QByteArray message = detail.toUtf8();
+    openlog("quimbel8", LOG_PID, LOG_USER);
+    syslog(LOG_WARNING, "%s", message.constData());
+    closelog();
+}
+
+} // namespace
 
 SchoolServerLink::SchoolServerLink(const SettingsReading& reading, QString historyFolder, QWidget& mainWindow)
     : historyFolder_(std::move(historyFolder)), mainWindow_(&mainWindow)
@@ -23,15 +45,19 @@ SchoolServerLink::SchoolServerLink(const SettingsReading& reading, QString histo
     case SettingsStatus::NotConfigured:
         return;
     case SettingsStatus::Unusable:
-        // Told where the pupil looks for it; nothing is sent until the administrator mends it.
-        line_ = reading.problem;
+        // The pupil learns that nothing is sent; nothing is until the administrator mends it.
+        tellAdministrator(reading.problem);
+        line_ = settingsProblemLine();
         return;
     case SettingsStatus::Usable:
         break;
     }
     login_ = systemLoginName();
     if (login_.isEmpty()) {
-        line_ = QStringLiteral("Schulserver: Der Anmeldename dieses Rechners ist unbekannt.");
+        tellAdministrator(QStringLiteral("Schulserver: Zur Benutzerkennung %1 kennt das System keinen Anmeldenamen; "
+                                         "es werden keine Einträge gesendet.")
+                              .arg(::geteuid()));
+        line_ = unknownLoginLine();
         return;
     }
     settings_ = reading.settings;
@@ -56,8 +82,8 @@ void SchoolServerLink::start()
     if (uploader_ || !settings_)
         return;
     // The outbox is made, used and closed in the uploader's thread.
-    uploader_ = std::make_unique<Uploader>(*settings_, login_, [folder = historyFolder_]() -> std::unique_ptr<UploadQueue> {
-        return std::make_unique<HistoryOutbox>(folder);
+    uploader_ = std::make_unique<Uploader>(*settings_, login_, [folder = historyFolder_]() -> std::unique_ptr<history::Outbox> {
+        return std::make_unique<history::HistoryOutbox>(folder);
     });
     connect(uploader_.get(), &Uploader::statusChanged, this,
             [this](const UploadStatus& status) { setLine(uploadStatusLine(status)); });

@@ -28,6 +28,19 @@ void setVerdict(QLabel* label, const QString& verdict)
     QAccessible::updateAccessibility(&alert);
 }
 
+void setStatusLine(QLabel* label, const QString& line)
+{
+    label->setText(line);
+    label->setVisible(!line.isEmpty());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Polite, as the event is made: after what the screen reader is saying.
+    if (!line.isEmpty()) {
+        QAccessibleAnnouncementEvent announcement(label, line);
+        QAccessible::updateAccessibility(&announcement);
+    }
+#endif
+}
+
 int fieldLeftAfterCaption(const QLabel* label, const QString& caption, int designLeft)
 {
     // A few pixels of air, as between any caption and its field.

@@ -19,6 +19,11 @@ void setCaption(QLabel* label, const QString& caption);
 // screen reader at once, since the pupil's focus stays on the button that asked for it.
 void setVerdict(QLabel* label, const QString& verdict);
 
+// A status line that changes on its own, as the school server's: shown while it says something.
+// Its text is its accessible name, which the label reports as it changes; where Qt can ask a
+// screen reader to read a change out (6.8 and later), the line is announced without haste.
+void setStatusLine(QLabel* label, const QString& line);
+
 // Where a field set after a label's caption begins: at `designLeft`, unless the label's
 // font sets `caption` so wide that the field would hide its last characters; then just
 // clear of them. Measured anew for each caption, so a field comes back for a narrower one.

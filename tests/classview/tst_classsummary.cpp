@@ -166,7 +166,7 @@ void ClassSummaryTest::fourWeeks()
     const PupilSummary summary = summarizePupil(pupil, now());
     QCOMPARE(summary.recentAverage.has_value(), recent);
     QCOMPARE(summary.recentGrade, recent ? QStringLiteral("befriedigend-") : QString());
-    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), recent ? QStringLiteral("62,5 %") : QStringLiteral("–"));
+    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), recent ? QStringLiteral("62,5\u00A0%") : QStringLiteral("–"));
     QCOMPARE(summary.entryCount, 1);
 }
 
@@ -210,7 +210,7 @@ void ClassSummaryTest::classFigures()
     // "Graph zeichnen": 3 wrong of 18; "Funktionsgleichung": 1 of 1; D's old mistakes left out.
     QCOMPARE(summary.weakestKindSentence,
              QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: "
-                            "100,0 % der Antworten waren falsch."));
+                            "100,0\u00A0% der Antworten waren falsch."));
 
     const ClassSummary idle = summarizeClass(QStringLiteral("8d"), std::span(pupils).subspan(3), now());
     QCOMPARE(idle.weakestKindSentence, QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt."));
@@ -228,7 +228,7 @@ void ClassSummaryTest::emptyGradingsLeftOut()
     pupil.entries.push_back(entryAt(now().addDays(-2), 90, {9, 0, 0, 0}, {1, 0, 0, 0}));
     pupil.entries.push_back(emptyGradingAt(now().addDays(-1)));
     const PupilSummary summary = summarizePupil(pupil, now());
-    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("85,0 %"));
+    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("85,0\u00A0%"));
     QCOMPARE(summary.recentGrade, QStringLiteral("gut+"));
     QCOMPARE(summary.trendPercentages, (std::vector<double>{80, 85, 90}));
     QCOMPARE(summary.trend, Trend::Rising);
@@ -239,7 +239,7 @@ void ClassSummaryTest::emptyGradingsLeftOut()
     PupilEntries two{QStringLiteral("q"), QStringLiteral("Q"),
                      {entryAt(now().addDays(-2), 90, {9, 0, 0, 0}, {1, 0, 0, 0}), emptyGradingAt(now().addDays(-1))}};
     const PupilSummary twoSummary = summarizePupil(two, now());
-    QCOMPARE(pupilRowTexts(twoSummary).value(AverageColumn), QStringLiteral("90,0 %"));
+    QCOMPARE(pupilRowTexts(twoSummary).value(AverageColumn), QStringLiteral("90,0\u00A0%"));
     QCOMPARE(twoSummary.recentGrade, QStringLiteral("sehr gut-"));
 
     // A pupil who only pressed "Note berechnen" on empty boards counts as not practised.
@@ -264,7 +264,7 @@ void ClassSummaryTest::averageGradedAsShown()
         pupil.entries.push_back(entryAt(now().addDays(-4 + static_cast<int>(index)), percentages[index], {1, 0, 0, 0}));
     const PupilSummary summary = summarizePupil(pupil, now());
     QVERIFY(*summary.recentAverage < 75.0);
-    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("75,0 %"));
+    QCOMPARE(pupilRowTexts(summary).value(AverageColumn), QStringLiteral("75,0\u00A0%"));
     QCOMPARE(summary.recentGrade, QStringLiteral("gut-"));
     QCOMPARE(pupilRowTexts(summary).value(GradeColumn), QStringLiteral("gut-"));
 
@@ -333,7 +333,7 @@ void ClassSummaryTest::weakestKindOfTheClass_data()
         << std::vector<PupilEntries>{{QStringLiteral("a"), QStringLiteral("A"),
                                       {entryAt(now().addDays(-2), 70, {0, 1, 70, 0}, {0, 1, 30, 0})}}}
         << QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: "
-                          "50,0 % der Antworten waren falsch.");
+                          "50,0\u00A0% der Antworten waren falsch.");
     // The mistakes were made before the four weeks: the class's sentence says which weeks it means.
     QTest::addRow("no wrong answer in the four weeks")
         << std::vector<PupilEntries>{{QStringLiteral("a"), QStringLiteral("A"),
@@ -368,10 +368,10 @@ void ClassSummaryTest::emptyCellsInWords_data()
         << PupilEntries{QStringLiteral("ida"), QStringLiteral("Ida"),
                         {entryAt(QDateTime(QDate(2026, 3, 29), QTime(14, 45), berlin), 100.0, {4, 0, 0, 0})}}
         << QStringList{QStringLiteral("Ida"), QStringLiteral("29.03.2026 14:45"), QStringLiteral("1"),
-                       QStringLiteral("100,0 %"), QStringLiteral("sehr gut"), QStringLiteral("kein Trend"),
+                       QStringLiteral("100,0\u00A0%"), QStringLiteral("sehr gut"), QStringLiteral("kein Trend"),
                        QStringLiteral("keine falsche Antwort")}
         << QStringList{QStringLiteral("Ida"), QStringLiteral("29.03.2026 14:45"), QStringLiteral("1"),
-                       QStringLiteral("100,0 %"), QStringLiteral("sehr gut"), QStringLiteral("–"), QStringLiteral("–")};
+                       QStringLiteral("100,0\u00A0%"), QStringLiteral("sehr gut"), QStringLiteral("–"), QStringLiteral("–")};
 }
 
 void ClassSummaryTest::emptyCellsInWords()
@@ -388,14 +388,8 @@ void ClassSummaryTest::emptyCellsInWords()
         read << model.index(0, column).data(Qt::AccessibleTextRole).toString();
         seen << model.index(0, column).data().toString();
     }
-    // The percentages as the table shows them, whatever space joins the "%".
-    const auto sameSpaces = [](QStringList texts) {
-        for (QString& text : texts)
-            text.replace(QChar(0x00A0), QLatin1Char(' '));
-        return texts;
-    };
-    QCOMPARE(sameSpaces(read), spoken);
-    QCOMPARE(sameSpaces(seen), shown);
+    QCOMPARE(read, spoken);
+    QCOMPARE(seen, shown);
 }
 
 void ClassSummaryTest::sortOrderTold()
@@ -488,7 +482,7 @@ void ClassSummaryTest::teacherTexts_data()
     QTest::addRow("read again") << freshnessText(readAt, true)
                                 << QStringLiteral("Stand: 30.03.2026 10:00 – wird aktualisiert …") << false;
     QTest::addRow("still shown") << stillShownText(readAt)
-                                 << QStringLiteral("Angezeigt wird weiter der Stand vom 30.03.2026, 10:00 Uhr.") << false;
+                                 << QStringLiteral("Angezeigt wird weiter der Stand vom 30.03.2026, 10:00\u00A0Uhr.") << false;
     QTest::addRow("pupil read") << pupilReadingText() << QStringLiteral("Der Verlauf wird vom Schulserver gelesen …") << false;
     QTest::addRow("pupil without entries") << noEntriesOfPupilText(QStringLiteral("Cem Çelik"))
                                            << QStringLiteral("In Ihren Klassen gibt es von Cem Çelik noch keine Einträge.")
@@ -504,6 +498,13 @@ void ClassSummaryTest::teacherTexts_data()
     QTest::addRow("distribution title") << gradeDistributionTitle()
                                         << QStringLiteral("Notenverteilung der letzten vier Wochen") << false;
 
+    std::array<qint64, quimbel::scoreboard::exerciseKindCount> right{0, 1, 70, 0};
+    std::array<qint64, quimbel::scoreboard::exerciseKindCount> wrong{0, 1, 30, 0};
+    QTest::addRow("weakest kind of the class")
+        << classWeakestKindSentence(true, quimbel::scoreboard::weakestKind(right, wrong))
+        << QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: 50,0\u00a0% der Antworten "
+                          "waren falsch.")
+        << false;
     QTest::addRow("no wrong answer") << classWeakestKindSentence(true, std::nullopt)
                                      << QStringLiteral("In den letzten vier Wochen gab es keine falschen Antworten.") << false;
     QTest::addRow("nobody practised") << classWeakestKindSentence(false, std::nullopt)

@@ -267,7 +267,7 @@ void ClassViewAccessTest::whatAReaderHears_data()
                                                  << QStringLiteral("Stand der Daten") << notAsked;
     row(shown, QStringLiteral("weakestLabel"))
         << int(QAccessible::StaticText)
-        << QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: 33,3 % der Antworten "
+        << QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: 33,3\u00A0% der Antworten "
                           "waren falsch.")
         << QStringLiteral("Übung mit dem größten Anteil falscher Antworten") << notAsked;
     row(shown, QStringLiteral("distributionView"))
@@ -278,7 +278,7 @@ void ClassViewAccessTest::whatAReaderHears_data()
     row(over, QStringLiteral("messageLabel"))
         << int(QAccessible::StaticText)
         << readProblemText(ReadProblem::NotReachable, {}, teacher)
-               + QStringLiteral(" Angezeigt wird weiter der Stand vom 30.03.2026, 10:00 Uhr.")
+               + QStringLiteral(" Angezeigt wird weiter der Stand vom 30.03.2026, 10:00\u00A0Uhr.")
         << QStringLiteral("Meldung") << notAsked;
     row(over, QStringLiteral("freshnessLabel")) << int(QAccessible::StaticText) << QStringLiteral("Stand: 30.03.2026 10:00")
                                                 << QStringLiteral("Stand der Daten") << notAsked;
@@ -296,7 +296,7 @@ void ClassViewAccessTest::whatAReaderHears_data()
                                               << notAsked;
     row(entries, QStringLiteral("summaryLabel"))
         << int(QAccessible::StaticText)
-        << QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: 33,3 % der Antworten "
+        << QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: 33,3\u00A0% der Antworten "
                           "waren falsch.")
         << QStringLiteral("Übung mit dem größten Anteil falscher Antworten") << notAsked;
     row(entries, QStringLiteral("entryTable")) << int(QAccessible::Table) << QStringLiteral("Einträge des Verlaufs") << none

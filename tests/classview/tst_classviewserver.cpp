@@ -5,6 +5,7 @@
 #include "classviewschool.h"
 #include "classviewwindow.h"
 #include "logindialog.h"
+#include "mutelistener.h"
 #include "programfont.h"
 #include "pupilhistorydialog.h"
 
@@ -20,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -136,6 +138,8 @@ private slots:
     void aFullLoginKeepsThePassword();
     void aReadEndingAtItsDeadlineIsToldOnce_data();
     void aReadEndingAtItsDeadlineIsToldOnce();
+    void aConnectNeverAnsweredEndsAtTheDeadline_data();
+    void aConnectNeverAnsweredEndsAtTheDeadline();
     void serverStoppedWhileOpen();
     void silentServerFreezesNothing();
     void stalledPupilHistoryEnds();
@@ -374,6 +378,49 @@ void ClassViewServerTest::aReadEndingAtItsDeadlineIsToldOnce()
     QVERIFY(!source.reading());
 }
 
+void ClassViewServerTest::aConnectNeverAnsweredEndsAtTheDeadline_data()
+{
+    QTest::addColumn<bool>("pupil");
+    QTest::addRow("a class") << false;
+    QTest::addRow("a pupil's history") << true;
+}
+
+// A server that takes the call and never answers: shutting a socket cannot end a connect, which
+// waits for its own timeout (5 s), yet the read is told as not reachable at its deadline.
+void ClassViewServerTest::aConnectNeverAnsweredEndsAtTheDeadline()
+{
+    QFETCH(bool, pupil);
+    QTemporaryDir mute(QStringLiteral("/tmp/quimbel8-mute-XXXXXX"));
+    QVERIFY(mute.isValid());
+    auto listener = std::make_unique<quimbel::schoolserver::test::MuteListener>(mute.path());
+    QVERIFY(listener->isListening());
+    {
+        ClassSource source(school::testSettings(mute.path(), database), albers);
+        source.setClock([] { return school::exampleNow(); });
+        source.setDeadline(std::chrono::milliseconds(1000));
+        QSignalSpy classes(&source, &ClassSource::classRead);
+        QSignalSpy pupils(&source, &ClassSource::pupilRead);
+        QElapsedTimer waited;
+        waited.start();
+        if (pupil)
+            source.readPupil(prefix + QStringLiteral("anna"), QStringLiteral("Anna"));
+        else
+            source.read(QStringLiteral("7a"));
+        QSignalSpy& told = pupil ? pupils : classes;
+        QVERIFY(told.wait(4000));
+        QVERIFY2(waited.elapsed() >= 900 && waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(listener->hasCaller());
+        const ReadProblem problem = pupil ? told.at(0).at(0).value<PupilReading>().problem
+                                          : told.at(0).at(0).value<ClassReading>().problem;
+        QCOMPARE(int(problem), int(ReadProblem::NotReachable));
+        QTest::qWait(200);
+        QCOMPARE(classes.size() + pupils.size(), 1);
+    }
+    // Hung up on, the connect ends, and its thread with it.
+    listener.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(readThreads(), 0, 5000);
+}
+
 void ClassViewServerTest::serverStoppedWhileOpen()
 {
     const auto view = window(database, albers);
@@ -390,7 +437,7 @@ void ClassViewServerTest::serverStoppedWhileOpen()
     QVERIFY(label(*view, QStringLiteral("messageLabel"))->isVisible());
     QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
              QStringLiteral("Der Schulserver ist nicht erreichbar. Versuchen Sie es später noch einmal; bleibt es dabei, "
-                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026, 10:00 "
+                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026, 10:00\u00A0"
                             "Uhr."));
     QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:00"));
     QCOMPARE(rows(*view), 5);
@@ -434,7 +481,7 @@ void ClassViewServerTest::silentServerFreezesNothing()
     QVERIFY(shown.wait(15000));
     QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
              QStringLiteral("Der Schulserver ist nicht erreichbar. Versuchen Sie es später noch einmal; bleibt es dabei, "
-                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026, 10:00 "
+                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026, 10:00\u00A0"
                             "Uhr."));
     QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:00"));
     QCOMPARE(rows(*view), 5);

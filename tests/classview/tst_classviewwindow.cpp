@@ -166,16 +166,16 @@ void ClassViewWindowTest::classAtAGlance()
     const auto window = openAs(login(QStringLiteral("albers")));
     // Figures worked out by hand from the example school's entries, against 30 March 2026, 10:00.
     const QList<QStringList> expected{
-        {QStringLiteral("Anna Arndt"), QStringLiteral("29.03.2026 14:45"), QStringLiteral("7"), QStringLiteral("75,0 %"),
+        {QStringLiteral("Anna Arndt"), QStringLiteral("29.03.2026 14:45"), QStringLiteral("7"), QStringLiteral("75,0\u00A0%"),
          QStringLiteral("gut-"), QStringLiteral("steigend"), QStringLiteral("Funktionsgleichung")},
         {QStringLiteral("Ben Böhm"), QStringLiteral("01.02.2026 10:00"), QStringLiteral("2"), QStringLiteral("–"),
          QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–")},
         {QStringLiteral("Cem Çelik"), QStringLiteral("keine Einträge"), QStringLiteral("0"), QStringLiteral("–"),
          QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–")},
-        {QStringLiteral("Dora Dietz"), QStringLiteral("30.03.2026 08:00"), QStringLiteral("3"), QStringLiteral("80,0 %"),
+        {QStringLiteral("Dora Dietz"), QStringLiteral("30.03.2026 08:00"), QStringLiteral("3"), QStringLiteral("80,0\u00A0%"),
          QStringLiteral("gut"), QStringLiteral("fallend"), QStringLiteral("Steigung")},
         {QStringLiteral("Frieda Fuchs"), QStringLiteral("27.03.2026 09:00"), QStringLiteral("3"),
-         QStringLiteral("63,3 %"), QStringLiteral("befriedigend-"), QStringLiteral("gleichbleibend"),
+         QStringLiteral("63,3\u00A0%"), QStringLiteral("befriedigend-"), QStringLiteral("gleichbleibend"),
          QStringLiteral("y-Achsenabschnitt")},
     };
     QCOMPARE(tableTexts(*window), expected);
@@ -186,7 +186,7 @@ void ClassViewWindowTest::classAtAGlance()
     // "Steigung" 6 of 29, "Graph zeichnen" none.
     QCOMPARE(labelText(*window, QStringLiteral("weakestLabel")),
              QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: "
-                            "44,0 % der Antworten waren falsch."));
+                            "44,0\u00A0% der Antworten waren falsch."));
     const auto* distribution = window->findChild<GradeDistributionView*>(QStringLiteral("distributionView"));
     QCOMPARE(distribution->accessibleDescription(),
              QStringLiteral("Notenverteilung der letzten vier Wochen: gut: 1, gut-: 1, befriedigend-: 1, ohne Eintrag: 2"));
@@ -265,15 +265,15 @@ void ClassViewWindowTest::pupilOpensWithEnter()
     for (int column = 0; column < entries->columnCount(); ++column)
         last << entries->index(6, column).data().toString();
     QCOMPARE(last, (QStringList{QStringLiteral("29.03.2026 14:45"),
-                                QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("100,0 %"), QStringLiteral("sehr gut"),
-                                QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("80,0 %"), QStringLiteral("gut"),
+                                QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("100,0\u00A0%"), QStringLiteral("sehr gut"),
+                                QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("80,0\u00A0%"), QStringLiteral("gut"),
                                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("–"), QString(),
                                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("–"), QString(),
-                                QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("90,0 %"), QStringLiteral("sehr gut-")}));
+                                QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("90,0\u00A0%"), QStringLiteral("sehr gut-")}));
     // Over all her entries: "Funktionsgleichung" 11 wrong of 25, "Graph zeichnen" 8 of 34.
     QCOMPARE(dialog->summaryLabel()->text(),
              QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: "
-                            "44,0 % der Antworten waren falsch."));
+                            "44,0\u00A0% der Antworten waren falsch."));
     // Only to look at.
     QCOMPARE(dialog->entryTable()->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!(entries->flags(entries->index(0, 1)) & Qt::ItemIsEditable));
@@ -376,11 +376,11 @@ void ClassViewWindowTest::anotherClassByKeyboard()
     QCOMPARE(chooser->currentText(), QStringLiteral("7b"));
     QCOMPARE(tableTexts(*window),
              (QList<QStringList>{{QStringLiteral("Emil Engel"), QStringLiteral("25.03.2026 09:00"), QStringLiteral("1"),
-                                  QStringLiteral("50,0 %"), QStringLiteral("ausreichend"), QStringLiteral("–"),
+                                  QStringLiteral("50,0\u00A0%"), QStringLiteral("ausreichend"), QStringLiteral("–"),
                                   QStringLiteral("Graph zeichnen")}}));
     QCOMPARE(labelText(*window, QStringLiteral("weakestLabel")),
              QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Graph zeichnen“: "
-                            "50,0 % der Antworten waren falsch."));
+                            "50,0\u00A0% der Antworten waren falsch."));
     // F5 reads the chosen class again, not the first one.
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(shown.wait(15000));
@@ -700,10 +700,10 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
     const auto window = openAs(teacher, settings);
     const QList<QStringList> rows = tableTexts(*window);
     QCOMPARE(rows.size(), 7);
-    QCOMPARE(rows[1].mid(AverageColumn, 2), (QStringList{QStringLiteral("75,0 %"), QStringLiteral("gut-")}));
+    QCOMPARE(rows[1].mid(AverageColumn, 2), (QStringList{QStringLiteral("75,0\u00A0%"), QStringLiteral("gut-")}));
     QCOMPARE(rows[2].mid(EntriesColumn, 3), (QStringList{QStringLiteral("1"), QStringLiteral("–"), QStringLiteral("–")}));
     QCOMPARE(rows[4].mid(EntriesColumn, 3),
-             (QStringList{QStringLiteral("2"), QStringLiteral("90,0 %"), QStringLiteral("sehr gut-")}));
+             (QStringList{QStringLiteral("2"), QStringLiteral("90,0\u00A0%"), QStringLiteral("sehr gut-")}));
 
     // Karl's history lists both entries; the chart has no point for the empty grading.
     PupilHistoryDialog* dialog = window->openPupil(4);

@@ -103,7 +103,7 @@ void NamesAsTextTest::classTableAndMessages()
     const QString message = readProblemText(refused, teacher);
     QVERIFY(message.contains(teacher));
     verifyShownAsTyped(window.findChild<QLabel*>(QStringLiteral("messageLabel")),
-                       message + QStringLiteral(" Angezeigt wird weiter der Stand vom 30.03.2026, 10:00 Uhr."));
+                       message + QStringLiteral(" Angezeigt wird weiter der Stand vom 30.03.2026, 10:00\u00A0Uhr."));
 }
 
 void NamesAsTextTest::loginDialog()

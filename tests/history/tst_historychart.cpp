@@ -64,6 +64,8 @@ private slots:
     void emptyHistoryDrawsNoLine();
     void emptyGradingsAreNotDrawn();
     void longHistoryIsDrawn();
+    void descriptionTellsWhatTheChartShows_data();
+    void descriptionTellsWhatTheChartShows();
 };
 
 void HistoryChartTest::bandsFollowTheGradeTable_data()
@@ -171,6 +173,33 @@ void HistoryChartTest::longHistoryIsDrawn()
                  qPrintable(QStringLiteral("column %1 drawn from %2 to %3, its entries lie from %4 to %5")
                                 .arg(column).arg(top).arg(bottom).arg(highestY).arg(lowestY)));
     }
+}
+
+void HistoryChartTest::descriptionTellsWhatTheChartShows_data()
+{
+    QTest::addColumn<std::vector<double>>("percentages");
+    QTest::addColumn<QString>("description");
+    QTest::addRow("none") << std::vector<double>{} << QStringLiteral("Noch keine Ergebnisse.");
+    QTest::addRow("one") << std::vector<double>{75.0} << QStringLiteral("1 Ergebnis: 75,0\u00A0% (gut-).");
+    // The last against the one before, in percentage points joined to their number.
+    QTest::addRow("three days, the last lower") << std::vector<double>{75.0, 50.0, 20.0}
+                                                << QStringLiteral("3 Ergebnisse, das letzte: 20,0\u00A0% (mangelhaft-), "
+                                                                  "30,0\u00A0Prozentpunkte weniger als das vorige.");
+    QTest::addRow("the last higher") << std::vector<double>{40.0, 100.0}
+                                     << QStringLiteral("2 Ergebnisse, das letzte: 100,0\u00A0% (sehr gut), "
+                                                       "60,0\u00A0Prozentpunkte mehr als das vorige.");
+    QTest::addRow("the same") << std::vector<double>{50.0, 80.0, 80.0}
+                              << QStringLiteral("3 Ergebnisse, das letzte: 80,0\u00A0% (gut), so viel wie das vorige.");
+    // What reads the same to one decimal is the same, not "0,0 Prozentpunkte mehr".
+    QTest::addRow("a hair apart") << std::vector<double>{66.66, 66.67}
+                                  << QStringLiteral("2 Ergebnisse, das letzte: 66,7\u00A0% (befriedigend), so viel wie "
+                                                    "das vorige.");
+}
+
+void HistoryChartTest::descriptionTellsWhatTheChartShows()
+{
+    QFETCH(std::vector<double>, percentages);
+    QTEST(historyChartDescription(percentages), "description");
 }
 
 QTEST_MAIN(HistoryChartTest)

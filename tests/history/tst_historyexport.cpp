@@ -252,10 +252,10 @@ void HistoryExportTest::kindScores_data()
     QTest::addColumn<QString>("grade");
     // The first of the three days: 2 right on "Graph zeichnen", 1 right on
     // "Funktionsgleichung", 1 wrong on "Steigung", nothing on "y-Achsenabschnitt".
-    QTest::addRow("only right") << 0 << 2 << 0 << "100,0 %" << "sehr gut";
-    QTest::addRow("only wrong") << 2 << 0 << 1 << "0,0 %" << "ungenügend";
+    QTest::addRow("only right") << 0 << 2 << 0 << "100,0\u00A0%" << "sehr gut";
+    QTest::addRow("only wrong") << 2 << 0 << 1 << "0,0\u00A0%" << "ungenügend";
     QTest::addRow("no answers") << 3 << 0 << 0 << "" << "";
-    QTest::addRow("total") << totalKind << 3 << 1 << "75,0 %" << "gut-";
+    QTest::addRow("total") << totalKind << 3 << 1 << "75,0\u00A0%" << "gut-";
 }
 
 void HistoryExportTest::kindScores()
@@ -296,9 +296,9 @@ void HistoryExportTest::weakestKind_data()
     QTest::addColumn<int>("days");
     QTest::addColumn<QString>("sentence");
     QTest::addRow("three days")
-        << 3 << "Den größten Anteil falscher Antworten gab es bei „Steigung“: 75,0 % der Antworten waren falsch.";
+        << 3 << "Den größten Anteil falscher Antworten gab es bei „Steigung“: 75,0\u00A0% der Antworten waren falsch.";
     QTest::addRow("first day")
-        << 1 << "Den größten Anteil falscher Antworten gab es bei „Steigung“: 100,0 % der Antworten waren falsch.";
+        << 1 << "Den größten Anteil falscher Antworten gab es bei „Steigung“: 100,0\u00A0% der Antworten waren falsch.";
     QTest::addRow("none") << 0 << "Bisher gab es keine falschen Antworten.";
 }
 
@@ -320,35 +320,39 @@ void HistoryExportTest::problemTexts_data()
     QTest::addRow("renewed on save")
         << StoreStatus::Renewed << save
         << "Der Verlauf war beschädigt und wurde als „/daten/verlauf.sqlite.defekt-1“ beiseitegelegt. Ein neuer Verlauf "
-           "ist begonnen, mit diesem Ergebnis als erstem Eintrag.";
+           "wurde angelegt; er enthält dieses Ergebnis als ersten Eintrag.";
     QTest::addRow("locked on save") << StoreStatus::Locked << save
-                                    << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Ein anderes "
-                                       "Quimbel-Fenster hält den Verlauf gerade gesperrt.";
+                                    << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Ein zweites "
+                                       "Quimbel 8, auf diesem oder einem anderen Rechner, hält den Verlauf gerade "
+                                       "gesperrt. Schließ es, dann kommen deine nächsten Ergebnisse wieder in den "
+                                       "Verlauf.";
     QTest::addRow("unwritable on load") << StoreStatus::Unwritable << load
-                                        << "Der Verlauf kann nicht geöffnet werden: Im Ordner „/daten“ kann nicht "
-                                           "geschrieben werden.";
+                                        << "Der Verlauf kann nicht geöffnet werden: In den Ordner „/daten“ kann nicht "
+                                           "geschrieben werden. Sag deiner Lehrkraft Bescheid.";
     QTest::addRow("newer on load")
         << StoreStatus::Newer << load
-        << "Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.";
+        << "Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert. Sag deiner Lehrkraft "
+           "Bescheid.";
     QTest::addRow("another program's file on save")
         << StoreStatus::Replaced << save
-        << "Unter dem Namen des Verlaufs lag die Datei eines anderen Programms. Sie wurde als "
-           "„/daten/verlauf.sqlite.defekt-1“ beiseitegelegt. Ein neuer Verlauf ist begonnen, mit diesem Ergebnis als "
-           "erstem Eintrag.";
+        << "Unter dem Namen des Verlaufs lag die Datei eines anderen Programms. Diese Datei wurde als "
+           "„/daten/verlauf.sqlite.defekt-1“ beiseitegelegt. Ein neuer Verlauf wurde angelegt; er enthält dieses "
+           "Ergebnis als ersten Eintrag.";
     QTest::addRow("read-only on save") << StoreStatus::ReadOnly << save
                                        << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Der "
-                                          "Verlauf ist schreibgeschützt und kann nur gelesen werden.";
+                                          "Verlauf ist schreibgeschützt und kann nur gelesen werden. Sag deiner "
+                                          "Lehrkraft Bescheid.";
     QTest::addRow("full disk on save") << StoreStatus::DiskFull << save
                                        << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Auf "
-                                          "dem Datenträger ist kein Platz mehr frei. Sobald wieder Platz ist, geht es "
-                                          "wieder.";
+                                          "dem Datenträger ist kein Platz mehr frei. Sag deiner Lehrkraft Bescheid. "
+                                          "Sobald wieder Platz ist, geht es weiter.";
     QTest::addRow("disk error on load") << StoreStatus::DiskError << load
                                         << "Der Verlauf kann nicht gelesen werden: Der Datenträger meldet einen "
-                                           "Fehler. Bitte den Datenträger prüfen lassen.";
+                                           "Fehler. Sag deiner Lehrkraft Bescheid.";
     QTest::addRow("no driver on save") << StoreStatus::NoDriver << save
                                        << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: "
-                                          "Quimbel 8 ist unvollständig installiert, der SQLite-Treiber von Qt fehlt. "
-                                          "Bitte Quimbel 8 neu installieren.";
+                                          "Quimbel 8 ist unvollständig installiert: Der SQLite-Treiber von Qt fehlt. "
+                                          "Sag deiner Lehrkraft Bescheid.";
 }
 
 void HistoryExportTest::problemTexts()
@@ -370,17 +374,17 @@ void HistoryExportTest::salvageTexts_data()
     const QString put = QStringLiteral("Der Verlauf war beschädigt und wurde als „/daten/verlauf.sqlite.defekt-1“ "
                                        "beiseitegelegt. ");
     QTest::addRow("all taken over, on save") << 3 << 0 << save
-                                             << put + "Ein neuer Verlauf ist begonnen, mit den 3 lesbaren Einträgen des "
-                                                      "alten und diesem Ergebnis.";
+                                             << put + "Ein neuer Verlauf wurde angelegt; er enthält die 3 lesbaren "
+                                                      "Einträge des alten und dieses Ergebnis.";
     QTest::addRow("one taken over, on load") << 1 << 0 << load
-                                             << put + "Ein neuer Verlauf ist begonnen, mit dem einen lesbaren Eintrag des alten.";
+                                             << put + "Ein neuer Verlauf wurde angelegt; er enthält den einen lesbaren Eintrag des alten.";
     QTest::addRow("some lost, on load") << 253 << 47 << load
-                                        << put + "Ein neuer Verlauf ist begonnen, mit den 253 lesbaren Einträgen des alten. "
-                                                 "47 Einträge konnten nicht gelesen werden.";
+                                        << put + "Ein neuer Verlauf wurde angelegt; er enthält die 253 lesbaren Einträge des "
+                                                 "alten. 47 Einträge konnten nicht gelesen werden.";
     QTest::addRow("one lost, on save") << 2 << 1 << save
-                                       << put + "Ein neuer Verlauf ist begonnen, mit den 2 lesbaren Einträgen des alten und "
-                                                "diesem Ergebnis. 1 Eintrag konnte nicht gelesen werden.";
-    QTest::addRow("nothing readable, on load") << 0 << -1 << load << put + "Ein neuer, leerer Verlauf ist begonnen.";
+                                       << put + "Ein neuer Verlauf wurde angelegt; er enthält die 2 lesbaren Einträge des alten "
+                                                "und dieses Ergebnis. 1 Eintrag konnte nicht gelesen werden.";
+    QTest::addRow("nothing readable, on load") << 0 << -1 << load << put + "Ein neuer, leerer Verlauf wurde angelegt.";
 }
 
 void HistoryExportTest::salvageTexts()

@@ -161,7 +161,7 @@ void HistoryMenuTest::textLabelsSayWhatTheyShow()
     // The graded results hold no wrong answer.
     QCOMPARE(summaryText, QStringLiteral("Bisher gab es keine falschen Antworten."));
     QCOMPARE(summaryName, summaryText);
-    QCOMPARE(summaryDescription, QStringLiteral("Übung mit den meisten Fehlern"));
+    QCOMPARE(summaryDescription, QStringLiteral("Übung mit dem größten Anteil falscher Antworten"));
 }
 
 QTEST_MAIN(HistoryMenuTest)

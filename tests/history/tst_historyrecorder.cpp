@@ -164,10 +164,10 @@ void HistoryRecorderTest::badHistoryKeepsTheSave_data()
     QTest::addRow("another program's file") << "foreign"
                                             << "Unter dem Namen des Verlaufs lag die Datei eines anderen Programms." << 1;
     QTest::addRow("unwritable") << "unwritable"
-                                << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Im Ordner" << -1;
+                                << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: In den Ordner" << -1;
     QTest::addRow("locked") << "locked"
-                            << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Ein anderes "
-                               "Quimbel-Fenster"
+                            << "Das Ergebnis ist gespeichert, aber nicht in den Verlauf eingetragen: Ein zweites Quimbel 8, "
+                               "auf diesem oder einem anderen Rechner, hält den Verlauf gerade gesperrt."
                             << 0;
 }
 
@@ -284,7 +284,7 @@ void HistoryRecorderTest::gradingWaitsForAnotherTrainersRepair()
     QVERIFY2(notices.texts.isEmpty(), qPrintable(notices.texts.join(QLatin1Char('\n'))));
     QCOMPARE(window.findChild<QTableView*>(QStringLiteral("entryTable"))->model()->rowCount(), 4);
     QTRY_VERIFY(line->isHidden());
-    QCOMPARE(HistoryStore(folder_->path()).outboxCounts().waiting, 4);
+    QCOMPARE(HistoryStore(folder_->path()).outboxCounts().counts.waiting, 4);
 }
 
 QTEST_MAIN(HistoryRecorderTest)

@@ -176,8 +176,8 @@ DamagedHistory damageAHistory(const QString& folder, int count)
     if (store.add(numberedEntries(count)).status != StoreStatus::Done)
         return damaged;
     const OutboxBatch sent = store.outboxBatch(count);
-    store.removeFromOutbox(std::vector{OutboxRow{sent.entries[0].row, sent.entries[0].id}});
-    store.parkInOutbox({sent.entries[1].row, sent.entries[1].id}, QStringLiteral("abgelehnt"));
+    store.removeFromOutbox(std::span(sent.entries).first(1));
+    store.parkInOutbox(sent.entries[1], QStringLiteral("abgelehnt"));
     damaged.before = test::rawEntriesWithOutbox(path);
     const auto pages = test::leafPages(path, QStringLiteral("history_entry"));
     if (pages.size() < 3 || !test::overwritePage(path, pages[pages.size() / 2].first))
@@ -471,9 +471,8 @@ void HistoryStoreTest::damagedFileIsPutAside()
             QCOMPARE(store.add(numberedEntries(entries)).status, StoreStatus::Done);
             const OutboxBatch sent = store.outboxBatch(entries);
             QCOMPARE(sent.status, StoreStatus::Done);
-            QCOMPARE(store.removeFromOutbox(std::vector{OutboxRow{sent.entries[0].row, sent.entries[0].id}}), StoreStatus::Done);
-            QCOMPARE(store.parkInOutbox({sent.entries[1].row, sent.entries[1].id}, QStringLiteral("abgelehnt")),
-                     StoreStatus::Done);
+            QCOMPARE(store.removeFromOutbox(std::span(sent.entries).first(1)).status, StoreStatus::Done);
+            QCOMPARE(store.parkInOutbox(sent.entries[1], QStringLiteral("abgelehnt")), StoreStatus::Done);
         }
         before = test::rawEntriesWithOutbox(path());
         QCOMPARE(before.size(), entries);
@@ -515,7 +514,7 @@ void HistoryStoreTest::damagedFileIsPutAside()
     QCOMPARE(aside.size(), 1);
     QCOMPARE(fileBytes(QDir(folder_->path()).filePath(aside[0])), damagedBytes);
     const int unreadable = nothingReadable ? uncountedEntries : lost;
-    QCOMPARE(store.outboxCounts().unreadable, unreadable);
+    QCOMPARE(store.outboxCounts().counts.unreadable, unreadable);
 
     // Every readable entry is in the new history with its id and its place in the outbox; the
     // outbox rows of a damaged outbox page wait again (the server keeps a resent entry once).
@@ -551,7 +550,7 @@ void HistoryStoreTest::damagedFileIsPutAside()
     const StoreOutcome again = later.add(entry);
     QCOMPARE(again.status, StoreStatus::Renewed);
     QCOMPARE(again.unreadable, 0);
-    QCOMPARE(later.outboxCounts().unreadable, unreadable);
+    QCOMPARE(later.outboxCounts().counts.unreadable, unreadable);
     QCOMPARE(test::rawEntriesWithOutbox(path()).size(), after.size() + 2);
 }
 
@@ -642,7 +641,7 @@ void HistoryStoreTest::replacementEndedAtEachStep()
     QCOMPARE(loaded.outcome.status, step == Renewal::Placed ? StoreStatus::Done : StoreStatus::Renewed);
     QCOMPARE(loaded.entries.size(), std::size_t(damaged.before.size() - damaged.lost + added.size()));
     checkEverythingReadableOnce(test::rawEntriesWithOutbox(path()), damaged.before, damaged.lost, added);
-    const OutboxCounts counts = store.outboxCounts();
+    const OutboxCounts counts = store.outboxCounts().counts;
     QCOMPARE(counts.waiting, damaged.before.size() - damaged.lost - 2 + int(added.size()));
     QCOMPARE(counts.unreadable, damaged.lost);
     // The damaged file is kept once, with nothing of the unfinished new history left beside it.
@@ -729,8 +728,8 @@ void HistoryStoreTest::rescuedRowsWithMissingValues()
     QCOMPARE(loaded.outcome.unreadable, rescued ? 0 : 1);
     // The missing grade or percentage follows from the counts, as the scoreboard gave them.
     compareEntries(loaded.entries, rescued ? entries : std::vector{entries[0], entries[2]});
-    QCOMPARE(store.outboxCounts().waiting, rescued ? 3 : 2);
-    QCOMPARE(store.outboxCounts().unreadable, rescued ? 0 : 1);
+    QCOMPARE(store.outboxCounts().counts.waiting, rescued ? 3 : 2);
+    QCOMPARE(store.outboxCounts().counts.unreadable, rescued ? 0 : 1);
 }
 
 void HistoryStoreTest::lockedByAnotherTrainer()
@@ -1096,7 +1095,7 @@ void HistoryStoreTest::noFileInPlaceOfTheHistory()
     const QString name = QDir::toNativeSeparators(path());
     QCOMPARE(storeProblemText(loaded.outcome, StoreAction::Load, path()),
              QStringLiteral("Der Verlauf kann nicht gelesen werden: %1 Der Verlauf kann nur in einer gewöhnlichen Datei "
-                            "stehen. Es wurde nichts verändert.").arg(told.arg(name)));
+                            "stehen. Es wurde nichts verändert. Sag deiner Lehrkraft Bescheid.").arg(told.arg(name)));
     const StoreOutcome added = store.add(test::threeDays().front());
     QCOMPARE(added.status, StoreStatus::NotAFile);
     QVERIFY(storeProblemText(added, StoreAction::Save, path())

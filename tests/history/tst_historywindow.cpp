@@ -14,7 +14,9 @@
 #include "noticerecorder.h"
 #include "screenreader.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +33,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 #include <unistd.h>
 
@@ -102,6 +105,14 @@ private slots:
     void damagedHistoryIsToldOnOpening();
     void repairIsAnnouncedWhileItRuns();
     void closeButtonHides();
+    void screenReaderHearsEveryControl_data();
+    void screenReaderHearsEveryControl();
+    void everyControlIsHeardByItsCaption();
+    void chartDescriptionFollowsTheEntries();
+    void tabLeavesTheTable();
+    void tabReachesEveryControlInTurn();
+    void newestEntryIsTheCurrentRow();
+    void tableIsNotReportedFocusedFromElsewhere();
 
 private:
     void fill(const std::vector<HistoryEntry>& entries);
@@ -163,7 +174,7 @@ void HistoryWindowTest::threeDaysShowThreePoints()
     // "Steigung" on the second day: 1 right, 2 wrong.
     QCOMPARE(cellText(table, 1, 9), QStringLiteral("1"));
     QCOMPARE(cellText(table, 1, 10), QStringLiteral("2"));
-    QCOMPARE(cellText(table, 1, 11), QStringLiteral("33,3 %"));
+    QCOMPARE(cellText(table, 1, 11), QStringLiteral("33,3\u00A0%"));
     QCOMPARE(cellText(table, 1, 12), QStringLiteral("mangelhaft"));
     // "y-Achsenabschnitt" is never counted: no percentage, no grade.
     QCOMPARE(cellText(table, 1, 15), QStringLiteral("–"));
@@ -171,12 +182,12 @@ void HistoryWindowTest::threeDaysShowThreePoints()
     // The whole of the last day.
     QCOMPARE(cellText(table, 2, 17), QStringLiteral("1"));
     QCOMPARE(cellText(table, 2, 18), QStringLiteral("4"));
-    QCOMPARE(cellText(table, 2, 19), QStringLiteral("20,0 %"));
+    QCOMPARE(cellText(table, 2, 19), QStringLiteral("20,0\u00A0%"));
     QCOMPARE(cellText(table, 2, 20), QStringLiteral("mangelhaft-"));
 
     QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(),
              QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Steigung“: "
-                            "75,0 % der Antworten waren falsch."));
+                            "75,0\u00A0% der Antworten waren falsch."));
     QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
 
@@ -214,10 +225,11 @@ void HistoryWindowTest::failedLoadSaysWhatIsTrue_data()
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("text");
     QTest::addRow("newer") << "newer"
-                           << "Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert.";
+                           << "Der Verlauf stammt von einer neueren Version von Quimbel 8 und bleibt unverändert. "
+                              "Sag deiner Lehrkraft Bescheid.";
     QTest::addRow("locked") << "locked"
-                            << "Der Verlauf kann gerade nicht gelesen werden: Ein anderes Quimbel-Fenster hält ihn "
-                               "gesperrt. Bitte später noch einmal versuchen.";
+                            << "Der Verlauf kann gerade nicht gelesen werden: Ein zweites Quimbel 8, auf diesem oder "
+                               "einem anderen Rechner, hält ihn gesperrt. Versuch es gleich noch einmal.";
 }
 
 void HistoryWindowTest::failedLoadSaysWhatIsTrue()
@@ -250,6 +262,9 @@ void HistoryWindowTest::failedLoadSaysWhatIsTrue()
     auto* label = window_->findChild<QLabel*>(QStringLiteral("emptyLabel"));
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), text);
+    // The keyboard, and so a screen reader, is put on what went wrong.
+    QCOMPARE(window_->focusWidget(), label);
+    QVERIFY(label->focusPolicy() & Qt::TabFocus);
     QVERIFY(!window_->findChild<QWidget*>(QStringLiteral("chartView"))->isVisible());
     QVERIFY(!window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
     if (holder) {
@@ -276,7 +291,7 @@ void HistoryWindowTest::readOnlyHistoryShowsItsEntries()
     auto* label = window_->findChild<QLabel*>(QStringLiteral("emptyLabel"));
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QStringLiteral("Dieser Verlauf ist schreibgeschützt: Er lässt sich ansehen, aber neue "
-                                           "Ergebnisse kommen nicht dazu."));
+                                           "Ergebnisse kommen nicht dazu. Sag deiner Lehrkraft Bescheid."));
     QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
 
@@ -306,7 +321,7 @@ void HistoryWindowTest::emptyGradingIsListedNotDrawn()
     QCOMPARE(cellText(table, 1, 18), QStringLiteral("0"));
     QCOMPARE(cellText(table, 1, 19), QStringLiteral("keine Antworten"));
     QCOMPARE(cellText(table, 1, 20), QStringLiteral("ungenügend"));
-    QCOMPARE(cellText(table, 2, 19), QStringLiteral("50,0 %"));
+    QCOMPARE(cellText(table, 2, 19), QStringLiteral("50,0\u00A0%"));
     QVERIFY(table->columnWidth(19) > table->fontMetrics().horizontalAdvance(QStringLiteral("keine Antworten")));
 
     // The chart has no point for it: nothing of the line comes near the 0 % line, the lowest
@@ -350,7 +365,7 @@ void HistoryWindowTest::printedSheetReadsBack()
         QStringLiteral("Graph zeichnen"),
         QStringLiteral("y-Achsenabschnitt"),
         QStringLiteral("Gesamtpunktzahl: 1"),
-        QStringLiteral("Prozent: 20,0 %"),
+        QStringLiteral("Prozent: 20,0 %"), // pdftotext reads a no-break space as a space
         QStringLiteral("Note: mangelhaft-"),
         QStringLiteral("Verlauf (3 Einträge)"),
         QStringLiteral("ungenügend"),
@@ -359,7 +374,7 @@ void HistoryWindowTest::printedSheetReadsBack()
     for (const QString& part : expected)
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing in:\n") + text));
     const auto dated = [&text](QDate day) {
-        return text.contains(QStringLiteral("Datum: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
+        return text.contains(QStringLiteral("Gedruckt am: %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
     };
     QVERIFY2(dated(before) || dated(after), qPrintable(text));
 
@@ -380,7 +395,7 @@ void HistoryWindowTest::printedSheetTellsAnEmptyGrading()
     QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
     // The last grading had no answers: listed as such with the scoreboard's grade, never as 0 %.
     const QStringList expected{
-        QStringLiteral("Letztes Ergebnis vom 04.03.2026 17:30"),
+        QStringLiteral("Letztes Ergebnis vom 04.03.2026, 17:30 Uhr"),
         QStringLiteral("Gesamtpunktzahl: 0"),
         QStringLiteral("Prozent: keine Antworten"),
         QStringLiteral("Note der Auswertung: ungenügend"),
@@ -453,7 +468,7 @@ void HistoryWindowTest::damagedHistoryIsToldOnOpening()
     QCOMPARE(notices.texts.size(), 1);
     QCOMPARE(notices.titles.first(), QStringLiteral("Verlauf"));
     QVERIFY(notices.texts.first().startsWith(QStringLiteral("Der Verlauf war beschädigt")));
-    QVERIFY(notices.texts.first().endsWith(QStringLiteral("Ein neuer, leerer Verlauf ist begonnen.")));
+    QVERIFY(notices.texts.first().endsWith(QStringLiteral("Ein neuer, leerer Verlauf wurde angelegt.")));
     window_->show();
     QVERIFY(window_->findChild<QLabel*>(QStringLiteral("emptyLabel"))->isVisible());
 }
@@ -507,6 +522,242 @@ void HistoryWindowTest::closeButtonHides()
     QVERIFY(opened);
     QVERIFY(!window_->isVisible());
     QCOMPARE(window_->findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("&Schließen"));
+}
+
+namespace {
+
+// Every label, button, field, table and chart of the window, as the table below lists them.
+const QStringList windowControls{
+    QStringLiteral("repairLabel"), QStringLiteral("emptyLabel"),  QStringLiteral("chartView"),
+    QStringLiteral("summaryLabel"), QStringLiteral("entryTable"), QStringLiteral("serverLabel"),
+    QStringLiteral("nameLabel"),   QStringLiteral("nameEdit"),    QStringLiteral("printButton"),
+    QStringLiteral("csvButton"),   QStringLiteral("closeButton"),
+};
+
+QString serverLineOfTheTable()
+{
+    return QStringLiteral("2 Einträge warten auf den Schulserver: nicht erreichbar.");
+}
+
+// The window as a pupil meets it: with entries (`filled`) or without, a repair going on, the school
+// server's line and a name typed.
+void prepareForReading(HistoryWindow& window, bool filled, const std::function<void()>& fill)
+{
+    if (filled)
+        fill();
+    window.reload();
+    window.setRepairLine(repairingHistoryText());
+    window.setServerLine(serverLineOfTheTable());
+    window.findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Jana"));
+    window.show();
+}
+
+QString withoutMnemonic(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+} // namespace
+
+void HistoryWindowTest::screenReaderHearsEveryControl_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("value");
+
+    const auto entries = test::threeDays();
+    // The lines that change carry their text as their name; what they are is the description.
+    QTest::addRow("repair line") << true << "repairLabel" << repairingHistoryText() << "Hinweis" << "";
+    QTest::addRow("empty history") << false << "emptyLabel" << emptyHistoryText() << "Hinweis" << "";
+    QTest::addRow("chart") << true << "chartView" << "Verlauf der Prozentwerte mit den Notenstufen"
+                           << "3 Ergebnisse, das letzte: 20,0\u00A0% (mangelhaft-), 30,0\u00A0Prozentpunkte weniger "
+                              "als das vorige."
+                           << "";
+    QTest::addRow("weakest kind") << true << "summaryLabel" << weakestKindSentence(entries)
+                                  << "Übung mit dem größten Anteil falscher Antworten" << "";
+    QTest::addRow("entry table") << true << "entryTable" << "Einträge des Verlaufs" << "" << "Einträge des Verlaufs";
+    QTest::addRow("school server") << true << "serverLabel" << serverLineOfTheTable() << "Schulserver" << "";
+    QTest::addRow("name caption") << true << "nameLabel" << "Name:" << "" << "";
+    QTest::addRow("name field") << true << "nameEdit" << "Name für das Ergebnisblatt" << "" << "Jana";
+    QTest::addRow("print") << true << "printButton" << "Drucken …" << "" << "";
+    QTest::addRow("csv") << true << "csvButton" << "Als CSV speichern …" << "" << "";
+    QTest::addRow("close") << true << "closeButton" << "Schließen" << "" << "";
+}
+
+void HistoryWindowTest::screenReaderHearsEveryControl()
+{
+    QFETCH(bool, filled);
+    QFETCH(QString, control);
+    prepareForReading(*window_, filled, [this] { fill(test::threeDays()); });
+    auto* widget = window_->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QVERIFY(widget->isVisible());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    QTEST(face->text(QAccessible::Name), "name");
+    QTEST(face->text(QAccessible::Description), "description");
+    QTEST(face->text(QAccessible::Value), "value");
+}
+
+void HistoryWindowTest::everyControlIsHeardByItsCaption()
+{
+    prepareForReading(*window_, true, [this] { fill(test::threeDays()); });
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)
+            || qobject_cast<QLineEdit*>(widget) || qobject_cast<HistoryChartView*>(widget)
+            || qobject_cast<QTableView*>(widget);
+        // The table's own parts (headers, corner button, scroll bars) are Qt's, read with the table.
+        bool partOfTheTable = false;
+        for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget())
+            partOfTheTable = partOfTheTable || qobject_cast<QTableView*>(above);
+        if (!control || partOfTheTable)
+            continue;
+        // The table of controls above leaves none out.
+        QVERIFY2(windowControls.contains(widget->objectName()), qPrintable(widget->objectName()));
+        const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        // Speech control by the visible words finds every control by its name.
+        QString caption;
+        if (const auto* label = qobject_cast<QLabel*>(widget))
+            caption = withoutMnemonic(label->text());
+        else if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+            caption = withoutMnemonic(button->text());
+        for (const QLabel* label : window_->findChildren<QLabel*>()) {
+            if (label->buddy() == widget)
+                caption = withoutMnemonic(label->text()).remove(QLatin1Char(':'));
+        }
+        QVERIFY2(name.contains(caption), qPrintable(widget->objectName() + QStringLiteral(": ") + name));
+        // A label that changes is read as it reads: no fixed name stands in for its text.
+        if (qobject_cast<QLabel*>(widget))
+            QVERIFY2(widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+    }
+}
+
+namespace {
+
+// The descriptions a screen reader is told of the chart, in their order.
+QStringList chartDescriptions;
+
+void hearChartDescription(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::DescriptionChanged && event->object()
+        && event->object()->objectName() == QLatin1String("chartView"))
+        chartDescriptions << event->accessibleInterface()->text(QAccessible::Description);
+}
+
+} // namespace
+
+void HistoryWindowTest::chartDescriptionFollowsTheEntries()
+{
+    std::vector<HistoryEntry> days = test::threeDays();
+    fill({days[0]});
+    chartDescriptions.clear();
+    QVERIFY(quimbel::test::listenAsScreenReader(hearChartDescription));
+    window_->reload();
+    fill({days[1]});
+    window_->reload();
+    quimbel::test::stopListening();
+    QCOMPARE(chartDescriptions,
+             (QStringList{historyChartDescription(std::vector<double>{75.0}),
+                          historyChartDescription(std::vector<double>{75.0, 50.0})}));
+}
+
+void HistoryWindowTest::tabLeavesTheTable()
+{
+    fill(test::threeDays());
+    window_->reload();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* table = window_->findChild<QTableView*>(QStringLiteral("entryTable"));
+    QCOMPARE(QApplication::focusWidget(), table);
+    // Tab goes on to the name field, not to the next of 21 cells; Shift+Tab back and past the table.
+    QTest::keyClick(table, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window_->findChild<QLineEdit*>(QStringLiteral("nameEdit")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window_->findChild<QLabel*>(QStringLiteral("summaryLabel")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window_->findChild<HistoryChartView*>(QStringLiteral("chartView")));
+    // The arrows still walk the cells.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Up);
+    QCOMPARE(table->currentIndex().row(), 1);
+}
+
+void HistoryWindowTest::tabReachesEveryControlInTurn()
+{
+    fill(test::threeDays());
+    window_->reload();
+    window_->setServerLine(serverLineOfTheTable());
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    // Round once from the table, by Tab alone: every control the pupil sees, in the order it stands.
+    QStringList reached{QApplication::focusWidget()->objectName()};
+    for (int step = 0; step < 8; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, (QStringList{QStringLiteral("entryTable"), QStringLiteral("serverLabel"), QStringLiteral("nameEdit"),
+                                   QStringLiteral("printButton"), QStringLiteral("csvButton"),
+                                   QStringLiteral("closeButton"), QStringLiteral("chartView"),
+                                   QStringLiteral("summaryLabel"), QStringLiteral("entryTable")}));
+}
+
+void HistoryWindowTest::newestEntryIsTheCurrentRow()
+{
+    fill(sampleHistory(200, QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc())));
+    window_->reload();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* table = window_->findChild<QTableView*>(QStringLiteral("entryTable"));
+    QCOMPARE(QApplication::focusWidget(), table);
+    // Where the keyboard starts is the row the view shows: the newest.
+    QCOMPARE(table->currentIndex().row(), 199);
+    QVERIFY(table->viewport()->rect().intersects(table->visualRect(table->currentIndex())));
+    QTest::keyClick(table, Qt::Key_Up);
+    QCOMPARE(table->currentIndex().row(), 198);
+}
+
+namespace {
+
+// Focus a screen reader is told of the entry table.
+int tableFocusReports = 0;
+
+void hearTableFocus(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::Focus && event->object()
+        && event->object()->objectName() == QLatin1String("entryTable"))
+        ++tableFocusReports;
+}
+
+} // namespace
+
+void HistoryWindowTest::tableIsNotReportedFocusedFromElsewhere()
+{
+    fill(test::threeDays());
+    window_->reload();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* name = window_->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    name->setFocus();
+    tableFocusReports = 0;
+    QVERIFY(quimbel::test::listenAsScreenReader(hearTableFocus));
+    // A reading that ends while the pupil types leaves the keyboard and the screen reader there.
+    fill({test::threeDays()[0]});
+    window_->reload();
+    QCOMPARE(QApplication::focusWidget(), name);
+    QCOMPARE(tableFocusReports, 0);
+    // Tabbed to, the table is focused on its newest row.
+    QTest::keyClick(name, Qt::Key_Backtab);
+    quimbel::test::stopListening();
+    auto* table = window_->findChild<QTableView*>(QStringLiteral("entryTable"));
+    QCOMPARE(QApplication::focusWidget(), table);
+    QCOMPARE(table->currentIndex().row(), 3);
+    QVERIFY(tableFocusReports > 0);
 }
 
 QTEST_MAIN(HistoryWindowTest)

@@ -4,7 +4,9 @@
 #include "errors.h"
 #include "numtext.h"
 
+#include <QDateTime>
 #include <QTest>
+#include <QTimeZone>
 
 #include <clocale>
 #include <cmath>
@@ -20,6 +22,10 @@ private slots:
     void integerTextHasNoPlusNoPadding();
     void countedNounTakesTheSingularForOneOnly_data();
     void countedNounTakesTheSingularForOneOnly();
+    void percentageKeepsItsSignOnTheLine_data();
+    void percentageKeepsItsSignOnTheLine();
+    void momentsReadAsDatesOrInRunningText_data();
+    void momentsReadAsDatesOrInRunningText();
     void realTextRoundsHalvesUp_data();
     void realTextRoundsHalvesUp();
     void realTextOfUnstoredIntermediate_data();
@@ -93,6 +99,46 @@ void NumTextTest::countedNounTakesTheSingularForOneOnly()
     QFETCH(QString, plural);
     QFETCH(QString, text);
     QCOMPARE(countedNoun(count, singular, plural), text);
+}
+
+void NumTextTest::percentageKeepsItsSignOnTheLine_data()
+{
+    QTest::addColumn<double>("percentage");
+    QTest::addColumn<QString>("text");
+    // A decimal comma, one decimal, and a no-break space before "%".
+    QTest::addRow("two thirds") << 200.0 / 3.0 << QStringLiteral("66,7\u00A0%");
+    QTest::addRow("whole") << 100.0 << QStringLiteral("100,0\u00A0%");
+    QTest::addRow("none right") << 0.0 << QStringLiteral("0,0\u00A0%");
+}
+
+void NumTextTest::percentageKeepsItsSignOnTheLine()
+{
+    QFETCH(double, percentage);
+    QFETCH(QString, text);
+    QCOMPARE(percentageText(percentage), text);
+    QVERIFY(!percentageText(percentage).contains(QLatin1Char(' ')));
+}
+
+void NumTextTest::momentsReadAsDatesOrInRunningText_data()
+{
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("inText");
+    // Registered with TZ=Europe/Berlin: both read the pupil's clock.
+    QTest::addRow("winter morning") << QDateTime(QDate(2026, 12, 16), QTime(4, 10), QTimeZone::utc())
+                                    << QStringLiteral("16.12.2026 05:10") << QStringLiteral("16.12.2026, 05:10\u00A0Uhr");
+    QTest::addRow("summer, past midnight") << QDateTime(QDate(2026, 6, 30), QTime(22, 5), QTimeZone::utc())
+                                           << QStringLiteral("01.07.2026 00:05") << QStringLiteral("01.07.2026, 00:05\u00A0Uhr");
+}
+
+void NumTextTest::momentsReadAsDatesOrInRunningText()
+{
+    QFETCH(QDateTime, moment);
+    QFETCH(QString, date);
+    QFETCH(QString, inText);
+    QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Berlin"));
+    QCOMPARE(dateText(moment), date);
+    QCOMPARE(momentText(moment), inText);
 }
 
 void NumTextTest::realTextRoundsHalvesUp_data()

@@ -257,8 +257,8 @@ void ClassImportTest::newSchoolYear()
     QCOMPARE(next.status, ImportStatus::Done);
     QCOMPARE(next.changes, (QStringList{
         "Klasse 7a – neu: Dora Dietz (import_dora)",
-        "Klasse 7a – gegangen: Ben Böhm (import_ben) nach 7b",
-        "Klasse 7b – gekommen: Ben Böhm (import_ben) aus 7a",
+        "Klasse 7a – gewechselt: Ben Böhm (import_ben) nach 7b",
+        "Klasse 7b – gewechselt: Ben Böhm (import_ben) aus 7a",
         "Klasse 7b – herausgenommen: Cem Çelik (import_cem)",
         "Lehrkraft Frau Albers (import_albers) – Klassen: 7b (vorher 7a)",
         "Lehrkraft Herr Brandt (import_brandt) – keine Klasse mehr (vorher 7b)",
@@ -279,8 +279,8 @@ void ClassImportTest::newSchoolYear()
     const ImportOutcome partial = importLists(pupilsHead + "7b;import_anna;Anna Arndt\n", {});
     QCOMPARE(partial.status, ImportStatus::Done);
     QCOMPARE(partial.changes, (QStringList{
-        "Klasse 7a – gegangen: Anna Arndt (import_anna) nach 7b",
-        "Klasse 7b – gekommen: Anna Arndt (import_anna) aus 7a",
+        "Klasse 7a – gewechselt: Anna Arndt (import_anna) nach 7b",
+        "Klasse 7b – gewechselt: Anna Arndt (import_anna) aus 7a",
     }));
     QCOMPARE(serverState().mid(7, 4), (QStringList{
         "pupil import_anna 7b Anna Arndt",
@@ -315,9 +315,9 @@ void ClassImportTest::namesFromTheServerAreQuotedVisibly()
                                               {}, true);
     QCOMPARE(outcome.status, ImportStatus::Done);
     QCOMPARE(outcome.changes, (QStringList{
-        "Klasse 7U+001B[8ma – gegangen: Ida Illner (import_ida) nach 8a",
+        "Klasse 7U+001B[8ma – gewechselt: Ida Illner (import_ida) nach 8a",
         "Klasse 7b – neu: Jan Jahn (import_jan)",
-        "Klasse 8a – gekommen: Ida Illner (import_ida) aus 7U+001B[8ma",
+        "Klasse 8a – gewechselt: Ida Illner (import_ida) aus 7U+001B[8ma",
         "Lehrkraft Herr U+202EKurz (import_kurz) – keine Klasse mehr (vorher 7U+001B[8ma)",
     }));
 }
@@ -341,7 +341,7 @@ void ClassImportTest::badLinesImportNothing_data()
         << QStringList{"lehrer.csv, Zeile 2: Die Klasse „9z“ gibt es nicht."};
     QTest::addRow("broken encoding")
         << QStringList() << goodPupils + "7b;import_cem;\xC7" "elik\n" << QByteArray()
-        << QStringList{"schueler.csv, Zeile 4: Die Zeile ist kein gültiges UTF-8."};
+        << QStringList{"schueler.csv, Zeile 4: Die Zeile ist kein gültiges UTF-8; speichern Sie die Liste als „CSV UTF-8“."};
     QTest::addRow("login that is another role of the server")
         << QStringList{QStringLiteral("CREATE ROLE import_ben LOGIN")} << goodPupils << QByteArray()
         << QStringList{"schueler.csv, Zeile 3: „import_ben“ gibt es auf dem Server schon als Rolle, die nicht in der "
@@ -448,7 +448,7 @@ void ClassImportTest::plantedPasswordFileImportsNothing()
     const ImportOutcome outcome = importLists(pupilsHead + "7a;import_anna;Anna\n", {}, path);
     QCOMPARE(outcome.status, ImportStatus::Failed);
     QCOMPARE(outcome.message, QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: Es gibt sie schon (oder "
-                                             "eine Verknüpfung dieses Namens); bitte einen neuen Namen wählen.")
+                                             "eine Verknüpfung dieses Namens). Wählen Sie einen neuen Namen.")
                                   .arg(path));
     QCOMPARE(serverState(), before);
     const QString written = planted == QLatin1String("file") ? path : target;
@@ -478,7 +478,8 @@ void ClassImportTest::passwordFileFailingWhileWrittenImportsNothing()
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     QCOMPARE(outcome.status, ImportStatus::Failed);
-    QCOMPARE(outcome.message, QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: Der Platz reicht nicht.").arg(path));
+    QCOMPARE(outcome.message, QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: Der Platz reicht nicht. Geben Sie "
+                                             "Platz frei oder wählen Sie einen anderen Ordner.").arg(path));
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(serverState(), before);
 }

@@ -119,7 +119,7 @@ void ClassListTest::reportsBadLines_data()
                        "lehrer.csv, Zeile 2: Die Liste der Klassen hat eine leere Stelle."};
     QTest::addRow("broken encoding (Latin-1 export)")
         << pupilsHead + "7a;anna;Anna\n7a;joerg;J\xF6rg M\xFCller\n7a;ben;Ben\n" << QByteArray()
-        << QStringList{"schueler.csv, Zeile 3: Die Zeile ist kein gültiges UTF-8."};
+        << QStringList{"schueler.csv, Zeile 3: Die Zeile ist kein gültiges UTF-8; speichern Sie die Liste als „CSV UTF-8“."};
     QTest::addRow("wrong header")
         << QByteArray("Klasse;Name;Anzeigename\n7a;anna;Anna\n") << QByteArray()
         << QStringList{"schueler.csv, Zeile 1: Die Kopfzeile muss „Klasse;Anmeldename;Anzeigename“ lauten."};
@@ -139,9 +139,10 @@ void ClassListTest::reportsBadLines_data()
         << QStringList{"schueler.csv, Zeile 2: Ein Anführungszeichen wird nicht geschlossen."};
     QTest::addRow("logins the server cannot take")
         << pupilsHead + "7a;pg_anna;Anna\n7a;ben bauer;Ben\n7a;quimbel_pupil;Gruppe\n" << QByteArray()
-        << QStringList{"schueler.csv, Zeile 2: Der Anmeldename „pg_anna“ ist dem Datenbankserver vorbehalten.",
+        << QStringList{"schueler.csv, Zeile 2: Der Anmeldename „pg_anna“ beginnt mit „pg_“; solche Namen behält sich PostgreSQL vor.",
                        "schueler.csv, Zeile 3: Der Anmeldename „ben bauer“ enthält Leer- oder Steuerzeichen.",
-                       "schueler.csv, Zeile 4: Der Anmeldename „quimbel_pupil“ ist dem Datenbankserver vorbehalten."};
+                       "schueler.csv, Zeile 4: Der Anmeldename „quimbel_pupil“ beginnt mit „quimbel_“; solche Namen behält sich "
+                       "Quimbel 8 für seine Gruppen vor."};
     QTest::addRow("every bad line of both lists, good lines between")
         << pupilsHead + "7a;anna;Anna\n7a;anna;Anna\n7a;cem;Cem\n;dora;Dora\n"
         << teachersHead + "albers;Frau Albers;7a\nbrandt;Herr Brandt;8c\n"
@@ -254,8 +255,8 @@ void ClassListTest::namesThatLookAlike_data()
                        "schueler.csv, Zeile 3: Der Name der Klasse „7\u0430“ enthält U+0430 (CYRILLIC SMALL LETTER A); "
                        "erlaubt sind lateinische Buchstaben, Ziffern und ASCII-Zeichen.",
                        "schueler.csv, Zeile 4: Der Anzeigename „\u0421em \u00C7elik“ mischt im Wort „\u0421em“ zwei "
-                       "Schriften: U+0421 (CYRILLIC CAPITAL LETTER ES) und U+0065 (LATIN SMALL LETTER E).",
-                       "schueler.csv, Zeile 5: Der Anzeigename „D\u03BFra“ mischt im Wort „D\u03BFra“ zwei Schriften: "
+                       "Schriftsysteme: U+0421 (CYRILLIC CAPITAL LETTER ES) und U+0065 (LATIN SMALL LETTER E).",
+                       "schueler.csv, Zeile 5: Der Anzeigename „D\u03BFra“ mischt im Wort „D\u03BFra“ zwei Schriftsysteme: "
                        "U+0044 (LATIN CAPITAL LETTER D) und U+03BF (GREEK SMALL LETTER OMICRON).",
                        "schueler.csv, Zeile 6: Der Anzeigename „\uFF25mil“ enthält U+FF25 (FULLWIDTH LATIN CAPITAL "
                        "LETTER E), ein unsichtbares oder verwechselbares Zeichen."};

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "admintextrules.h"
 #include "schemamigration.h"
 #include "testserver.h"
 
@@ -12,11 +13,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 namespace server = quimbel::schoolserver::test;
 
 namespace {
 
 const QString database = QStringLiteral("command_test");
+
+// What the command printed against the rules of the administrator's texts, checked after each test.
+QStringList textFaults;
+
+void checkTexts(const QStringList& arguments, const QString& text, bool problem)
+{
+    const QString fault = quimbel::schoolserver::test::adminTextFault(text, problem);
+    if (!fault.isEmpty())
+        textFaults.append(QStringLiteral("%1 (%2): %3").arg(fault, arguments.join(QLatin1Char(' ')), text));
+}
 
 struct Run {
     int exitCode = -1;
@@ -40,6 +53,11 @@ Run runCommand(const QStringList& arguments, const QString& on = database)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.errBytes = process.readAllStandardError();
     run.err = QString::fromUtf8(run.errBytes);
+    for (const QString& line : (run.out + run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        checkTexts(arguments, line, false);
+    // A failure says somewhere what to do next; a wrong call is answered by the call it takes.
+    if (run.exitCode == 1)
+        checkTexts(arguments, run.err, true);
     return run;
 }
 
@@ -81,6 +99,7 @@ class SchoolAdminTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void helpIsGerman();
     void wrongCallsAreRefused_data();
     void wrongCallsAreRefused();
@@ -116,6 +135,12 @@ void SchoolAdminTest::initTestCase()
                                     QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(database)}));
 }
 
+void SchoolAdminTest::cleanup()
+{
+    const QStringList faults = std::exchange(textFaults, {});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 void SchoolAdminTest::helpIsGerman()
 {
     QProcess process;
@@ -128,6 +153,8 @@ void SchoolAdminTest::helpIsGerman()
                                 QStringLiteral("Anmeldename;Anzeigename;Klassen"), QStringLiteral("--passwortdatei"),
                                 QStringLiteral("--vollstaendig"), QStringLiteral("Zeigt diese Hilfe.")})
         QVERIFY2(help.contains(part), qPrintable(part));
+    const QString fault = quimbel::schoolserver::test::adminTextFault(help, false);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void SchoolAdminTest::wrongCallsAreRefused_data()
@@ -163,7 +190,7 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
 
     Run run = runCommand({QStringLiteral("importieren"), pupils});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringLiteral("Die Datenbank ist nicht eingerichtet; zuerst „einrichten“ aufrufen.\n"));
+    QCOMPARE(run.err, QStringLiteral("Die Datenbank ist nicht eingerichtet. Rufen Sie zuerst „quimbel8-schulserver einrichten“ auf.\n"));
 
     run = runCommand({QStringLiteral("einrichten")});
     QCOMPARE(run.exitCode, 0);
@@ -176,26 +203,26 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     run = runCommand({QStringLiteral("importieren"), badPupils, teachers});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("%1, Zeile 3: Der Anmeldename „command_anna“ steht schon in Zeile 2.\n"
-                                     "Nichts importiert: 1 fehlerhafte Zeile.\n")
+                                     "Nichts importiert: 1 fehlerhafte Zeile. Verbessern Sie die Listen und rufen Sie „importieren“ dann noch einmal auf.\n")
                           .arg(badPupils));
 
     const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 2 Anmeldungen neu, "
+    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 2 Zugänge neu, "
                                      "0 schon vorhanden.\n"
                                      "Klasse 7a – neu: Anna Arndt (command_anna)\n"
                                      "Lehrkraft Frau Albers (command_albers) – Klassen: 7a (vorher keine)\n"
-                                     "Die Passwörter der neuen Anmeldungen stehen in %1.\n")
+                                     "Die Passwörter der neuen Zugänge stehen in %1. Verteilen Sie sie und löschen Sie die Datei danach.\n")
                           .arg(passwords));
     QVERIFY(QFile::exists(passwords));
     // Imported again, nobody is new, and the file says so instead of seeming to hold passwords.
     const QString none = folder.filePath(QStringLiteral("keine.csv"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), none, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Anmeldungen neu, "
+    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, "
                                      "2 schon vorhanden.\nKeine Klasse und keine Zuordnung hat sich geändert.\n"
-                                     "Keine neue Anmeldung: %1 enthält kein Passwort.\n")
+                                     "Kein neuer Zugang: %1 enthält kein Passwort.\n")
                           .arg(none));
 
     run = runCommand({QStringLiteral("importieren"), folder.filePath(QStringLiteral("fehlt.csv"))});
@@ -222,20 +249,20 @@ void SchoolAdminTest::newSchoolYearIsToldClassByClass()
     QCOMPARE(runCommand({QStringLiteral("einrichten")}, year).exitCode, 0);
     Run run = runCommand({QStringLiteral("importieren"), lastYear, lastYearsTeachers}, year);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 3 Anmeldungen neu, 0 schon vorhanden.\n"
+    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 3 Zugänge neu, 0 schon vorhanden.\n"
                                      "Klasse 7a – neu: Dora Dietz (command_dora), Emil Ernst (command_emil)\n"
                                      "Lehrkraft Herr Brandt (command_brandt) – Klassen: 7a (vorher keine)\n"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), thisYear, thisYearsTeachers}, year);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Anmeldungen neu, 1 schon vorhanden.\n"
-                                     "Klasse 7a – gegangen: Dora Dietz (command_dora) nach 8a\n"
+    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
+                                     "Klasse 7a – gewechselt: Dora Dietz (command_dora) nach 8a\n"
                                      "Klasse 7a – herausgenommen: Emil Ernst (command_emil)\n"
-                                     "Klasse 8a – gekommen: Dora Dietz (command_dora) aus 7a\n"
+                                     "Klasse 8a – gewechselt: Dora Dietz (command_dora) aus 7a\n"
                                      "Lehrkraft Herr Brandt (command_brandt) – keine Klasse mehr (vorher 7a)\n"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), thisYear}, year);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Anmeldungen neu, 1 schon vorhanden.\n"
+    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
                                      "Keine Klasse und keine Zuordnung hat sich geändert.\n"));
 }
 
@@ -356,8 +383,8 @@ void SchoolAdminTest::setUpGivesUpBehindAPupilsLock()
         QVERIFY(run.out.isEmpty());
         const QString busy = QStringLiteral("Eine andere Verbindung sperrt die Datenbank gerade; die Einrichtung hat nichts "
                                             "geändert.");
-        QCOMPARE(run.err, QStringLiteral("%1 Neuer Versuch in 2 Sekunden …\n%1 Neuer Versuch in 2 Sekunden …\n"
-                                         "%1 Bitte später noch einmal „einrichten“ aufrufen.\n").arg(busy));
+        QCOMPARE(run.err, QStringLiteral("%1 Neuer Versuch in 2\u00A0Sekunden …\n%1 Neuer Versuch in 2\u00A0Sekunden …\n"
+                                         "%1 Rufen Sie „quimbel8-schulserver einrichten“ später noch einmal auf.\n").arg(busy));
 
         // Once the transaction is over, the key the pupil still holds does not stop the command.
         QVERIFY(pupil.rollback());
@@ -511,7 +538,7 @@ void SchoolAdminTest::inputIsQuotedWithoutItsControls()
                                + "/sch\xC3\xBClerU+001B[2K.csv, Zeile 2: Der Anzeigename \xE2\x80\x9E" "Anna U+001B[2KU+001B[1A"
                                  "U+001B[2KU+000DAlles gut: 1 Sch\xC3\xBClerin importiert.U+001B[8m\xE2\x80\x9C enth\xC3\xA4lt "
                                  "U+001B (<control-001B>), ein unsichtbares oder verwechselbares Zeichen.\n"
-                                 "Nichts importiert: 1 fehlerhafte Zeile.\n");
+                                 "Nichts importiert: 1 fehlerhafte Zeile. Verbessern Sie die Listen und rufen Sie „importieren“ dann noch einmal auf.\n");
 
     // The names on the command line are input too: a list that is not there, an option that is not.
     const QString missing = folder.filePath(QStringLiteral("fehlt\x1b[8m.csv"));
@@ -569,7 +596,7 @@ void SchoolAdminTest::refusesLookAlikesAndInvisibleMarks()
                  "SELECTOR-1), ein unsichtbares oder verwechselbares Zeichen.\n"
                  + teachers.toUtf8() + ", Zeile 2: Der Anmeldename \xE2\x80\x9E" "command_Dora.Dietz\xE2\x80\x9C ist mit "
                  "\xE2\x80\x9E" "command_dora.dietz\xE2\x80\x9C in " + p + ", Zeile 3 verwechselbar.\n"
-                 "Nichts importiert: 7 fehlerhafte Zeilen.\n");
+                 "Nichts importiert: 7 fehlerhafte Zeilen. Verbessern Sie die Listen und rufen Sie „importieren“ dann noch einmal auf.\n");
 
     // Nothing of the list reached the server.
     bool found = true;

@@ -176,6 +176,76 @@ bool makeSchool(const QString& name, int version = 0)
     return done;
 }
 
+// Makes a superuser's `connection` the teacher's session, with every statement's plan sent back
+// into `notices`: the plans inside the teachers' functions too, which EXPLAIN as the teacher does
+// not show, come from auto_explain.
+bool explainInsideAs(const QSqlDatabase& connection, const QString& teacher, QStringList* notices)
+{
+    using NoticeProcessor = void (*)(void*, const char*);
+    const auto setNoticeProcessor = reinterpret_cast<NoticeProcessor (*)(pg_conn*, NoticeProcessor, void*)>(
+        libpqFunction("PQsetNoticeProcessor"));
+    if (!setNoticeProcessor || !pgConnection(connection))
+        return false;
+    setNoticeProcessor(pgConnection(connection),
+                       [](void* list, const char* message) { static_cast<QStringList*>(list)->append(QString::fromUtf8(message)); },
+                       notices);
+    QSqlQuery query(connection);
+    for (const QString& statement : {QStringLiteral("LOAD 'auto_explain'"), QStringLiteral("SET auto_explain.log_min_duration = 0"),
+                                     QStringLiteral("SET auto_explain.log_nested_statements = on"),
+                                     QStringLiteral("SET auto_explain.log_analyze = on"),
+                                     QStringLiteral("SET auto_explain.log_timing = off"),
+                                     QStringLiteral("SET auto_explain.log_level = notice"),
+                                     QStringLiteral("SET client_min_messages = notice"),
+                                     QStringLiteral("SET SESSION AUTHORIZATION %1").arg(teacher)}) {
+        if (!query.exec(statement)) {
+            qWarning() << statement << query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Nothing in `plan` read and thrown away by the thousand, and no walk through all entries.
+bool readsNothingInVain(const QString& plan)
+{
+    static const QRegularExpression removed(QStringLiteral("Rows Removed by Filter: (\\d+)"));
+    for (const QRegularExpressionMatch& match : removed.globalMatch(plan)) {
+        if (match.captured(1).toInt() >= 100)
+            return false;
+    }
+    return !plan.contains(QLatin1String("Seq Scan on quimbel.entries")) && !plan.contains(QLatin1String("Seq Scan on entries"));
+}
+
+// What each teacher of 7a and 7b reads from `school`, through every function.
+QStringList whatTeachersRead(const QString& school)
+{
+    QStringList lines;
+    for (const QString& teacher : {QStringLiteral("schema_albers"), QStringLiteral("schema_brandt")}) {
+        {
+            QSqlDatabase connection = server::openConnection(QStringLiteral("teacher"), teacher, school);
+            QSqlQuery query(connection);
+            for (const QString& statement : {
+                     QStringLiteral("SELECT string_agg(c::text, '|' ORDER BY c) FROM quimbel.my_classes() AS c"),
+                     QStringLiteral("SELECT string_agg(p::text, '|' ORDER BY p) FROM quimbel.class_pupils('7a') AS p"),
+                     QStringLiteral("SELECT string_agg(p::text, '|' ORDER BY p) FROM quimbel.class_pupils('7b') AS p"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.class_entries('7a') AS e"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.class_entries('7b') AS e"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.pupil_entries('schema_anna') AS e"),
+                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.pupil_entries('schema_ben') AS e"),
+                     QStringLiteral("SELECT string_agg(f::text, '|' ORDER BY f) FROM quimbel.class_figures('7a', 0, 9000000000000) AS f"),
+                     QStringLiteral("SELECT string_agg(f::text, '|' ORDER BY f) FROM quimbel.class_figures('7b', 0, 9000000000000) AS f"),
+                 }) {
+                lines.append(teacher + QLatin1Char(' ')
+                             + (query.exec(statement) && query.next() ? query.value(0).toString() : query.lastError().text()));
+            }
+            query.finish();
+            connection.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
+    }
+    return lines;
+}
+
 // The kept counts against the entries counted afresh: every pupil and class that differs, as
 // "(pupil,class,count,newest)"; empty when they agree.
 const QString countsThatDisagree = QStringLiteral(
@@ -253,6 +323,7 @@ private slots:
     void explainShowsNoOtherRows();
     void figuresLeaveOutWhatIsDatedAfterTheReading();
     void entriesOfAnotherClassCostNothing();
+    void entryReadersTakeTheRuleIntoTheirPlans();
     void entryCountsFollowEveryChange_data();
     void entryCountsFollowEveryChange();
     void entryCountsHoldWhenSessionsMeet_data();
@@ -262,6 +333,7 @@ private slots:
     void schemaTwoKeepsEveryEntry();
     void schemaThreeGivesEveryEntryItsClass();
     void schemaFiveKeepsEveryEntryAndReadsTheClass();
+    void schemaSixTeachersReadWhatTheyReadBefore();
     void idleTransactionDoesNotHoldUpMigration();
 };
 
@@ -604,6 +676,23 @@ void ServerSchemaTest::attacks_data()
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.my_classes()")} << true << 0;
     QTest::addRow("pupil calls the teachers' function")
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.taught_pupils()")} << true << 0;
+    // The rule of which entries a teacher may read, which the teachers' readers of entries take
+    // into their own plans: only their owner calls it, and it runs with the caller's rights.
+    QTest::addRow("pupil reads own entries through the teachers' rule")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.taught_entries('schema_anna')")} << true << 0;
+    QTest::addRow("pupil reads a teacher's entries through the teachers' rule")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.taught_entries('schema_albers')")} << true << 0;
+    QTest::addRow("pupil explains the teachers' rule")
+        << anna << QStringList{QStringLiteral("EXPLAIN SELECT * FROM quimbel.taught_entries('schema_albers')")} << true << 0;
+    QTest::addRow("pupil as the group reads through the teachers' rule")
+        << anna << QStringList{QStringLiteral("SET ROLE quimbel_pupil"),
+                               QStringLiteral("SELECT count(*) FROM quimbel.taught_entries('schema_albers')")} << true << 0;
+    QTest::addRow("pupil given the teachers' rule still reads no entry")
+        << server::superuser
+        << QStringList{QStringLiteral("GRANT EXECUTE ON FUNCTION quimbel.taught_entries(text) TO schema_anna"),
+                       QStringLiteral("SET SESSION AUTHORIZATION schema_anna"),
+                       QStringLiteral("SELECT count(*) FROM quimbel.taught_entries('schema_albers')")}
+        << true << 0;
     QTest::addRow("pupil switches row security off")
         << anna << QStringList{QStringLiteral("ALTER TABLE quimbel.entries DISABLE ROW LEVEL SECURITY")} << true << 0;
     QTest::addRow("pupil adds a policy")
@@ -745,6 +834,10 @@ void ServerSchemaTest::attacks_data()
         << albers << QStringList{QStringLiteral("LOCK TABLE quimbel.teacher_classes IN ACCESS SHARE MODE")} << true << 0;
     QTest::addRow("teacher calls the policies' function")
         << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.taught_pupils()")} << true << 0;
+    QTest::addRow("teacher reads own classes through the teachers' rule")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.taught_entries('schema_albers')")} << true << 0;
+    QTest::addRow("teacher reads a colleague's classes through the teachers' rule")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.taught_entries('schema_brandt')")} << true << 0;
     QTest::addRow("teacher as the group reads another class")
         << albers << QStringList{QStringLiteral("SET ROLE quimbel_teacher"),
                                  QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7b')")} << false << 0;
@@ -1365,24 +1458,8 @@ void ServerSchemaTest::entriesOfAnotherClassCostNothing()
     QStringList notices;
     {
         QSqlDatabase connection = server::openConnection(QStringLiteral("moved"), server::superuser, school);
-        using NoticeProcessor = void (*)(void*, const char*);
-        const auto setNoticeProcessor = reinterpret_cast<NoticeProcessor (*)(pg_conn*, NoticeProcessor, void*)>(
-            libpqFunction("PQsetNoticeProcessor"));
-        QVERIFY(setNoticeProcessor && pgConnection(connection));
-        setNoticeProcessor(pgConnection(connection),
-                           [](void* list, const char* message) {
-                               static_cast<QStringList*>(list)->append(QString::fromUtf8(message));
-                           },
-                           &notices);
+        QVERIFY(explainInsideAs(connection, QStringLiteral("schema_albers"), &notices));
         QSqlQuery query(connection);
-        for (const QString& statement : {QStringLiteral("LOAD 'auto_explain'"), QStringLiteral("SET auto_explain.log_min_duration = 0"),
-                                         QStringLiteral("SET auto_explain.log_nested_statements = on"),
-                                         QStringLiteral("SET auto_explain.log_analyze = on"),
-                                         QStringLiteral("SET auto_explain.log_timing = off"),
-                                         QStringLiteral("SET auto_explain.log_level = notice"),
-                                         QStringLiteral("SET client_min_messages = notice"),
-                                         QStringLiteral("SET SESSION AUTHORIZATION schema_albers")})
-            QVERIFY2(query.exec(statement), qPrintable(statement + QLatin1Char(' ') + query.lastError().text()));
         QVERIFY(query.exec(QStringLiteral("SELECT entry_count, percentages::text FROM quimbel.class_figures('7a', 0, "
                                           "9000000000000) WHERE login = 'schema_cem'")));
         QVERIFY(query.next());
@@ -1398,11 +1475,55 @@ void ServerSchemaTest::entriesOfAnotherClassCostNothing()
     // The trend: the last entries of each of the teacher's classes, newest first, from the index.
     QVERIFY2(plan.contains(QLatin1String("Index Only Scan Backward using entries_class_pupil_saved_at")), qPrintable(plan));
     // Nothing read and thrown away by the thousand.
-    static const QRegularExpression removed(QStringLiteral("Rows Removed by Filter: (\\d+)"));
-    for (const QRegularExpressionMatch& match : removed.globalMatch(plan))
-        QVERIFY2(match.captured(1).toInt() < 100, qPrintable(plan));
-    QVERIFY2(!plan.contains(QLatin1String("Seq Scan on quimbel.entries")) && !plan.contains(QLatin1String("Seq Scan on entries")),
-             qPrintable(plan));
+    QVERIFY2(readsNothingInVain(plan), qPrintable(plan));
+}
+
+// Frau Albers teaches 7b as well, whose 50 pupils made many entries. Her reads of 7a and of
+// Anna's history take the rule of which entries she may read into their own plans: a rule planned
+// on its own would hand over every entry of both classes, and the reads would throw away all but
+// Anna's.
+void ServerSchemaTest::entryReadersTakeTheRuleIntoTheirPlans()
+{
+    const QString school = QStringLiteral("schema_inline");
+    QVERIFY(makeSchool(school));
+    const QString entries = QStringLiteral(
+        "INSERT INTO quimbel.entries (id, pupil, made_in_class, saved_at, right_1, right_2, right_3, right_4, wrong_1, "
+        "wrong_2, wrong_3, wrong_4, total, percentage, grade) SELECT gen_random_uuid(), p.login, p.class_name, "
+        "now() - n * interval '1 minute', 1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut' "
+        "FROM quimbel.pupils AS p, generate_series(1, %1) AS n WHERE %2");
+    QVERIFY(server::runAsSuperuser(school, {
+        QStringLiteral("INSERT INTO quimbel.teacher_classes VALUES ('schema_albers', '7b')"),
+        QStringLiteral("INSERT INTO quimbel.pupils SELECT 'schema_7b_' || n, '7b', 'Schüler ' || n FROM generate_series(1, 50) AS n"),
+        entries.arg(400).arg(QStringLiteral("p.class_name = '7b'")),
+        entries.arg(3).arg(QStringLiteral("p.login = 'schema_anna'")),
+        QStringLiteral("VACUUM ANALYZE")}));
+
+    QStringList plans;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("inline"), server::superuser, school);
+        QStringList notices;
+        QVERIFY(explainInsideAs(connection, QStringLiteral("schema_albers"), &notices));
+        QSqlQuery query(connection);
+        for (const QString& read : {QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7a')"),
+                                    QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_anna')")}) {
+            notices.clear();
+            QVERIFY2(query.exec(read) && query.next(), qPrintable(read + QLatin1Char(' ') + query.lastError().text()));
+            QCOMPARE(query.value(0).toInt(), 3);
+            plans.append(notices.join(QLatin1Char('\n')));
+        }
+        query.finish();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inline"));
+
+    static const QRegularExpression ruleOnItsOwn(QStringLiteral("Function Scan on (quimbel\\.)?taught_entries"));
+    for (const QString& plan : plans) {
+        // The reader's own statement, which names the rule, was planned and shown.
+        QVERIFY2(plan.contains(QLatin1String("FROM quimbel.taught_entries(SESSION_USER)")), qPrintable(plan));
+        QVERIFY2(!plan.contains(ruleOnItsOwn), qPrintable(plan));
+    }
+    // Anna's history straight from the index.
+    QVERIFY2(readsNothingInVain(plans.at(1)), qPrintable(plans.at(1)));
 }
 
 void ServerSchemaTest::entryCountsFollowEveryChange_data()
@@ -1676,33 +1797,7 @@ void ServerSchemaTest::schemaThreeGivesEveryEntryItsClass()
         QVERIFY(upload(pupil));
     QVERIFY(server::runAsSuperuser(old, {QStringLiteral("UPDATE quimbel.pupils SET class_name = '7b' WHERE login = 'schema_ben'")}));
 
-    // What each teacher reads, through every function.
-    const auto views = [&old]() {
-        QStringList lines;
-        for (const QString& teacher : {QStringLiteral("schema_albers"), QStringLiteral("schema_brandt")}) {
-            QSqlDatabase connection = server::openConnection(QStringLiteral("teacher"), teacher, old);
-            QSqlQuery query(connection);
-            for (const QString& statement : {
-                     QStringLiteral("SELECT string_agg(c::text, '|' ORDER BY c) FROM quimbel.my_classes() AS c"),
-                     QStringLiteral("SELECT string_agg(p::text, '|' ORDER BY p) FROM quimbel.class_pupils('7a') AS p"),
-                     QStringLiteral("SELECT string_agg(p::text, '|' ORDER BY p) FROM quimbel.class_pupils('7b') AS p"),
-                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.class_entries('7a') AS e"),
-                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.class_entries('7b') AS e"),
-                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.pupil_entries('schema_anna') AS e"),
-                     QStringLiteral("SELECT string_agg(e::text, '|' ORDER BY e) FROM quimbel.pupil_entries('schema_ben') AS e"),
-                     QStringLiteral("SELECT string_agg(f::text, '|' ORDER BY f) FROM quimbel.class_figures('7a', 0, 9000000000000) AS f"),
-                     QStringLiteral("SELECT string_agg(f::text, '|' ORDER BY f) FROM quimbel.class_figures('7b', 0, 9000000000000) AS f"),
-                 }) {
-                lines.append(teacher + QLatin1Char(' ')
-                             + (query.exec(statement) && query.next() ? query.value(0).toString() : query.lastError().text()));
-            }
-            query.finish();
-            connection.close();
-            QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
-        }
-        return lines;
-    };
-    const QStringList before = views();
+    const QStringList before = whatTeachersRead(old);
     {
         QSqlDatabase admin = server::openConnection(QStringLiteral("update"), server::superuser, old);
         const MigrationOutcome outcome = migrateSchema(admin);
@@ -1718,7 +1813,7 @@ void ServerSchemaTest::schemaThreeGivesEveryEntryItsClass()
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("update"));
-    const QStringList after = views();
+    const QStringList after = whatTeachersRead(old);
     QCOMPARE(after, before);
     QVERIFY(before.at(13).contains(QLatin1String("schema_ben"))); // Herr Brandt reads Ben's entries in 7b
 
@@ -1801,6 +1896,40 @@ void ServerSchemaTest::schemaFiveKeepsEveryEntryAndReadsTheClass()
     QCOMPARE(ben.entryCount, 2);
     QCOMPARE(ben.recentRight, (std::array<qint64, 4>{1, 0, 0, 0}));
     QCOMPARE(ben.recentWrong, (std::array<qint64, 4>{0, 1, 0, 0}));
+}
+
+void ServerSchemaTest::schemaSixTeachersReadWhatTheyReadBefore()
+{
+    // A school on schema 6 during a school year: Ben practised in 7a and then moved to 7b, which
+    // Frau Albers teaches too, and practised there; Cem left every class.
+    const QString old = QStringLiteral("schema_from_six");
+    QVERIFY(makeSchool(old, 6));
+    const QString anna = QStringLiteral("schema_anna");
+    const QString ben = QStringLiteral("schema_ben");
+    const QString cem = QStringLiteral("schema_cem");
+    QVERIFY(server::runAsSuperuser(old, uploadAs(anna) + uploadAs(anna) + uploadAs(ben) + uploadAs(cem)
+                                            + QStringList{QStringLiteral("UPDATE quimbel.pupils SET class_name = '7b' WHERE login = 'schema_ben'"),
+                                                          QStringLiteral("UPDATE quimbel.pupils SET class_name = NULL WHERE login = 'schema_cem'"),
+                                                          QStringLiteral("INSERT INTO quimbel.teacher_classes VALUES ('schema_albers', '7b')")}
+                                            + uploadAs(ben)));
+
+    const QStringList before = whatTeachersRead(old);
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("update"), server::superuser, old);
+        const MigrationOutcome outcome = migrateSchema(admin);
+        QVERIFY2(outcome.status == MigrationStatus::Done, qPrintable(outcome.message));
+        QCOMPARE(outcome.fromVersion, 6);
+        QCOMPARE(outcome.toVersion, newestSchemaVersion());
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("update"));
+    const QStringList after = whatTeachersRead(old);
+    QCOMPARE(after, before);
+    // Frau Albers reads both of Ben's entries, Herr Brandt only the one made in his class.
+    QCOMPARE(before.at(6).count(ben), 2);
+    QCOMPARE(before.at(15).count(ben), 1);
+    QCOMPARE(before.at(5).count(anna), 2);
+    QVERIFY(!before.join(QLatin1Char(' ')).contains(cem));
 }
 
 void ServerSchemaTest::idleTransactionDoesNotHoldUpMigration()

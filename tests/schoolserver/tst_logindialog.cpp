@@ -27,6 +27,7 @@
 
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
+using quimbel::history::OutboxEntry;
 using server::MemoryQueue;
 
 namespace {
@@ -78,9 +79,9 @@ LoginDialog* shownDialog()
     return nullptr;
 }
 
-QueuedEntry makeEntry(int number)
+OutboxEntry makeEntry(int number)
 {
-    QueuedEntry queued;
+    OutboxEntry queued;
     queued.id = QUuid::createUuid();
     queued.entry.savedAt = QDateTime(QDate(2026, 3, 9), QTime(9, number, 0), QTimeZone("Europe/Berlin"));
     queued.entry.result.right = {number, 2, 3, 4};
@@ -279,7 +280,7 @@ void LoginDialogTest::typedPasswordLetsTheUploaderDeliver()
     QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty() && status.last().at(0).value<UploadStatus>().waiting == 0, 20000);
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{0, 0, UploadProblem::None}));
     QCOMPARE(serverRowsOf(pupil), 2);
-    QCOMPARE(queue->waitingCount(), 0);
+    QCOMPARE(queue->counts().waiting, 0);
     // The dialog is gone, and with it the only copy the program showed.
     QTRY_VERIFY(!shownDialog());
 }
@@ -309,7 +310,7 @@ void LoginDialogTest::cancelKeepsTheEntriesQueued()
     QTest::qWait(100);
     QVERIFY(!shownDialog());
     QCOMPARE(serverRowsOf(pupil), 0);
-    QCOMPARE(queue->waitingCount(), 2);
+    QCOMPARE(queue->counts().waiting, 2);
 }
 
 QTEST_MAIN(LoginDialogTest)

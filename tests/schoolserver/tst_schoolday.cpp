@@ -87,8 +87,8 @@ public:
         settings.host = cable_.path();
         settings.database = database;
         // Made in the uploader's thread, as the trainer makes it.
-        uploader_ = std::make_unique<Uploader>(settings, pupil, [folder = home_.path()]() -> std::unique_ptr<UploadQueue> {
-            return std::make_unique<HistoryOutbox>(folder);
+        uploader_ = std::make_unique<Uploader>(settings, pupil, [folder = home_.path()]() -> std::unique_ptr<quimbel::history::Outbox> {
+            return std::make_unique<quimbel::history::HistoryOutbox>(folder);
         }, quickRetry);
         status_ = std::make_unique<QSignalSpy>(uploader_.get(), &Uploader::statusChanged);
     }

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What a failed statement means, by its SQLSTATE alone; failed logins are shown against real
-// servers in the uploader's test.
+// What a failed statement means, by its SQLSTATE alone, and what a failed open tells the person at
+// the program; failed logins are shown against real servers in the uploader's and the class view's tests.
+#include "serverconnection.h"
 #include "servererror.h"
 
 #include <QSqlError>
@@ -15,6 +16,8 @@ class ServerErrorTest : public QObject {
 private slots:
     void statementErrors_data();
     void statementErrors();
+    void openProblems_data();
+    void openProblems();
 };
 
 void ServerErrorTest::statementErrors_data()
@@ -47,6 +50,33 @@ void ServerErrorTest::statementErrors()
         QCOMPARE(int(classifyStatementError(error)), kind);
     }
     QCOMPARE(classifyStatementError(QSqlError()), ServerError::None);
+}
+
+void ServerErrorTest::openProblems_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("passwordGiven");
+    QTest::addColumn<int>("problem");
+
+    QTest::addRow("a password is wanted") << int(ServerError::PasswordNeeded) << false << int(OpenProblem::LoginNeeded);
+    QTest::addRow("the password is refused") << int(ServerError::PasswordRefused) << true << int(OpenProblem::LoginFailed);
+    // A right password for a login without its CONNECT right: all the person can do is type again.
+    QTest::addRow("turned away after a password") << int(ServerError::LoginRefused) << true << int(OpenProblem::LoginFailed);
+    QTest::addRow("turned away, no password asked") << int(ServerError::LoginRefused) << false << int(OpenProblem::LoginRefused);
+    for (const bool given : {false, true}) {
+        const char* password = given ? "with a password" : "without a password";
+        QTest::addRow("not reachable, %s", password) << int(ServerError::NotReachable) << given << int(OpenProblem::NotReachable);
+        QTest::addRow("a statement failed, %s", password) << int(ServerError::Failed) << given << int(OpenProblem::NotReachable);
+        QTest::addRow("timed out, %s", password) << int(ServerError::TimedOut) << given << int(OpenProblem::NotReachable);
+    }
+}
+
+void ServerErrorTest::openProblems()
+{
+    QFETCH(int, error);
+    QFETCH(bool, passwordGiven);
+    QFETCH(int, problem);
+    QCOMPARE(int(openProblemOf(ServerError(error), passwordGiven)), problem);
 }
 
 QTEST_GUILESS_MAIN(ServerErrorTest)

@@ -204,13 +204,17 @@ QString TrainerUploadTest::verlaufServerLine()
 
 void TrainerUploadTest::withoutAServerNothingIsSent_data()
 {
-    // What the administrator's file holds; the line names the file in place of %1.
+    // What the administrator's file holds; what is wrong with it goes to the log, naming the file
+    // in place of %1, and the pupil's line only says that nothing is sent.
     QTest::addColumn<QByteArray>("settingsFile");
     QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("logged");
 
-    QTest::addRow("no file") << QByteArray() << QString();
-    QTest::addRow("no server group") << QByteArrayLiteral("[Anderes]\nRechner=schulserver\n") << QString();
+    QTest::addRow("no file") << QByteArray() << QString() << QString();
+    QTest::addRow("no server group") << QByteArrayLiteral("[Anderes]\nRechner=schulserver\n") << QString() << QString();
     QTest::addRow("mistyped key") << QByteArrayLiteral("[Schulserver]\nServer=schulserver\nDatenbank=quimbel\n")
+                                  << QStringLiteral("Die Einträge bleiben auf diesem Rechner: Der Schulserver ist hier "
+                                                    "nicht richtig eingerichtet. Sag deiner Lehrkraft Bescheid.")
                                   << QStringLiteral("Schulserver: Die Einstellung „Server“ in %1 ist unbekannt.");
 }
 
@@ -218,13 +222,15 @@ void TrainerUploadTest::withoutAServerNothingIsSent()
 {
     QFETCH(QByteArray, settingsFile);
     QFETCH(QString, line);
+    QFETCH(QString, logged);
     const QString path = dataHome_->filePath(QStringLiteral("quimbel8.conf"));
     if (!settingsFile.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(settingsFile) == settingsFile.size());
     }
-    if (line.contains(QLatin1String("%1")))
-        line = line.arg(path);
+    // Fails the case unless the details reach the log.
+    if (!logged.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(logged.arg(path)));
     startTrainer(readServerSettings(path));
     gradeOnce(3);
     QTest::qWait(300);
@@ -323,13 +329,14 @@ void TrainerUploadTest::aWrongPasswordIsToldAndAskedOnce()
     QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("loginEdit"))->text(), pupil_);
     QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), QStringLiteral("falsch"));
     QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(verlaufServerLine(), QStringLiteral("1 Eintrag wartet auf den Schulserver: Anmeldung abgelehnt."),
-                              10000);
+    const QString refused = QStringLiteral(" auf den Schulserver: Er hat die Anmeldung abgelehnt. Dein Passwort kannst du "
+                                           "beim nächsten Start von Quimbel 8 noch einmal eingeben; klappt es dann nicht, "
+                                           "sag deiner Lehrkraft Bescheid.");
+    QTRY_COMPARE_WITH_TIMEOUT(verlaufServerLine(), QStringLiteral("1 Eintrag wartet") + refused, 10000);
 
     // The pupil is asked once per run: a later grading waits quietly with the others.
     gradeOnce(4);
-    QTRY_COMPARE_WITH_TIMEOUT(verlaufServerLine(), QStringLiteral("2 Einträge warten auf den Schulserver: Anmeldung abgelehnt."),
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(verlaufServerLine(), QStringLiteral("2 Einträge warten") + refused, 10000);
     QTest::qWait(300);
     QCOMPARE(openLoginDialog(), nullptr);
     QCOMPARE(serverRows(directoryDatabase, host), QStringList());

@@ -8,6 +8,7 @@
 #include "historystore.h"
 #include "historytestdata.h"
 #include "memoryqueue.h"
+#include "mutelistener.h"
 #include "schemamigration.h"
 #include "testserver.h"
 #include "uploader.h"
@@ -25,9 +26,6 @@
 #include <QTimeZone>
 #include <QScopeGuard>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,7 +41,10 @@
 
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
+using quimbel::history::HistoryOutbox;
+using quimbel::history::OutboxEntry;
 using server::MemoryQueue;
+using server::MuteListener;
 
 namespace {
 
@@ -56,11 +57,11 @@ class HistoryOutboxLosingADelete : public HistoryOutbox {
 public:
     using HistoryOutbox::HistoryOutbox;
 
-    bool markUploaded(const std::vector<QUuid>& ids) override
+    std::optional<quimbel::history::OutboxCounts> markUploaded(const std::vector<OutboxEntry>& sent) override
     {
         if (loseNextDelete.exchange(false))
-            return true;
-        return HistoryOutbox::markUploaded(ids);
+            return counts();
+        return HistoryOutbox::markUploaded(sent);
     }
 
     std::atomic<bool> loseNextDelete = false;
@@ -68,9 +69,9 @@ public:
 
 // An entry as the scoreboard grades it: its percentage and grade follow from the total and the
 // wrong counts, as the server checks.
-QueuedEntry makeEntry(int number, std::optional<qint32> total = std::nullopt)
+OutboxEntry makeEntry(int number, std::optional<qint32> total = std::nullopt)
 {
-    QueuedEntry queued;
+    OutboxEntry queued;
     queued.id = QUuid::createUuid();
     queued.entry.savedAt = QDateTime(QDate(2026, 3, 9), QTime(8, 15 + number % 40, 30), QTimeZone("Europe/Berlin"));
     auto& result = queued.entry.result;
@@ -83,9 +84,9 @@ QueuedEntry makeEntry(int number, std::optional<qint32> total = std::nullopt)
 }
 
 // An entry no scoreboard made: the server refuses it for good.
-QueuedEntry madeUpEntry(int number, double percentage, const QString& grade)
+OutboxEntry madeUpEntry(int number, double percentage, const QString& grade)
 {
-    QueuedEntry queued = makeEntry(number);
+    OutboxEntry queued = makeEntry(number);
     queued.entry.result.percentage = percentage;
     queued.entry.result.grade = grade;
     return queued;
@@ -122,7 +123,7 @@ QStringList serverRows(const QString& databaseName = database, const QString& ho
     return rows;
 }
 
-QString expectedRow(const QueuedEntry& queued, const QString& pupil)
+QString expectedRow(const OutboxEntry& queued, const QString& pupil)
 {
     const auto& result = queued.entry.result;
     return QStringLiteral("%1 %2 %3 %4,2,3,4,1,0,2,0,%5,%6 %7")
@@ -185,7 +186,7 @@ private:
 // The history's own outbox, made in the uploader's thread as the trainer makes it.
 Uploader::QueueFactory historyOutboxIn(const QString& folder)
 {
-    return [folder]() -> std::unique_ptr<UploadQueue> { return std::make_unique<HistoryOutbox>(folder); };
+    return [folder]() -> std::unique_ptr<quimbel::history::Outbox> { return std::make_unique<HistoryOutbox>(folder); };
 }
 
 // Waits for the uploader's report that nothing waits any more.
@@ -195,57 +196,6 @@ bool allUploaded(QSignalSpy& spy)
         return !spy.isEmpty() && spy.last().at(0).value<UploadStatus>().waiting == 0;
     }, 20000);
 }
-
-// A server that takes calls in its socket folder and never says a word.
-class MuteListener {
-public:
-    explicit MuteListener(const QString& folder) : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.s.PGSQL.5432"));
-        listening_ = socket_ >= 0 && std::size_t(path.size()) < sizeof(address.sun_path);
-        if (listening_) {
-            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-            listening_ = ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0
-                && ::listen(socket_, 8) == 0;
-        }
-    }
-    ~MuteListener()
-    {
-        if (caller_ >= 0)
-            ::close(caller_);
-        if (socket_ >= 0)
-            ::close(socket_);
-    }
-    MuteListener(const MuteListener&) = delete;
-    MuteListener& operator=(const MuteListener&) = delete;
-
-    bool isListening() const { return listening_; }
-
-    bool hasCaller() const
-    {
-        pollfd ready{socket_, POLLIN, 0};
-        return ::poll(&ready, 1, 0) == 1;
-    }
-
-    // True once the caller has given up and closed its end.
-    bool callerHungUp()
-    {
-        if (caller_ < 0)
-            caller_ = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        char buffer[256];
-        ssize_t read = 0;
-        while ((read = ::recv(caller_, buffer, sizeof(buffer), MSG_DONTWAIT)) > 0) {
-        }
-        return read == 0;
-    }
-
-private:
-    int socket_;
-    int caller_ = -1;
-    bool listening_ = false;
-};
 
 // The server process behind the uploader's newest connection; an earlier test's may still be
 // on its way out.
@@ -316,7 +266,7 @@ void sendsOnceTheSlotIsFree(const QString& host, const QString& databaseName, co
     QVERIFY(server::runAsSuperuser(databaseName, {QStringLiteral("TRUNCATE quimbel.entries")}, host));
     QVERIFY(hold());
     const auto queue = std::make_shared<MemoryQueue>();
-    const QueuedEntry entry = makeEntry(1);
+    const OutboxEntry entry = makeEntry(1);
     queue->add(entry);
     Uploader uploader(settingsFor(host, databaseName), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
@@ -355,6 +305,8 @@ private slots:
     void lostCommitIsNotSentTwice();
     void theOutboxLivesInTheUploadersThread();
     void refusedEntriesAreParked();
+    void theLastRemovalEndsTheRound_data();
+    void theLastRemovalEndsTheRound();
     void reconnectsAfterTheConnectionIsKilled();
     void waitsWhileTheServerIsAway();
     void theDailyLimitWaitsForTheNextDay();
@@ -422,7 +374,7 @@ void UploaderTest::uploadsEachEntryOnce()
     // More than one batch, and every grade text with its umlaut.
     for (int number = 0; number < 120; ++number) {
         // Every other one without a point: 0 %, "ungenügend".
-        const QueuedEntry entry = makeEntry(number, number % 2 ? std::optional<qint32>(0) : std::nullopt);
+        const OutboxEntry entry = makeEntry(number, number % 2 ? std::optional<qint32>(0) : std::nullopt);
         queue->add(entry);
         expected.append(expectedRow(entry, QStringLiteral("upload_anna")));
     }
@@ -449,7 +401,7 @@ void UploaderTest::uploadsEachEntryOnce()
     QTRY_COMPARE(uploaderConnections(QStringLiteral("upload_anna")), 0);
 
     // A later entry goes when the trainer says so.
-    const QueuedEntry later = makeEntry(7);
+    const OutboxEntry later = makeEntry(7);
     queue->add(later);
     status.clear();
     uploader.uploadNow();
@@ -462,7 +414,7 @@ void UploaderTest::lostCommitIsNotSentTwice()
     const auto queue = std::make_shared<MemoryQueue>();
     QStringList expected;
     for (int number = 0; number < 5; ++number) {
-        const QueuedEntry entry = makeEntry(number);
+        const OutboxEntry entry = makeEntry(number);
         queue->add(entry);
         expected.append(expectedRow(entry, QStringLiteral("upload_ben")));
     }
@@ -483,10 +435,10 @@ void UploaderTest::theOutboxLivesInTheUploadersThread()
     // ended in the uploader's thread, never in the window's.
     std::atomic<QThread*> made = nullptr;
     std::atomic<QThread*> ended = nullptr;
-    const QueuedEntry entry = makeEntry(1);
+    const OutboxEntry entry = makeEntry(1);
     {
         Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"),
-                          [&made, &ended, entry]() -> std::unique_ptr<UploadQueue> {
+                          [&made, &ended, entry]() -> std::unique_ptr<quimbel::history::Outbox> {
                               auto queue = std::make_unique<ThreadNotingQueue>(made, ended);
                               queue->add(entry);
                               return queue;
@@ -507,11 +459,11 @@ void UploaderTest::theOutboxLivesInTheUploadersThread()
 void UploaderTest::refusedEntriesAreParked()
 {
     const auto queue = std::make_shared<MemoryQueue>();
-    const QueuedEntry good = makeEntry(1);
-    const QueuedEntry notFinite = madeUpEntry(2, std::numeric_limits<double>::infinity(), QStringLiteral("sehr gut"));
-    const QueuedEntry foreignGrade = madeUpEntry(3, 50.0, QStringLiteral("sehr gut+"));
-    const QueuedEntry alsoGood = makeEntry(4);
-    for (const QueuedEntry& entry : {good, notFinite, foreignGrade, alsoGood})
+    const OutboxEntry good = makeEntry(1);
+    const OutboxEntry notFinite = madeUpEntry(2, std::numeric_limits<double>::infinity(), QStringLiteral("sehr gut"));
+    const OutboxEntry foreignGrade = madeUpEntry(3, 50.0, QStringLiteral("sehr gut+"));
+    const OutboxEntry alsoGood = makeEntry(4);
+    for (const OutboxEntry& entry : {good, notFinite, foreignGrade, alsoGood})
         queue->add(entry);
 
     Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);
@@ -537,12 +489,47 @@ void UploaderTest::refusedEntriesAreParked()
     QCOMPARE(queue->offeredAgain.load(), 1);
 }
 
+void UploaderTest::theLastRemovalEndsTheRound_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("oneRefused");
+    QTest::addColumn<int>("batches");
+    QTest::addRow("one batch") << 3 << false << 1;
+    QTest::addRow("two batches") << 60 << false << 2;
+    // The batch goes again without the refused entry.
+    QTest::addRow("one entry refused") << 3 << true << 2;
+}
+
+void UploaderTest::theLastRemovalEndsTheRound()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, oneRefused);
+    QFETCH(int, batches);
+    const auto queue = std::make_shared<MemoryQueue>();
+    for (int number = 0; number < entries; ++number) {
+        queue->add(oneRefused && number == 1 ? madeUpEntry(number, 50.0, QStringLiteral("sehr gut+"))
+                                             : makeEntry(number));
+    }
+    Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry);
+    QSignalSpy status(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QVERIFY(allUploaded(status));
+    const UploadStatus expected = oneRefused ? UploadStatus{0, 1, UploadProblem::None, 0, {{QStringLiteral("23514"), 1}}}
+                                             : UploadStatus{0, 0, UploadProblem::None};
+    QCOMPARE(status.last().at(0).value<UploadStatus>(), expected);
+    // The removal of the last batch counts what is left: no empty batch is asked for and no
+    // counts are read apart, so a history is opened twice for a batch.
+    QCOMPARE(queue->batches.load(), batches);
+    QCOMPARE(queue->countsRead.load(), 0);
+    QCOMPARE(serverRows().size(), entries - (oneRefused ? 1 : 0));
+}
+
 void UploaderTest::reconnectsAfterTheConnectionIsKilled()
 {
     const auto queue = std::make_shared<MemoryQueue>();
     QStringList expected;
     for (int number = 0; number < 60; ++number) {
-        const QueuedEntry entry = makeEntry(number);
+        const OutboxEntry entry = makeEntry(number);
         queue->add(entry);
         expected.append(expectedRow(entry, QStringLiteral("upload_anna")));
     }
@@ -577,7 +564,7 @@ void UploaderTest::waitsWhileTheServerIsAway()
     QTemporaryDir folder(QStringLiteral("/tmp/quimbel8-away-XXXXXX"));
     QVERIFY(folder.isValid());
     const auto queue = std::make_shared<MemoryQueue>();
-    const QueuedEntry entry = makeEntry(1);
+    const OutboxEntry entry = makeEntry(1);
     queue->add(entry);
 
     Uploader uploader(settingsFor(folder.path()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry);
@@ -633,7 +620,7 @@ void UploaderTest::asksForThePasswordOnce()
     server::ConnectionCounter counter(host);
     QVERIFY(counter.isListening());
     const auto queue = std::make_shared<MemoryQueue>();
-    const QueuedEntry entry = makeEntry(1);
+    const OutboxEntry entry = makeEntry(1);
     queue->add(entry);
 
     Uploader uploader(settingsFor(counter.folder(), QStringLiteral("login_ldap")), QStringLiteral("upload_anna"),
@@ -650,7 +637,7 @@ void UploaderTest::asksForThePasswordOnce()
     const int tries = counter.connections();
     QVERIFY(tries > 0);
     QTest::qWait(1000);
-    const QueuedEntry later = makeEntry(2);
+    const OutboxEntry later = makeEntry(2);
     queue->add(later);
     status.clear();
     uploader.uploadNow();
@@ -849,8 +836,8 @@ void UploaderTest::historyEntriesArriveOnce()
     // The ids the history gave the entries, read beside the uploader as the window would.
     const auto expectedRows = [&folder] {
         QStringList rows;
-        const std::vector<QueuedEntry> queue = HistoryOutbox(folder.path()).waiting(1000).value();
-        for (const QueuedEntry& queued : queue)
+        const std::vector<OutboxEntry> queue = HistoryOutbox(folder.path()).waiting(1000).value();
+        for (const OutboxEntry& queued : queue)
             rows.append(expectedRow(queued, QStringLiteral("upload_anna")));
         return rows;
     };
@@ -881,7 +868,7 @@ void UploaderTest::historyEntriesArriveOnce()
         QCOMPARE(serverRows(), expected);
     }
     // Nothing waits any more, and the history keeps every entry.
-    QCOMPARE(HistoryOutbox(folder.path()).waitingCount(), 0);
+    QCOMPARE(HistoryOutbox(folder.path()).counts().waiting, 0);
     QCOMPARE(recorder.load().entries.size(), 71u);
 }
 
@@ -892,7 +879,7 @@ void UploaderTest::aHistoryHeldByAnotherProgramWaits()
     quimbel::history::HistoryStore recorder(folder.path());
     const std::vector<quimbel::history::HistoryEntry> entries{makeEntry(1).entry, makeEntry(2).entry};
     QCOMPARE(recorder.add(entries).status, quimbel::history::StoreStatus::Done);
-    const std::vector<QueuedEntry> queued = HistoryOutbox(folder.path()).waiting(10).value();
+    const std::vector<OutboxEntry> queued = HistoryOutbox(folder.path()).waiting(10).value();
     QCOMPARE(queued.size(), 2u);
 
     // Another program holds the history's write lock from before the uploader starts.
@@ -954,7 +941,7 @@ void UploaderTest::anOrphanedLockIsWaitedOut()
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     });
     const auto queue = std::make_shared<MemoryQueue>();
-    const QueuedEntry entry = makeEntry(1);
+    const OutboxEntry entry = makeEntry(1);
     queue->add(entry);
     const StatementLimits limits{std::chrono::milliseconds(statementMilliseconds), std::chrono::milliseconds(lockMilliseconds),
                                  std::chrono::milliseconds(60000)};
@@ -1012,7 +999,7 @@ void UploaderTest::aFrozenServerIsCutOff()
     QCOMPARE(status.first().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
     QTest::qWait(1000);
     QCOMPARE(status.last().at(0).value<UploadStatus>(), (UploadStatus{1, 0, UploadProblem::NotReachable}));
-    QCOMPARE(queue->waitingCount(), 1);
+    QCOMPARE(queue->counts().waiting, 1);
 
     ::kill(postmaster, SIGCONT);
     ::kill(pid_t(backend.load()), SIGCONT);
@@ -1090,7 +1077,7 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
     const qint64 elapsed = stopping.elapsed();
     QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("stopping took %1 ms").arg(elapsed)));
     if (memory)
-        QCOMPARE(memory->waitingCount(), 1);
+        QCOMPARE(memory->counts().waiting, 1);
 
     // Whatever the worker still does after its owner's end happens while this test watches.
     if (connected) {
@@ -1102,7 +1089,7 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
     QTest::qWait(300);
     QCOMPARE(serverRows().size(), connected ? 50 : 0);
     if (historyOutbox)
-        QCOMPARE(HistoryOutbox(history.path()).waitingCount(), 1);
+        QCOMPARE(HistoryOutbox(history.path()).counts().waiting, 1);
 }
 
 void UploaderTest::aDamagedHistoryEndsItsRound_data()
@@ -1136,8 +1123,8 @@ void UploaderTest::aDamagedHistoryEndsItsRound()
         QVERIFY(quimbel::history::test::dropOldestEntryRows(path, lost));
     }
     QStringList expected;
-    const std::vector<QueuedEntry> waiting = HistoryOutbox(folder.path()).waiting(1000).value();
-    for (const QueuedEntry& queued : waiting)
+    const std::vector<OutboxEntry> waiting = HistoryOutbox(folder.path()).waiting(1000).value();
+    for (const OutboxEntry& queued : waiting)
         expected.append(expectedRow(queued, QStringLiteral("upload_anna")));
     QCOMPARE(expected.size(), staleIndex ? 20 : 10);
     expected.sort();
@@ -1187,9 +1174,9 @@ void UploaderTest::parkedEntriesAreOfferedAgain()
     QVERIFY(folder.isValid());
     // The computer's clock had fallen back to 1970 (a flat battery) when this was graded; the
     // server refuses the moment. (A clock ahead is no longer refused: the server takes its own.)
-    QueuedEntry stale = makeEntry(1);
+    OutboxEntry stale = makeEntry(1);
     stale.entry.savedAt = QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc());
-    const QueuedEntry fine = makeEntry(2);
+    const OutboxEntry fine = makeEntry(2);
     QCOMPARE(quimbel::history::HistoryStore(folder.path()).add(std::vector{stale.entry, fine.entry}).status,
              quimbel::history::StoreStatus::Done);
     const auto restoreCheck = qScopeGuard([] {

@@ -41,9 +41,13 @@ void UploadStatusTest::statusLine_data()
     QTest::addRow("not reachable") << 3 << 0 << UploadProblem::NotReachable << 0
                                    << QStringLiteral("3 Einträge warten auf den Schulserver: nicht erreichbar.");
     QTest::addRow("login needed") << 1 << 0 << UploadProblem::LoginNeeded << 0
-                                  << QStringLiteral("1 Eintrag wartet auf den Schulserver: Anmeldung nötig.");
+                                  << QStringLiteral("1 Eintrag wartet auf den Schulserver: Er braucht dein Passwort. Hast du das "
+                                                    "Fenster dafür geschlossen, fragt Quimbel 8 beim nächsten Start "
+                                                    "wieder danach.");
     QTest::addRow("login refused") << 12 << 0 << UploadProblem::LoginFailed << 0
-                                   << QStringLiteral("12 Einträge warten auf den Schulserver: Anmeldung abgelehnt.");
+                                   << QStringLiteral("12 Einträge warten auf den Schulserver: Er hat die Anmeldung abgelehnt. Dein "
+                                                     "Passwort kannst du beim nächsten Start von Quimbel 8 noch einmal "
+                                                     "eingeben; klappt es dann nicht, sag deiner Lehrkraft Bescheid.");
     QTest::addRow("daily limit") << 5 << 0 << UploadProblem::DailyLimit << 0
                                  << QStringLiteral("5 Einträge warten auf den Schulserver: für heute nimmt er keine mehr an.");
     QTest::addRow("history busy") << 4 << 2 << UploadProblem::HistoryUnreadable << 0
@@ -51,22 +55,24 @@ void UploadStatusTest::statusLine_data()
     // A write-protected history's outbox can give no entry up: said for what it is.
     QTest::addRow("history write-protected") << 4 << 0 << UploadProblem::HistoryReadOnly << 0
                                              << QStringLiteral("Einträge warten auf den Schulserver: Der Verlauf ist "
-                                                               "schreibgeschützt.");
+                                                               "schreibgeschützt. Sag deiner Lehrkraft Bescheid.");
     QTest::addRow("history busy before its first reading") << 0 << 0 << UploadProblem::HistoryUnreadable << 0
                                                            << QStringLiteral("Einträge warten auf den Schulserver: Verlauf gerade nicht lesbar.");
     QTest::addRow("one refused") << 0 << 1 << UploadProblem::None << 0
-                                 << QStringLiteral("1 Eintrag lehnt der Schulserver ab.");
+                                 << QStringLiteral("Der Schulserver hat 1 Eintrag abgelehnt. Sag deiner Lehrkraft Bescheid.");
     QTest::addRow("waiting and refused") << 2 << 5 << UploadProblem::NotReachable << 0
-                                         << QStringLiteral("2 Einträge warten auf den Schulserver: nicht erreichbar; "
-                                                           "5 Einträge lehnt der Schulserver ab.");
+                                         << QStringLiteral("2 Einträge warten auf den Schulserver: nicht erreichbar. "
+                                                           "Der Schulserver hat 5 Einträge abgelehnt. Sag deiner "
+                                                           "Lehrkraft Bescheid.");
 
     // Entries of a damaged history that could not be read can never reach the server.
     QTest::addRow("one unreadable, nothing waiting") << 0 << 0 << UploadProblem::None << 1
                                                      << QStringLiteral("1 Eintrag aus dem beschädigten Verlauf konnte nicht gelesen werden.");
     QTest::addRow("unreadable beside waiting and refused")
         << 2 << 1 << UploadProblem::NotReachable << 7
-        << QStringLiteral("2 Einträge warten auf den Schulserver: nicht erreichbar; 1 Eintrag lehnt der Schulserver ab; "
-                          "7 Einträge aus dem beschädigten Verlauf konnten nicht gelesen werden.");
+        << QStringLiteral("2 Einträge warten auf den Schulserver: nicht erreichbar. Der Schulserver hat 1 Eintrag "
+                          "abgelehnt. Sag deiner Lehrkraft Bescheid. 7 Einträge aus dem beschädigten Verlauf konnten "
+                          "nicht gelesen werden.");
     QTest::addRow("unreadable, not even counted") << 0 << 0 << UploadProblem::None << -1
                                                   << QStringLiteral("Einträge aus dem beschädigten Verlauf konnten nicht gelesen werden.");
 }
@@ -87,32 +93,39 @@ void UploadStatusTest::parkedEntriesSayWhy_data()
     QTest::addColumn<QString>("line");
     const QString aheadClock = QStringLiteral("Werte nicht zulässig (geht die Uhr des Rechners richtig?)");
     QTest::addRow("a moment the server finds implausible")
-        << QStringList{QStringLiteral("23514")} << QStringLiteral("1 Eintrag lehnt der Schulserver ab: %1.").arg(aheadClock);
+        << QStringList{QStringLiteral("23514")} << QStringLiteral("Der Schulserver hat 1 Eintrag abgelehnt: %1. "
+                                                                          "Sag deiner Lehrkraft Bescheid.")
+                                                               .arg(aheadClock);
     QTest::addRow("another rule of the server") << QStringList{QStringLiteral("23502"), QStringLiteral("23502")}
-                                                << QStringLiteral("2 Einträge lehnt der Schulserver ab: verstößt gegen eine "
-                                                                  "Regel des Schulservers.");
+                                                << QStringLiteral("Der Schulserver hat 2 Einträge abgelehnt: Regel des "
+                                                                  "Schulservers verletzt. Sag deiner Lehrkraft Bescheid.");
     QTest::addRow("a value it cannot take") << QStringList{QStringLiteral("22003")}
-                                            << QStringLiteral("1 Eintrag lehnt der Schulserver ab: ungültige Werte.");
+                                            << QStringLiteral("Der Schulserver hat 1 Eintrag abgelehnt: ungültige Werte. "
+                                                              "Sag deiner Lehrkraft Bescheid.");
     QTest::addRow("row security") << QStringList{QStringLiteral("42501")}
-                                  << QStringLiteral("1 Eintrag lehnt der Schulserver ab: keine Berechtigung für diese "
-                                                    "Anmeldung.");
+                                  << QStringLiteral("Der Schulserver hat 1 Eintrag abgelehnt: keine Berechtigung für deinen "
+                                                    "Zugang. Sag deiner Lehrkraft Bescheid.");
     QTest::addRow("the daily quota") << QStringList{QStringLiteral("Q8001")}
-                                     << QStringLiteral("1 Eintrag lehnt der Schulserver ab: Tagesgrenze erreicht.");
+                                     << QStringLiteral("Der Schulserver hat 1 Eintrag abgelehnt: Tagesgrenze erreicht. "
+                                                       "Sag deiner Lehrkraft Bescheid.");
     QTest::addRow("another limit of the school server's") << QStringList{QStringLiteral("Q8002")}
-                                                          << QStringLiteral("1 Eintrag lehnt der Schulserver ab: Grenze "
-                                                                            "des Schulservers erreicht.");
+                                                          << QStringLiteral("Der Schulserver hat 1 Eintrag abgelehnt: Grenze "
+                                                                            "des Schulservers erreicht. Sag deiner "
+                                                                            "Lehrkraft Bescheid.");
     // Parked by an older trainer with the server's own words, which are never shown.
     QTest::addRow("the server's words of an older trainer")
         << QStringList{QStringLiteral("new row violates check constraint \"entries_grade_check\"")}
-        << QStringLiteral("1 Eintrag lehnt der Schulserver ab: aus einem anderen Grund.");
+        << QStringLiteral("Der Schulserver hat 1 Eintrag abgelehnt: aus einem anderen Grund. Sag deiner Lehrkraft "
+                          "Bescheid.");
     // The most common first.
     QTest::addRow("several reasons, each counted")
         << QStringList{QStringLiteral("23514"), QStringLiteral("42501"), QStringLiteral("23514"), QStringLiteral("22P02")}
-        << QStringLiteral("4 Einträge lehnt der Schulserver ab: 2 × %1, 1 × keine Berechtigung für diese Anmeldung, "
-                          "1 × ungültige Werte.").arg(aheadClock);
+        << QStringLiteral("Der Schulserver hat 4 Einträge abgelehnt: 2\u00A0× %1, 1\u00A0× keine Berechtigung für deinen "
+                          "Zugang, 1\u00A0× ungültige Werte. Sag deiner Lehrkraft Bescheid.").arg(aheadClock);
     // Two states with the same words are told as one reason.
     QTest::addRow("two states, the same words") << QStringList{QStringLiteral("22003"), QStringLiteral("22P02")}
-                                                << QStringLiteral("2 Einträge lehnt der Schulserver ab: ungültige Werte.");
+                                                << QStringLiteral("Der Schulserver hat 2 Einträge abgelehnt: ungültige Werte. "
+                                                                  "Sag deiner Lehrkraft Bescheid.");
 }
 
 void UploadStatusTest::parkedEntriesSayWhy()

@@ -6,9 +6,9 @@
 // the command line and tells the administrator what happened.
 #include "classimport.h"
 #include "classlist.h"
+#include "commandreport.h"
 #include "desktopidentity.h"
 #include "lookalikenames.h"
-#include "numtext.h"
 #include "programlocale.h"
 #include "schemamigration.h"
 #include "visibletext.h"
@@ -43,9 +43,7 @@ bool readFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        err() << QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2")
-                     .arg(visibleText(path), visibleText(file.errorString()))
-              << Qt::endl;
+        err() << unreadableListText(path, file.errorString()) << Qt::endl;
         return false;
     }
     bytes = file.readAll();
@@ -61,32 +59,26 @@ int setUp(const QSqlDatabase& database)
 {
     MigrationOutcome outcome = migrateSchema(database);
     for (int tried = 1; outcome.status == MigrationStatus::Locked && tried < setUpTries; ++tried) {
-        err() << visibleText(outcome.message) << ' '
-              << QStringLiteral("Neuer Versuch in %1 Sekunden …").arg(setUpPauseSeconds) << Qt::endl;
+        err() << setUpRetryText(outcome.message, setUpPauseSeconds) << Qt::endl;
         QThread::sleep(setUpPauseSeconds);
         outcome = migrateSchema(database);
     }
     if (outcome.status == MigrationStatus::Locked) {
-        err() << visibleText(outcome.message) << ' '
-              << QStringLiteral("Bitte später noch einmal „einrichten“ aufrufen.") << Qt::endl;
+        err() << setUpGivenUpText(outcome.message) << Qt::endl;
         return 1;
     }
     if (outcome.status != MigrationStatus::Done) {
         err() << visibleText(outcome.message) << Qt::endl;
         return 1;
     }
-    if (outcome.fromVersion == outcome.toVersion)
-        out() << QStringLiteral("Die Datenbank hat schon die neueste Schema-Version %1.").arg(outcome.toVersion) << Qt::endl;
-    else
-        out() << QStringLiteral("Schema-Version %1 → %2 eingerichtet.").arg(outcome.fromVersion).arg(outcome.toVersion)
-              << Qt::endl;
+    out() << setUpDoneText(outcome.fromVersion, outcome.toVersion) << Qt::endl;
     return 0;
 }
 
 int importLists(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile, bool fullList)
 {
-    if (installedSchemaVersion(database) != newestSchemaVersion()) {
-        err() << QStringLiteral("Die Datenbank ist nicht eingerichtet; zuerst „einrichten“ aufrufen.") << Qt::endl;
+    if (const int installed = installedSchemaVersion(database); installed != newestSchemaVersion()) {
+        err() << notSetUpText(installed, newestSchemaVersion()) << Qt::endl;
         return 1;
     }
     QByteArray pupils;
@@ -96,13 +88,12 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     const QStringList classes = serverClasses(database);
     const std::optional<QStringList> logins = serverLogins(database);
     if (!logins) {
-        err() << QStringLiteral("Die Rollen des Servers lassen sich nicht lesen.") << Qt::endl
-              << QStringLiteral("Nichts importiert.") << Qt::endl;
+        err() << rolesUnreadableText() << Qt::endl << nothingImportedText() << Qt::endl;
         return 1;
     }
     ClassList list = readClassList(files.at(0), pupils, files.value(1), teachers, classes);
     if (const QString unchecked = refuseLookAlikes(list, *logins, classes); !unchecked.isEmpty()) {
-        err() << unchecked << Qt::endl << QStringLiteral("Nichts importiert.") << Qt::endl;
+        err() << unchecked << Qt::endl << nothingImportedText() << Qt::endl;
         return 1;
     }
     const ImportOutcome outcome = importClassList(database, list, {passwordFile, fullList});
@@ -110,35 +101,21 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
             err() << problem.describe() << Qt::endl;
-        err() << QStringLiteral("Nichts importiert: %1.")
-                     .arg(quimbel::countedNoun(qint64(outcome.problems.size()), QStringLiteral("fehlerhafte Zeile"),
-                                               QStringLiteral("fehlerhafte Zeilen")))
-              << Qt::endl;
+        err() << badLinesText(qint64(outcome.problems.size())) << Qt::endl;
         return 1;
     case ImportStatus::Failed:
-        err() << outcome.message << Qt::endl << QStringLiteral("Nichts importiert.") << Qt::endl;
+        err() << outcome.message << Qt::endl << nothingImportedText() << Qt::endl;
         return 1;
     case ImportStatus::Done:
-        out() << QStringLiteral("%1, %2 importiert: %3 neu, %4 schon vorhanden.")
-                     .arg(quimbel::countedNoun(qint64(list.pupils.size()), QStringLiteral("Schülerin oder Schüler"),
-                                               QStringLiteral("Schülerinnen und Schüler")),
-                          quimbel::countedNoun(qint64(list.teachers.size()), QStringLiteral("Lehrkraft"),
-                                               QStringLiteral("Lehrkräfte")),
-                          quimbel::countedNoun(outcome.createdLogins, QStringLiteral("Anmeldung"),
-                                               QStringLiteral("Anmeldungen")))
-                     .arg(outcome.updatedLogins)
+        out() << importDoneText(qint64(list.pupils.size()), qint64(list.teachers.size()), outcome.createdLogins,
+                                outcome.updatedLogins)
               << Qt::endl;
         for (const QString& change : outcome.changes)
             out() << change << Qt::endl;
         if (outcome.changes.isEmpty())
-            out() << QStringLiteral("Keine Klasse und keine Zuordnung hat sich geändert.") << Qt::endl;
-        // Only new logins get a password: a file with none must not look like one to hand out.
-        if (!passwordFile.isEmpty() && outcome.createdLogins > 0)
-            out() << QStringLiteral("Die Passwörter der neuen Anmeldungen stehen in %1.").arg(visibleText(passwordFile))
-                  << Qt::endl;
-        else if (!passwordFile.isEmpty())
-            out() << QStringLiteral("Keine neue Anmeldung: %1 enthält kein Passwort.").arg(visibleText(passwordFile))
-                  << Qt::endl;
+            out() << noChangesText() << Qt::endl;
+        if (!passwordFile.isEmpty())
+            out() << passwordFileText(passwordFile, outcome.createdLogins) << Qt::endl;
         return 0;
     }
     return 1;
@@ -159,13 +136,14 @@ int main(int argc, char* argv[])
         "Befehle:\n"
         "  einrichten                      legt das Schema an oder bringt es auf den neuesten Stand\n"
         "  importieren SCHÜLER.csv [LEHRKRÄFTE.csv]\n"
-        "                                  legt Anmeldungen, Klassen und Zuordnungen an; eine\n"
+        "                                  legt Zugänge, Klassen und Zuordnungen an; eine\n"
         "                                  Lehrkräfteliste ersetzt die Klassen aller Lehrkräfte\n\n"
         "Kopfzeile der Schülerliste:    %1\n"
         "Kopfzeile der Lehrkräfteliste: %2 (Klassen durch Kommas getrennt)\n"
         "Beide Listen: UTF-8, Felder durch Semikolons getrennt. Eine fehlerhafte Zeile verhindert\n"
         "den ganzen Import. Ohne --rechner, --benutzer usw. gelten die Vorgaben von libpq\n"
-        "(PGHOST, PGUSER, ...); aufgerufen wird der Befehl meist als „sudo -u postgres ...“.")
+        "(PGHOST, PGUSER …); aufgerufen wird der Befehl meist als\n"
+        "„sudo -u postgres quimbel8-schulserver …“.")
                                          .arg(pupilsHeader(), teachersHeader()));
     // Qt has no German text for its help option.
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Zeigt diese Hilfe.")});
@@ -176,9 +154,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption databaseOption(QStringLiteral("datenbank"),
         QStringLiteral("Name der Datenbank (Vorgabe: quimbel8)."), QStringLiteral("name"), QStringLiteral("quimbel8"));
     const QCommandLineOption userOption(QStringLiteral("benutzer"),
-        QStringLiteral("Rolle, als die sich der Befehl anmeldet; für den Import ein Superuser."), QStringLiteral("rolle"));
+        QStringLiteral("Rolle, als die sich der Befehl anmeldet; für Einrichtung und Import ein Superuser."), QStringLiteral("rolle"));
     const QCommandLineOption passwordFileOption(QStringLiteral("passwortdatei"),
-        QStringLiteral("Gibt jeder neuen Anmeldung ein zufälliges Passwort und schreibt Anmeldenamen und "
+        QStringLiteral("Gibt jedem neuen Zugang ein zufälliges Passwort und schreibt Anmeldenamen und "
                        "Passwörter in diese neue Datei (nur für ihren Besitzer lesbar)."),
         QStringLiteral("datei"));
     const QCommandLineOption fullListOption(QStringLiteral("vollstaendig"),
@@ -189,7 +167,7 @@ int main(int argc, char* argv[])
 
     if (!parser.parse(app.arguments())) {
         // Qt's text quotes the option as it was typed.
-        err() << visibleText(parser.errorText()) << Qt::endl;
+        err() << visibleText(parser.errorText()) << Qt::endl << usageText() << Qt::endl;
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
@@ -201,9 +179,7 @@ int main(int argc, char* argv[])
     const bool setUpCommand = command == QLatin1String("einrichten") && arguments.size() == 1;
     const bool importCommand = command == QLatin1String("importieren") && (arguments.size() == 2 || arguments.size() == 3);
     if (!setUpCommand && !importCommand) {
-        err() << QStringLiteral("Aufruf: quimbel8-schulserver [Optionen] einrichten | importieren SCHÜLER.csv "
-                                "[LEHRKRÄFTE.csv]; mehr mit --help.")
-              << Qt::endl;
+        err() << usageText() << Qt::endl;
         return 2;
     }
 
@@ -217,8 +193,7 @@ int main(int argc, char* argv[])
         database.setUserName(parser.value(userOption));
         database.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=quimbel8-schulserver"));
         if (!database.open()) {
-            err() << QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(visibleText(database.lastError().text()))
-                  << Qt::endl;
+            err() << noConnectionText(database.lastError().text()) << Qt::endl;
         } else {
             exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption),
                                                                 parser.isSet(fullListOption));

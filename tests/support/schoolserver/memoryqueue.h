@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "uploadqueue.h"
+#include "outbox.h"
 
 #include <QMutex>
 
@@ -16,17 +16,20 @@
 
 namespace quimbel::schoolserver::test {
 
+using history::OutboxCounts;
+using history::OutboxEntry;
+
 // The outbox as the uploader sees it, kept in memory, so a test can act between the uploader's
 // steps. Called from the uploader's thread, read from the test's.
-class MemoryQueue : public UploadQueue {
+class MemoryQueue : public history::Outbox {
 public:
-    void add(const QueuedEntry& entry)
+    void add(const OutboxEntry& entry)
     {
         QMutexLocker lock(&mutex_);
         waiting_.push_back(entry);
     }
 
-    std::optional<std::vector<QueuedEntry>> waiting(int limit) override
+    std::optional<std::vector<OutboxEntry>> waiting(int limit) override
     {
         std::function<void()> hook;
         {
@@ -42,29 +45,31 @@ public:
         ++batches;
         if (readOnly)
             return std::nullopt;
-        return std::vector<QueuedEntry>(waiting_.begin(),
+        return std::vector<OutboxEntry>(waiting_.begin(),
                                         waiting_.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(waiting_)));
     }
 
-    bool markUploaded(const std::vector<QUuid>& ids) override
+    std::optional<OutboxCounts> markUploaded(const std::vector<OutboxEntry>& sent) override
     {
         QMutexLocker lock(&mutex_);
         if (forgetNextMark || forgetEveryMark) {
             // As if the trainer were killed between the server's commit and the outbox delete.
             forgetNextMark = false;
-            return true;
+            return countsHeld();
         }
-        std::erase_if(waiting_, [&](const QueuedEntry& entry) { return std::ranges::find(ids, entry.id) != ids.end(); });
-        return true;
+        std::erase_if(waiting_, [&](const OutboxEntry& entry) {
+            return std::ranges::find(sent, entry.id, &OutboxEntry::id) != sent.end();
+        });
+        return countsHeld();
     }
 
-    bool park(const QUuid& id, const QString& reason) override
+    bool park(const OutboxEntry& refused, const QString& reason) override
     {
         QMutexLocker lock(&mutex_);
-        const auto entry = std::ranges::find(waiting_, id, &QueuedEntry::id);
+        const auto entry = std::ranges::find(waiting_, refused.id, &OutboxEntry::id);
         if (entry == waiting_.end())
             return false;
-        parked_.emplace(id, reason);
+        parked_.emplace(refused.id, reason);
         parkedEntries_.push_back(*entry);
         waiting_.erase(entry);
         return true;
@@ -82,25 +87,11 @@ public:
 
     bool writeProtected() override { return readOnly; }
 
-    Counts counts() override
+    OutboxCounts counts() override
     {
         QMutexLocker lock(&mutex_);
-        Counts counts{int(waiting_.size()), int(parked_.size()), 0, {}};
-        for (const auto& [id, reason] : parked_)
-            ++counts.parkedBecause[reason];
-        return counts;
-    }
-
-    int waitingCount() override
-    {
-        QMutexLocker lock(&mutex_);
-        return int(waiting_.size());
-    }
-
-    int parkedCount() override
-    {
-        QMutexLocker lock(&mutex_);
-        return int(parked_.size());
+        ++countsRead;
+        return countsHeld();
     }
 
     std::map<QUuid, QString> parked()
@@ -118,41 +109,52 @@ public:
     std::atomic<bool> forgetEveryMark = false;
     // The history can be read but not written: no batch is handed out.
     std::atomic<bool> readOnly = false;
-    // How often a batch was asked for, and the parked entries offered again.
+    // How often a batch was asked for, the parked entries offered again, and the counts read
+    // apart from a removal.
     std::atomic<int> batches = 0;
     std::atomic<int> offeredAgain = 0;
+    std::atomic<int> countsRead = 0;
 
 private:
+    // Under the mutex.
+    OutboxCounts countsHeld() const
+    {
+        OutboxCounts counts{int(waiting_.size()), int(parked_.size()), {}, 0};
+        for (const auto& [id, reason] : parked_)
+            ++counts.parkedBecause[reason];
+        return counts;
+    }
+
     QMutex mutex_;
-    std::vector<QueuedEntry> waiting_;
+    std::vector<OutboxEntry> waiting_;
     std::map<QUuid, QString> parked_;
-    std::vector<QueuedEntry> parkedEntries_;
+    std::vector<OutboxEntry> parkedEntries_;
 };
 
 // The uploader owns the queue it is given and ends it in its thread; a test hands it this
 // forwarder instead, and keeps its own share of the queue to look into and to outlive the uploader.
-class SharedQueue : public UploadQueue {
+class SharedQueue : public history::Outbox {
 public:
-    explicit SharedQueue(std::shared_ptr<UploadQueue> queue) : queue_(std::move(queue)) {}
+    explicit SharedQueue(std::shared_ptr<history::Outbox> queue) : queue_(std::move(queue)) {}
 
-    std::optional<std::vector<QueuedEntry>> waiting(int limit) override { return queue_->waiting(limit); }
-    bool markUploaded(const std::vector<QUuid>& ids) override { return queue_->markUploaded(ids); }
-    bool park(const QUuid& id, const QString& reason) override { return queue_->park(id, reason); }
+    std::optional<std::vector<OutboxEntry>> waiting(int limit) override { return queue_->waiting(limit); }
+    std::optional<OutboxCounts> markUploaded(const std::vector<OutboxEntry>& sent) override
+    {
+        return queue_->markUploaded(sent);
+    }
+    bool park(const OutboxEntry& refused, const QString& reason) override { return queue_->park(refused, reason); }
     bool offerParkedAgain() override { return queue_->offerParkedAgain(); }
     bool writeProtected() override { return queue_->writeProtected(); }
-    int waitingCount() override { return queue_->waitingCount(); }
-    int parkedCount() override { return queue_->parkedCount(); }
-    int unreadableCount() override { return queue_->unreadableCount(); }
-    Counts counts() override { return queue_->counts(); }
+    OutboxCounts counts() override { return queue_->counts(); }
 
 private:
-    std::shared_ptr<UploadQueue> queue_;
+    std::shared_ptr<history::Outbox> queue_;
 };
 
 // What Uploader takes to make its queue: a forwarder to `queue`.
-inline std::function<std::unique_ptr<UploadQueue>()> sharing(std::shared_ptr<UploadQueue> queue)
+inline std::function<std::unique_ptr<history::Outbox>()> sharing(std::shared_ptr<history::Outbox> queue)
 {
-    return [queue = std::move(queue)]() -> std::unique_ptr<UploadQueue> { return std::make_unique<SharedQueue>(queue); };
+    return [queue = std::move(queue)]() -> std::unique_ptr<history::Outbox> { return std::make_unique<SharedQueue>(queue); };
 }
 
 } // namespace quimbel::schoolserver::test

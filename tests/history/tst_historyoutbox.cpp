@@ -19,10 +19,7 @@
 
 #include <unistd.h>
 
-using namespace quimbel::schoolserver;
-using quimbel::history::HistoryEntry;
-using quimbel::history::HistoryStore;
-using quimbel::history::StoreStatus;
+using namespace quimbel::history;
 namespace historytest = quimbel::history::test;
 
 namespace {
@@ -58,10 +55,10 @@ bool runningAsRoot()
 }
 
 // The entries' first counts, which tell them apart.
-QList<int> days(const std::vector<QueuedEntry>& queued)
+QList<int> days(const std::vector<OutboxEntry>& queued)
 {
     QList<int> result;
-    for (const QueuedEntry& entry : queued)
+    for (const OutboxEntry& entry : queued)
         result << entry.entry.result.right[0];
     return result;
 }
@@ -86,6 +83,8 @@ private slots:
     void progressesPastADamagedFile();
     void aRowTheFileStillHoldsIsDamage();
     void parkedEntriesCanBeOfferedAgain();
+    void aRemovalCountsWhatIsLeft_data();
+    void aRemovalCountsWhatIsLeft();
     void aWriteProtectedHistoryIsToldSo_data();
     void aWriteProtectedHistoryIsToldSo();
 
@@ -110,9 +109,9 @@ void HistoryOutboxTest::waitingOldestFirst()
 {
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
-    QCOMPARE(outbox.waitingCount(), 5);
-    QCOMPARE(outbox.parkedCount(), 0);
-    const std::vector<QueuedEntry> first = outbox.waiting(3).value();
+    QCOMPARE(outbox.counts().waiting, 5);
+    QCOMPARE(outbox.counts().parked, 0);
+    const std::vector<OutboxEntry> first = outbox.waiting(3).value();
     QCOMPARE(days(first), (QList<int>{0, 1, 2}));
     const HistoryEntry expected = fiveDays()[1];
     QCOMPARE(first[1].entry.savedAt, expected.savedAt);
@@ -123,7 +122,7 @@ void HistoryOutboxTest::waitingOldestFirst()
     QCOMPARE(first[1].entry.result.grade, expected.result.grade);
 
     // The ids are the entries' own: the same at every reading, in every outbox, and all different.
-    const std::vector<QueuedEntry> all = HistoryOutbox(folder_->path()).waiting(10).value();
+    const std::vector<OutboxEntry> all = HistoryOutbox(folder_->path()).waiting(10).value();
     QCOMPARE(days(all), (QList<int>{0, 1, 2, 3, 4}));
     QSet<QUuid> ids;
     for (std::size_t index = 0; index < all.size(); ++index) {
@@ -139,15 +138,15 @@ void HistoryOutboxTest::uploadedEntriesStayInTheHistory()
 {
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
-    const std::vector<QueuedEntry> all = outbox.waiting(10).value();
-    QVERIFY(outbox.markUploaded({all[0].id, all[2].id}));
+    const std::vector<OutboxEntry> all = outbox.waiting(10).value();
+    QVERIFY(outbox.markUploaded({all[0], all[2]}));
     QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{1, 3, 4}));
-    QCOMPARE(outbox.waitingCount(), 3);
+    QCOMPARE(outbox.counts().waiting, 3);
     // A commit whose delete was lost sends an entry again; its second delete finds nothing to do.
-    QVERIFY(outbox.markUploaded({all[0].id, all[1].id}));
+    QVERIFY(outbox.markUploaded({all[0], all[1]}));
     QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{3, 4}));
     QVERIFY(outbox.markUploaded({}));
-    QCOMPARE(outbox.waitingCount(), 2);
+    QCOMPARE(outbox.counts().waiting, 2);
 
     HistoryStore store(folder_->path());
     QCOMPARE(store.load().entries.size(), 5u);
@@ -169,18 +168,18 @@ void HistoryOutboxTest::parkedEntriesAreLeftOut()
     QFETCH(QString, reason);
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
-    const std::vector<QueuedEntry> all = outbox.waiting(10).value();
-    QVERIFY(outbox.park(all[1].id, reason));
-    QVERIFY(outbox.park(all[3].id, reason));
+    const std::vector<OutboxEntry> all = outbox.waiting(10).value();
+    QVERIFY(outbox.park(all[1], reason));
+    QVERIFY(outbox.park(all[3], reason));
     QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{0, 2, 4}));
     // The limit counts waiting entries only.
     QCOMPARE(days(outbox.waiting(2).value()), (QList<int>{0, 2}));
-    QCOMPARE(outbox.waitingCount(), 3);
-    QCOMPARE(outbox.parkedCount(), 2);
+    QCOMPARE(outbox.counts().waiting, 3);
+    QCOMPARE(outbox.counts().parked, 2);
 
     // Parked stays parked when the trainer starts again; the reason is kept as the server said it.
     HistoryOutbox later(folder_->path());
-    QCOMPARE(later.parkedCount(), 2);
+    QCOMPARE(later.counts().parked, 2);
     QCOMPARE(days(later.waiting(10).value()), (QList<int>{0, 2, 4}));
     const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
         QCOMPARE(historytest::rawRows(path, QStringLiteral("SELECT parked_reason FROM history_outbox WHERE parked_reason IS NOT NULL")),
@@ -190,10 +189,10 @@ void HistoryOutboxTest::parkedEntriesAreLeftOut()
 void HistoryOutboxTest::missingHistoryHasNothingWaiting()
 {
     HistoryOutbox outbox(folder_->path() + QStringLiteral("/quimbel8"));
-    QCOMPARE(outbox.waitingCount(), 0);
-    QCOMPARE(outbox.parkedCount(), 0);
+    QCOMPARE(outbox.counts().waiting, 0);
+    QCOMPARE(outbox.counts().parked, 0);
     QVERIFY(outbox.waiting(10).value().empty());
-    QVERIFY(outbox.markUploaded({QUuid::createUuid()}));
+    QVERIFY(outbox.markUploaded({OutboxEntry{QUuid::createUuid(), {}}}));
     // The uploader makes no history and no folder; the first grading does.
     QVERIFY(!QFileInfo::exists(folder_->path() + QStringLiteral("/quimbel8")));
 }
@@ -202,9 +201,9 @@ void HistoryOutboxTest::followsAHistoryPutAside()
 {
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
-    const std::vector<QueuedEntry> before = outbox.waiting(10).value();
+    const std::vector<OutboxEntry> before = outbox.waiting(10).value();
     QCOMPARE(before.size(), 5u);
-    QVERIFY(outbox.markUploaded({before[0].id}));
+    QVERIFY(outbox.markUploaded({before[0]}));
     // Another trainer finds the history damaged (the page of its version overwritten) and
     // begins a new one under the same name, with every entry the damaged one still gives.
     const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
@@ -215,17 +214,14 @@ void HistoryOutboxTest::followsAHistoryPutAside()
     }
     // The waiting entries wait on with their own ids, so the server keeps each once; the one
     // already sent is not sent again.
-    const std::vector<QueuedEntry> after = outbox.waiting(10).value();
+    const std::vector<OutboxEntry> after = outbox.waiting(10).value();
     QCOMPARE(days(after), (QList<int>{1, 2, 3, 4, 4}));
     for (std::size_t index = 0; index < 4; ++index)
         QCOMPARE(after[index].id, before[index + 1].id);
     QVERIFY(after[4].id != before[4].id);
-    QCOMPARE(outbox.unreadableCount(), 0);
-    std::vector<QUuid> ids;
-    for (const QueuedEntry& entry : after)
-        ids.push_back(entry.id);
-    QVERIFY(outbox.markUploaded(ids));
-    QCOMPARE(outbox.waitingCount(), 0);
+    QCOMPARE(outbox.counts().unreadable, 0);
+    QVERIFY(outbox.markUploaded(after));
+    QCOMPARE(outbox.counts().waiting, 0);
     // The outbox of the file put aside is not written.
     const QStringList aside = QDir(folder_->path()).entryList({HistoryStore::fileName() + QStringLiteral(".defekt-*")});
     QVERIFY(!aside.isEmpty());
@@ -251,10 +247,10 @@ void HistoryOutboxTest::unreadableEntriesAreCounted()
 
     HistoryOutbox outbox(folder_->path());
     QCOMPARE(outbox.waiting(1000).value().size(), std::size_t(1000 - pages[1].second));
-    QCOMPARE(outbox.unreadableCount(), pages[1].second);
-    QCOMPARE(outbox.waitingCount(), 1000 - pages[1].second);
+    QCOMPARE(outbox.counts().unreadable, pages[1].second);
+    QCOMPARE(outbox.counts().waiting, 1000 - pages[1].second);
     // A new outbox, as at the next start, tells the same.
-    QCOMPARE(HistoryOutbox(folder_->path()).unreadableCount(), pages[1].second);
+    QCOMPARE(HistoryOutbox(folder_->path()).counts().unreadable, pages[1].second);
 }
 
 void HistoryOutboxTest::aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox()
@@ -271,10 +267,10 @@ void HistoryOutboxTest::aHistoryHeldByAnotherProgramIsNotAnEmptyOutbox()
         HistoryOutbox outbox(folder_->path());
         QCOMPARE(outbox.waiting(10), std::nullopt);
         // Unread, the count says something may wait, and the uploader looks.
-        QCOMPARE(outbox.waitingCount(), 1);
+        QCOMPARE(outbox.counts().waiting, 1);
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         QCOMPARE(outbox.waiting(10).value().size(), 5u);
-        QCOMPARE(outbox.waitingCount(), 5);
+        QCOMPARE(outbox.counts().waiting, 5);
         lock.finish();
         other.close();
     }
@@ -287,13 +283,10 @@ void HistoryOutboxTest::usedFromAThreadOfItsOwn()
     // it there, so the queue outlives the thread.
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
-    std::vector<QueuedEntry> taken;
+    std::vector<OutboxEntry> taken;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         taken = outbox.waiting(10).value();
-        std::vector<QUuid> ids;
-        for (const QueuedEntry& entry : taken)
-            ids.push_back(entry.id);
-        outbox.markUploaded(ids);
+        outbox.markUploaded(taken);
     }));
     thread->start();
     QVERIFY(thread->wait(20000));
@@ -301,7 +294,7 @@ void HistoryOutboxTest::usedFromAThreadOfItsOwn()
     // No connection is left; the next caller opens its own.
     QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-    QCOMPARE(outbox.waitingCount(), 0);
+    QCOMPARE(outbox.counts().waiting, 0);
     QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), 5u);
 }
 
@@ -331,30 +324,28 @@ void HistoryOutboxTest::progressesPastADamagedFile()
 
     // As the uploader takes them: a batch, its delete after the server's commit, the next batch.
     HistoryOutbox outbox(folder_->path());
-    QCOMPARE(outbox.waitingCount(), entries);
-    QCOMPARE(outbox.unreadableCount(), lost);
+    QCOMPARE(outbox.counts().waiting, entries);
+    QCOMPARE(outbox.counts().unreadable, lost);
     QSet<QUuid> sent;
     QList<int> totals;
     for (int batch = 0; batch < 10; ++batch) {
-        const std::vector<QueuedEntry> queued = outbox.waiting(50).value();
+        const std::vector<OutboxEntry> queued = outbox.waiting(50).value();
         if (queued.empty())
             break;
-        std::vector<QUuid> ids;
-        for (const QueuedEntry& entry : queued) {
+        for (const OutboxEntry& entry : queued) {
             QVERIFY2(!sent.contains(entry.id), "an entry removed from the outbox was handed out again");
             sent.insert(entry.id);
-            ids.push_back(entry.id);
             totals << entry.entry.result.total;
         }
-        QVERIFY(outbox.markUploaded(ids));
+        QVERIFY(outbox.markUploaded(queued));
     }
     QList<int> expected;
     for (int total = lost; total < lost + entries; ++total)
         expected << total;
     QCOMPARE(totals, expected);
-    QCOMPARE(outbox.waitingCount(), 0);
+    QCOMPARE(outbox.counts().waiting, 0);
     // The entries whose rows are gone can never be sent, and the line tells them.
-    QCOMPARE(outbox.unreadableCount(), lost);
+    QCOMPARE(outbox.counts().unreadable, lost);
     QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), std::size_t(entries));
 }
 
@@ -363,11 +354,11 @@ void HistoryOutboxTest::aRowTheFileStillHoldsIsDamage()
     QCOMPARE(HistoryStore(folder_->path()).add(numbered(0, 1000)).status, StoreStatus::Done);
     const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
     HistoryOutbox outbox(folder_->path());
-    const std::vector<QueuedEntry> all = outbox.waiting(1000).value();
+    const std::vector<OutboxEntry> all = outbox.waiting(1000).value();
     QCOMPARE(all.size(), 1000u);
     // The outbox's rows can no longer be found by their number, though they are all still there.
     QVERIFY(historytest::misdirectRowidLookups(path, QStringLiteral("history_outbox")));
-    QVERIFY(outbox.markUploaded({all[10].id}));
+    QVERIFY(outbox.markUploaded({all[10]}));
     // Not taken for sent by another trainer: the history was put aside, begun anew with its entries,
     // and the entry left the outbox there.
     const QStringList aside = QDir(folder_->path()).entryList({HistoryStore::fileName() + QStringLiteral(".defekt-*")})
@@ -376,28 +367,73 @@ void HistoryOutboxTest::aRowTheFileStillHoldsIsDamage()
     QCOMPARE(HistoryStore(folder_->path()).load().entries.size(), 1000u);
     // Every other entry still waits: the salvage reads the outbox row by row too, since its
     // look-ups by number miss what they missed here.
-    const std::vector<QueuedEntry> left = outbox.waiting(1000).value();
+    const std::vector<OutboxEntry> left = outbox.waiting(1000).value();
     QCOMPARE(left.size(), 999u);
     QCOMPARE(outbox.counts().waiting, 999);
-    QVERIFY(std::ranges::find(left, all[10].id, &QueuedEntry::id) == left.end());
+    QVERIFY(std::ranges::find(left, all[10].id, &OutboxEntry::id) == left.end());
 }
 
 void HistoryOutboxTest::parkedEntriesCanBeOfferedAgain()
 {
     addFiveDays();
     HistoryOutbox outbox(folder_->path());
-    const std::vector<QueuedEntry> all = outbox.waiting(10).value();
-    QVERIFY(outbox.park(all[1].id, QStringLiteral("23514")));
-    QVERIFY(outbox.park(all[3].id, QStringLiteral("23514")));
-    QVERIFY(outbox.park(all[4].id, QStringLiteral("42501")));
+    const std::vector<OutboxEntry> all = outbox.waiting(10).value();
+    QVERIFY(outbox.park(all[1], QStringLiteral("23514")));
+    QVERIFY(outbox.park(all[3], QStringLiteral("23514")));
+    QVERIFY(outbox.park(all[4], QStringLiteral("42501")));
     QCOMPARE(outbox.counts().parkedBecause, (std::map<QString, int>{{QStringLiteral("23514"), 2}, {QStringLiteral("42501"), 1}}));
     QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{0, 2}));
     QVERIFY(outbox.offerParkedAgain());
     QCOMPARE(days(outbox.waiting(10).value()), (QList<int>{0, 1, 2, 3, 4}));
-    const UploadQueue::Counts counts = outbox.counts();
+    const OutboxCounts counts = outbox.counts();
     QCOMPARE(counts.waiting, 5);
     QCOMPARE(counts.parked, 0);
     QVERIFY(counts.parkedBecause.empty());
+}
+
+void HistoryOutboxTest::aRemovalCountsWhatIsLeft_data()
+{
+    QTest::addColumn<int>("orphans");
+    QTest::addColumn<bool>("foundDamaged");
+    QTest::addColumn<int>("waiting");
+    QTest::addRow("as it is") << 0 << false << 995;
+    // Outbox rows whose entries are gone: never sent, counted as unreadable.
+    QTest::addRow("outbox rows whose entries are gone") << 2 << false << 993;
+    // The removal finds the history damaged: it is begun anew, and the new one is counted.
+    QTest::addRow("found damaged by the removal") << 0 << true << 995;
+}
+
+void HistoryOutboxTest::aRemovalCountsWhatIsLeft()
+{
+    QFETCH(int, orphans);
+    QFETCH(bool, foundDamaged);
+    QFETCH(int, waiting);
+    // Enough for the outbox's rows to need more than one page, which the damage takes.
+    QCOMPARE(HistoryStore(folder_->path()).add(numbered(0, 1000)).status, StoreStatus::Done);
+    const QString path = QDir(folder_->path()).filePath(HistoryStore::fileName());
+    if (orphans > 0)
+        QVERIFY(historytest::dropOldestEntryRows(path, orphans));
+    // Five handed out: one refused, four sent.
+    HistoryOutbox outbox(folder_->path());
+    const std::vector<OutboxEntry> batch = outbox.waiting(5).value();
+    QCOMPARE(batch.size(), 5u);
+    QVERIFY(outbox.park(batch[4], QStringLiteral("23514")));
+    if (foundDamaged)
+        QVERIFY(historytest::misdirectRowidLookups(path, QStringLiteral("history_outbox")));
+    const std::optional<OutboxCounts> left = outbox.markUploaded({batch[0], batch[1], batch[2], batch[3]});
+    QVERIFY(left);
+    QCOMPARE(left->waiting, waiting);
+    QCOMPARE(left->parked, 1);
+    QCOMPARE(left->parkedBecause, (std::map<QString, int>{{QStringLiteral("23514"), 1}}));
+    QCOMPARE(left->unreadable, orphans);
+    // As the next start reads them.
+    const OutboxCounts read = HistoryOutbox(folder_->path()).counts();
+    QCOMPARE(read.waiting, left->waiting);
+    QCOMPARE(read.parked, left->parked);
+    QCOMPARE(read.parkedBecause, left->parkedBecause);
+    QCOMPARE(read.unreadable, left->unreadable);
+    QCOMPARE(QDir(folder_->path()).entryList({HistoryStore::fileName() + QStringLiteral(".defekt-*")}).isEmpty(),
+             !foundDamaged);
 }
 
 void HistoryOutboxTest::aWriteProtectedHistoryIsToldSo_data()
