@@ -132,13 +132,13 @@ bool measureQuery(const ServerSettings& settings, double& milliseconds, int& row
             for (int run = 0; run < runs; ++run) {
                 QElapsedTimer timer;
                 timer.start();
-                const ClassReading reading = readClass(connection, schoolClass, readAt());
+                const ClassReply reading = queryClass(connection, schoolClass, readAt());
                 times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
                 rows = 0;
                 for (const PupilFigures& pupil : reading.pupils)
                     rows += pupil.entryCount;
                 timer.start();
-                readClass(connection, bigClass, readAt());
+                queryClass(connection, bigClass, readAt());
                 bigClassTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             }
             milliseconds = median(times);
@@ -223,8 +223,8 @@ bool measureOpen(const SettingsReading& settings, double& milliseconds, int& sho
         ClassViewWindow window(settings, teacher);
         window.source().setClock(readAt);
         window.show();
-        QSignalSpy shown(&window, &ClassViewWindow::readingShown);
-        window.source().read(bigClass);
+        QSignalSpy shown(&window, &ClassViewWindow::replyShown);
+        window.source().requestClass(bigClass);
         if (!shown.wait(30000))
             return false;
         window.repaint();
@@ -245,7 +245,7 @@ double measureRead(const ServerSettings& settings)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const ClassReading reading = connectAndReadClass(settings, teacher, {}, bigClass, readAt());
+        const ClassReply reading = fetchClass(settings, teacher, {}, bigClass, readAt());
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     return median(times);

@@ -7,7 +7,7 @@
 #include "benchserver.h"
 #include "classlist.h"
 #include "grade.h"
-#include "memoryqueue.h"
+#include "memoryoutbox.h"
 #include "uploader.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,7 @@
 
 using namespace quimbel::bench;
 using namespace quimbel::schoolserver;
-using quimbel::schoolserver::test::MemoryQueue;
+using quimbel::schoolserver::test::MemoryOutbox;
 
 namespace {
 
@@ -84,7 +84,7 @@ int main(int argc, char* argv[])
     }
 
     // Each trainer's outbox, in memory, as the uploader's tests keep it.
-    std::vector<std::shared_ptr<MemoryQueue>> queues;
+    std::vector<std::shared_ptr<MemoryOutbox>> queues;
     std::vector<std::unique_ptr<Uploader>> uploaders;
     std::vector<double> finished(trainerCount, -1.0);
     int done = 0;
@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
     settings.database = database;
     settings.sslMode = QStringLiteral("prefer");
     for (int trainer = 0; trainer < trainerCount; ++trainer) {
-        queues.push_back(std::make_shared<MemoryQueue>());
+        queues.push_back(std::make_shared<MemoryOutbox>());
         for (int number = 0; number < entriesPerTrainer; ++number) {
             quimbel::history::OutboxEntry queued{QUuid::createUuid(), {}};
             queued.entry.savedAt = QDateTime(QDate(2026, 3, 9), QTime(9, 40, number), QTimeZone("Europe/Berlin"));

@@ -128,13 +128,13 @@ QString classFiguresStatement()
     return figuresStatement;
 }
 
-ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass, const QDateTime& readAt)
+ClassReply queryClass(const QSqlDatabase& database, const QString& wantedClass, const QDateTime& readAt)
 {
     // Not forward-only: Qt then fetches each row of the result separately from libpq.
     QSqlQuery query(database);
     if (!query.exec(classesStatement))
-        return failedRead<ClassReading>(query.lastError());
-    ClassReading reading;
+        return failedRead<ClassReply>(query.lastError());
+    ClassReply reading;
     reading.readAt = readAt;
     while (query.next())
         reading.classes << query.value(0).toString();
@@ -145,12 +145,12 @@ ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass,
     reading.className = reading.classes.contains(wantedClass) ? wantedClass : reading.classes.first();
 
     if (!query.prepare(figuresStatement))
-        return failedRead<ClassReading>(query.lastError());
+        return failedRead<ClassReply>(query.lastError());
     query.addBindValue(reading.className);
     query.addBindValue(recentSince(readAt).toMSecsSinceEpoch());
     query.addBindValue(readAt.toMSecsSinceEpoch());
     if (!query.exec())
-        return failedRead<ClassReading>(query.lastError());
+        return failedRead<ClassReply>(query.lastError());
     while (query.next()) {
         PupilFigures pupil;
         pupil.login = query.value(0).toString();
@@ -170,46 +170,46 @@ ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass,
         reading.pupils.push_back(std::move(pupil));
     }
     if (query.lastError().isValid())
-        return failedRead<ClassReading>(query.lastError());
+        return failedRead<ClassReply>(query.lastError());
     return reading;
 }
 
-PupilReading readPupil(const QSqlDatabase& database, const QString& pupilLogin, const QString& displayName)
+PupilReply queryPupil(const QSqlDatabase& database, const QString& pupilLogin, const QString& displayName)
 {
     QSqlQuery query(database);
     if (!query.prepare(entriesStatement))
-        return failedRead<PupilReading>(query.lastError());
+        return failedRead<PupilReply>(query.lastError());
     query.addBindValue(pupilLogin);
     if (!query.exec())
-        return failedRead<PupilReading>(query.lastError());
-    PupilReading reading;
+        return failedRead<PupilReply>(query.lastError());
+    PupilReply reading;
     reading.pupil.login = pupilLogin;
     reading.pupil.displayName = displayName;
     while (query.next())
         reading.pupil.entries.push_back({momentOf(query.value(0)), history::resultFrom(query, 1)});
     if (query.lastError().isValid())
-        return failedRead<PupilReading>(query.lastError());
+        return failedRead<PupilReply>(query.lastError());
     return reading;
 }
 
-ClassReading connectAndReadClass(const schoolserver::ServerSettings& settings, const QString& login,
+ClassReply fetchClass(const schoolserver::ServerSettings& settings, const QString& login,
                                  const QString& password, const QString& wantedClass, const QDateTime& readAt,
                                  schoolserver::NetworkStop* stop)
 {
-    ClassReading reading = withConnection<ClassReading>(
+    ClassReply reading = withConnection<ClassReply>(
         settings, login, password, stop,
-        [&](const QSqlDatabase& database) { return readClass(database, wantedClass, readAt); });
+        [&](const QSqlDatabase& database) { return queryClass(database, wantedClass, readAt); });
     reading.readAt = readAt;
     return reading;
 }
 
-PupilReading connectAndReadPupil(const schoolserver::ServerSettings& settings, const QString& login,
+PupilReply fetchPupil(const schoolserver::ServerSettings& settings, const QString& login,
                                  const QString& password, const QString& pupilLogin, const QString& displayName,
                                  schoolserver::NetworkStop* stop)
 {
-    PupilReading reading = withConnection<PupilReading>(
+    PupilReply reading = withConnection<PupilReply>(
         settings, login, password, stop,
-        [&](const QSqlDatabase& database) { return readPupil(database, pupilLogin, displayName); });
+        [&](const QSqlDatabase& database) { return queryPupil(database, pupilLogin, displayName); });
     reading.pupil.login = pupilLogin;
     reading.pupil.displayName = displayName;
     return reading;

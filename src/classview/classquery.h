@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "classreading.h"
+#include "classreply.h"
 #include "serversettings.h"
 
 
@@ -24,17 +24,17 @@ QString classFiguresStatement();
 
 // On an open connection as the teacher: the teacher's classes, and `wantedClass` (or, when the
 // teacher has no such class, their first) with its pupils' figures against `readAt`.
-ClassReading readClass(const QSqlDatabase& database, const QString& wantedClass, const QDateTime& readAt);
+ClassReply queryClass(const QSqlDatabase& database, const QString& wantedClass, const QDateTime& readAt);
 // On an open connection as the teacher: the pupil's entries; no entries for a pupil not taught.
-PupilReading readPupil(const QSqlDatabase& database, const QString& pupilLogin, const QString& displayName);
+PupilReply queryPupil(const QSqlDatabase& database, const QString& pupilLogin, const QString& displayName);
 
-// Connects as `login` (no password when it is empty), reads as readClass or readPupil do, and
+// Connects as `login` (no password when it is empty), reads as queryClass or queryPupil do, and
 // disconnects. Every wait is bounded by the connection's options; runs in any thread. With `stop`,
 // the open connection's socket is watched, so the owner can end the read at once.
-ClassReading connectAndReadClass(const schoolserver::ServerSettings& settings, const QString& login,
+ClassReply fetchClass(const schoolserver::ServerSettings& settings, const QString& login,
                                  const QString& password, const QString& wantedClass, const QDateTime& readAt,
                                  schoolserver::NetworkStop* stop = nullptr);
-PupilReading connectAndReadPupil(const schoolserver::ServerSettings& settings, const QString& login,
+PupilReply fetchPupil(const schoolserver::ServerSettings& settings, const QString& login,
                                  const QString& password, const QString& pupilLogin, const QString& displayName,
                                  schoolserver::NetworkStop* stop = nullptr);
 

@@ -17,10 +17,10 @@ using Job = std::function<QVariant(schoolserver::NetworkStop*)>;
 
 } // namespace
 
-class ClassReadWorker : public QObject {
+class FetchWorker : public QObject {
     Q_OBJECT
 public:
-    ClassReadWorker(Job job, std::shared_ptr<schoolserver::NetworkStop> stop)
+    FetchWorker(Job job, std::shared_ptr<schoolserver::NetworkStop> stop)
         : job_(std::move(job)), stop_(std::move(stop))
     {
     }
@@ -38,16 +38,16 @@ private:
 // One read in a thread of its own, with its deadline; past it, the read is stopped (its socket
 // shut) and `overdue` is told as the reading. Deleting it shuts the read's socket and leaves the
 // thread to end on its own when it does not end at once.
-class ClassRead : public QObject {
+class PendingFetch : public QObject {
     Q_OBJECT
 public:
-    ClassRead(Job job, std::chrono::milliseconds deadline, const QVariant& overdue)
-        : thread_(QStringLiteral("Klassenübersicht")), worker_(new ClassReadWorker(std::move(job), thread_.networkStop()))
+    PendingFetch(Job job, std::chrono::milliseconds deadline, const QVariant& overdue)
+        : thread_(QStringLiteral("Klassenübersicht")), worker_(new FetchWorker(std::move(job), thread_.networkStop()))
     {
         thread_.adopt(worker_);
-        connect(worker_, &ClassReadWorker::done, this, &ClassRead::end);
+        connect(worker_, &FetchWorker::done, this, &PendingFetch::end);
         thread_.start();
-        QMetaObject::invokeMethod(worker_, &ClassReadWorker::run, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(worker_, &FetchWorker::run, Qt::QueuedConnection);
         // Told from the stop's watchdog, which never outlives this unheard: deleting this stops
         // the read first, and a call posted before is dropped with this object.
         thread_.networkStop()->stopAfter(deadline, [this, overdue] {
@@ -55,7 +55,7 @@ public:
         });
     }
 
-    ~ClassRead() override { disconnect(worker_, nullptr, this, nullptr); }
+    ~PendingFetch() override { disconnect(worker_, nullptr, this, nullptr); }
 
 signals:
     void finished(const QVariant& reading);
@@ -73,15 +73,15 @@ private:
     }
 
     schoolserver::LingeringThread thread_;
-    ClassReadWorker* worker_;
+    FetchWorker* worker_;
     bool ended_ = false;
 };
 
 ClassSource::ClassSource(const schoolserver::SettingsReading& settings, const QString& login, QObject* parent)
     : QObject(parent), settings_(settings), login_(login), clock_([] { return QDateTime::currentDateTime(); })
 {
-    qRegisterMetaType<ClassReading>();
-    qRegisterMetaType<PupilReading>();
+    qRegisterMetaType<ClassReply>();
+    qRegisterMetaType<PupilReply>();
 }
 
 ClassSource::~ClassSource() = default;
@@ -92,9 +92,9 @@ ReadProblem ClassSource::settingsProblem() const
                                                                            : ReadProblem::Unusable;
 }
 
-void ClassSource::read(const QString& className)
+void ClassSource::requestClass(const QString& className)
 {
-    if (classRead_) {
+    if (classFetch_) {
         pending_ = true;
         pendingClass_ = className;
         return;
@@ -107,68 +107,68 @@ void ClassSource::start(const QString& className)
     const QDateTime readAt = clock_();
     // Problems of the settings are told without touching the network.
     if (settings_.status != schoolserver::SettingsStatus::Usable) {
-        ClassReading reading;
+        ClassReply reading;
         reading.problem = settingsProblem();
         reading.detail = settings_.problem;
         reading.readAt = readAt;
         // Queued, so the caller sees the same order as with a read from the server.
-        QMetaObject::invokeMethod(this, [this, reading] { emit classRead(reading); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, reading] { emit classArrived(reading); }, Qt::QueuedConnection);
         return;
     }
-    ClassReading overdue;
+    ClassReply overdue;
     overdue.problem = ReadProblem::NotReachable;
     overdue.readAt = readAt;
-    classRead_ = std::make_unique<ClassRead>(
+    classFetch_ = std::make_unique<PendingFetch>(
         [settings = settings_.settings, login = login_, password = password_, className,
          readAt](schoolserver::NetworkStop* stop) {
-            return QVariant::fromValue(connectAndReadClass(settings, login, password, className, readAt, stop));
+            return QVariant::fromValue(fetchClass(settings, login, password, className, readAt, stop));
         },
         deadline_, QVariant::fromValue(overdue));
-    connect(classRead_.get(), &ClassRead::finished, this,
-            [this](const QVariant& reading) { classDone(reading.value<ClassReading>()); });
+    connect(classFetch_.get(), &PendingFetch::finished, this,
+            [this](const QVariant& reading) { classFetched(reading.value<ClassReply>()); });
 }
 
-void ClassSource::classDone(ClassReading reading)
+void ClassSource::classFetched(ClassReply reading)
 {
     // Deleted later: this runs in one of the read's own signals.
-    classRead_.release()->deleteLater();
-    emit classRead(reading);
+    classFetch_.release()->deleteLater();
+    emit classArrived(reading);
     if (pending_) {
         pending_ = false;
         start(pendingClass_);
     }
 }
 
-void ClassSource::readPupil(const QString& pupilLogin, const QString& displayName)
+void ClassSource::requestPupil(const QString& pupilLogin, const QString& displayName)
 {
     if (settings_.status != schoolserver::SettingsStatus::Usable) {
-        PupilReading reading;
+        PupilReply reading;
         reading.problem = settingsProblem();
         reading.detail = settings_.problem;
         reading.pupil = {pupilLogin, displayName, {}};
-        QMetaObject::invokeMethod(this, [this, reading] { emit pupilRead(reading); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, reading] { emit pupilArrived(reading); }, Qt::QueuedConnection);
         return;
     }
-    PupilReading overdue;
+    PupilReply overdue;
     overdue.problem = ReadProblem::NotReachable;
     overdue.pupil = {pupilLogin, displayName, {}};
-    auto read = std::make_unique<ClassRead>(
+    auto read = std::make_unique<PendingFetch>(
         [settings = settings_.settings, login = login_, password = password_, pupilLogin,
          displayName](schoolserver::NetworkStop* stop) {
-            return QVariant::fromValue(connectAndReadPupil(settings, login, password, pupilLogin, displayName, stop));
+            return QVariant::fromValue(fetchPupil(settings, login, password, pupilLogin, displayName, stop));
         },
         deadline_, QVariant::fromValue(overdue));
-    ClassRead* running = read.get();
-    connect(running, &ClassRead::finished, this, [this, running](const QVariant& reading) {
-        const auto found = std::find_if(pupilReads_.begin(), pupilReads_.end(),
+    PendingFetch* running = read.get();
+    connect(running, &PendingFetch::finished, this, [this, running](const QVariant& reading) {
+        const auto found = std::find_if(pupilFetches_.begin(), pupilFetches_.end(),
                                         [running](const auto& each) { return each.get() == running; });
-        if (found != pupilReads_.end()) {
+        if (found != pupilFetches_.end()) {
             found->release()->deleteLater();
-            pupilReads_.erase(found);
+            pupilFetches_.erase(found);
         }
-        emit pupilRead(reading.value<PupilReading>());
+        emit pupilArrived(reading.value<PupilReply>());
     });
-    pupilReads_.push_back(std::move(read));
+    pupilFetches_.push_back(std::move(read));
 }
 
 } // namespace quimbel::classview

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "classreading.h"
+#include "classreply.h"
 #include "serversettings.h"
 
 #include <QObject>
@@ -15,7 +15,7 @@
 // Reads from the school server in threads of their own, so the window never waits on the network.
 namespace quimbel::classview {
 
-class ClassRead;
+class PendingFetch;
 
 // One class read at a time; a read asked for meanwhile follows when the running one is done. A
 // read that has not ended by its deadline is cut off: its socket is shut, it ends as "not
@@ -37,30 +37,30 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     void setDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
 
-    void read(const QString& className);
-    // One pupil's entries, for their history; told by pupilRead.
-    void readPupil(const QString& pupilLogin, const QString& displayName);
+    void requestClass(const QString& className);
+    // One pupil's entries, for their history; told by pupilArrived.
+    void requestPupil(const QString& pupilLogin, const QString& displayName);
     // Kept in memory for this run only.
     void setPassword(const QString& password) { password_ = password; }
     bool hasPassword() const { return !password_.isEmpty(); }
-    bool reading() const { return classRead_ != nullptr; }
+    bool busy() const { return classFetch_ != nullptr; }
 
 signals:
-    void classRead(const quimbel::classview::ClassReading& reading);
-    void pupilRead(const quimbel::classview::PupilReading& reading);
+    void classArrived(const quimbel::classview::ClassReply& reading);
+    void pupilArrived(const quimbel::classview::PupilReply& reading);
 
 private:
     ReadProblem settingsProblem() const;
     void start(const QString& className);
-    void classDone(ClassReading reading);
+    void classFetched(ClassReply reading);
 
     schoolserver::SettingsReading settings_;
     QString login_;
     QString password_;
     Clock clock_;
     std::chrono::milliseconds deadline_ = defaultDeadline;
-    std::unique_ptr<ClassRead> classRead_;
-    std::vector<std::unique_ptr<ClassRead>> pupilReads_;
+    std::unique_ptr<PendingFetch> classFetch_;
+    std::vector<std::unique_ptr<PendingFetch>> pupilFetches_;
     bool pending_ = false;
     QString pendingClass_;
 };

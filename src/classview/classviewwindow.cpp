@@ -75,8 +75,8 @@ ClassViewWindow::ClassViewWindow(const quimbel::schoolserver::SettingsReading& s
     connect(ui->printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
     connect(ui->csvButton, &QPushButton::clicked, this, quimbel::guarded([this] { csvClicked(); }));
     connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(&source_, &ClassSource::classRead, this, [this](const ClassReading& reading) { showReading(reading); });
-    connect(&source_, &ClassSource::pupilRead, this, [this](const PupilReading& reading) { showPupil(reading); });
+    connect(&source_, &ClassSource::classArrived, this, [this](const ClassReply& reading) { showReply(reading); });
+    connect(&source_, &ClassSource::pupilArrived, this, [this](const PupilReply& reading) { showPupil(reading); });
 
     updateFreshness();
 }
@@ -95,7 +95,7 @@ void ClassViewWindow::refresh()
 
 void ClassViewWindow::readChosenClass()
 {
-    source_.read(ui->classChooser->currentText());
+    source_.requestClass(ui->classChooser->currentText());
     updateFreshness();
 }
 
@@ -127,7 +127,7 @@ void ClassViewWindow::askForPassword()
     dialog->open();
 }
 
-void ClassViewWindow::showReading(const ClassReading& reading)
+void ClassViewWindow::showReply(const ClassReply& reading)
 {
     lastProblem_ = reading.problem;
     if (reading.problem == ReadProblem::None)
@@ -142,10 +142,10 @@ void ClassViewWindow::showReading(const ClassReading& reading)
     // A read that worked leaves the focus where it is; the new moment is said all the same.
     if (reading.problem == ReadProblem::None)
         quimbel::announce(ui->freshnessLabel, ui->freshnessLabel->text());
-    emit readingShown();
+    emit replyShown();
 }
 
-void ClassViewWindow::showClass(const ClassReading& reading)
+void ClassViewWindow::showClass(const ClassReply& reading)
 {
     ui->classChooser->clear();
     ui->classChooser->addItems(reading.classes);
@@ -181,7 +181,7 @@ int ClassViewWindow::rowOfLogin(const QString& login) const
     return -1;
 }
 
-void ClassViewWindow::showProblem(const ClassReading& reading)
+void ClassViewWindow::showProblem(const ClassReply& reading)
 {
     QString text = readProblemText(reading, source_.login());
     if (shown_)
@@ -209,7 +209,7 @@ void ClassViewWindow::showProblem(const ClassReading& reading)
 
 void ClassViewWindow::updateFreshness()
 {
-    ui->freshnessLabel->setText(freshnessText(shown_ ? std::optional(shown_->readAt) : std::nullopt, source_.reading()));
+    ui->freshnessLabel->setText(freshnessText(shown_ ? std::optional(shown_->readAt) : std::nullopt, source_.busy()));
 }
 
 std::vector<PupilSummary> ClassViewWindow::pupilsAsShown() const
@@ -229,11 +229,11 @@ PupilHistoryDialog* ClassViewWindow::openPupil(int row)
     auto* dialog = new PupilHistoryDialog(pupil.login, pupil.displayName, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    source_.readPupil(pupil.login, pupil.displayName);
+    source_.requestPupil(pupil.login, pupil.displayName);
     return dialog;
 }
 
-void ClassViewWindow::showPupil(const PupilReading& reading)
+void ClassViewWindow::showPupil(const PupilReply& reading)
 {
     for (PupilHistoryDialog* dialog : findChildren<PupilHistoryDialog*>()) {
         if (dialog->pupilLogin() != reading.pupil.login)

@@ -35,7 +35,7 @@ public:
     // password first.
     void refresh();
     // Shows what a read brought: the class, or the problem above the data shown before.
-    void showReading(const quimbel::classview::ClassReading& reading);
+    void showReply(const quimbel::classview::ClassReply& reading);
 
     // The pupil in the table's row `row` as it is sorted now, their entries read from the server;
     // null when there is none.
@@ -46,11 +46,11 @@ public:
 
 signals:
     // After each reading has been shown, good or not.
-    void readingShown();
+    void replyShown();
 
 private:
-    void showClass(const quimbel::classview::ClassReading& reading);
-    void showProblem(const quimbel::classview::ClassReading& reading);
+    void showClass(const quimbel::classview::ClassReply& reading);
+    void showProblem(const quimbel::classview::ClassReply& reading);
     void askForPassword();
     void readChosenClass();
     void updateFreshness();
@@ -61,7 +61,7 @@ private:
     void printClicked();
     void csvClicked();
     void openCurrentPupil();
-    void showPupil(const quimbel::classview::PupilReading& reading);
+    void showPupil(const quimbel::classview::PupilReply& reading);
 
     std::unique_ptr<Ui::ClassViewWindow> ui;
     quimbel::classview::ClassSource source_;

@@ -38,9 +38,9 @@ const QString insertStatement = [] {
 class UploadWorker : public QObject {
     Q_OBJECT
 public:
-    UploadWorker(const ServerSettings& settings, const QString& login, Uploader::QueueFactory makeQueue,
+    UploadWorker(const ServerSettings& settings, const QString& login, Uploader::OutboxFactory makeOutbox,
                  const RetryPolicy& policy, const StatementLimits& limits, std::shared_ptr<NetworkStop> stop)
-        : settings_(settings), login_(login), makeQueue_(std::move(makeQueue)), stop_(std::move(stop)), policy_(policy),
+        : settings_(settings), login_(login), makeOutbox_(std::move(makeOutbox)), stop_(std::move(stop)), policy_(policy),
           limits_(limits), retryTimer_(new QTimer(this)), offerTimer_(new QTimer(this))
     {
         retryTimer_->setSingleShot(true);
@@ -57,7 +57,7 @@ public:
     ~UploadWorker() override
     {
         closeConnection();
-        queue_.reset();
+        outbox_.reset();
     }
 
 public slots:
@@ -66,8 +66,8 @@ public slots:
         retryTimer_->stop();
         if (stop_->stopped())
             return;
-        if (!queue_)
-            queue_ = makeQueue_();
+        if (!outbox_)
+            outbox_ = makeOutbox_();
         offerParkedWhenDue();
         if (!waitingForPassword_) {
             switch (uploadWaiting()) {
@@ -117,7 +117,7 @@ private:
     {
         std::optional<history::OutboxCounts> counts = std::exchange(counted_, std::nullopt);
         if (!counts)
-            counts = queue_ ? queue_->counts() : history::OutboxCounts{};
+            counts = outbox_ ? outbox_->counts() : history::OutboxCounts{};
         return {counts->waiting, counts->parked, problem_, counts->unreadable, counts->parkedBecause};
     }
 
@@ -126,7 +126,7 @@ private:
     void offerParkedWhenDue()
     {
         // An outbox that cannot be written now is asked again at the next round.
-        if (!offerDue_ || !queue_->offerParkedAgain())
+        if (!offerDue_ || !outbox_->offerParkedAgain())
             return;
         offerDue_ = false;
         offerTimer_->start(policy_.offerParkedAgain);
@@ -145,7 +145,7 @@ private:
                 return Round::Retry;
             // The batch first: a history another program holds is not an empty outbox, and no
             // reason to keep a server process waiting.
-            const std::optional<std::vector<history::OutboxEntry>> batch = queue_->waiting(batchSize);
+            const std::optional<std::vector<history::OutboxEntry>> batch = outbox_->waiting(batchSize);
             if (!batch)
                 return historyTrouble();
             if (batch->empty())
@@ -153,7 +153,7 @@ private:
             // A delete lost once is sent again in the same round. Entries that come back again
             // mean an outbox that makes no progress, and sending them over and over would only
             // keep the server busy: the round ends, and a later one tries.
-            const auto back = [&gone](const history::OutboxEntry& queued) { return gone.contains(queued.id); };
+            const auto back = [&gone](const history::OutboxEntry& outgoing) { return gone.contains(outgoing.id); };
             if (std::ranges::any_of(*batch, back) && ++cameBack > 1)
                 return local(UploadProblem::HistoryUnreadable);
             if (!insert_) {
@@ -179,8 +179,8 @@ private:
     {
         if (!connection().transaction())
             return lost();
-        for (const history::OutboxEntry& queued : batch) {
-            if (!send(queued)) {
+        for (const history::OutboxEntry& outgoing : batch) {
+            if (!send(outgoing)) {
                 const QSqlError error = insert_->lastError();
                 connection().rollback();
                 const ServerError kind = classifyStatementError(error);
@@ -190,9 +190,9 @@ private:
                     return lost();
                 // One bad entry must not hold back the others: park it and send the batch again.
                 // Its SQLSTATE tells why; the server's words are for the server's log.
-                if (!queue_->park(queued, error.nativeErrorCode()))
+                if (!outbox_->park(outgoing, error.nativeErrorCode()))
                     return historyTrouble();
-                gone.insert(queued.id);
+                gone.insert(outgoing.id);
                 return std::nullopt;
             }
         }
@@ -201,11 +201,11 @@ private:
         if (!connection().commit())
             return lost();
         // Every entry of the batch went in.
-        counted_ = queue_->markUploaded(batch);
+        counted_ = outbox_->markUploaded(batch);
         if (!counted_)
             return historyTrouble();
-        for (const history::OutboxEntry& queued : batch)
-            gone.insert(queued.id);
+        for (const history::OutboxEntry& outgoing : batch)
+            gone.insert(outgoing.id);
         return std::nullopt;
     }
 
@@ -213,11 +213,11 @@ private:
     // connection "in use" when it is removed.
     QSqlDatabase connection() const { return connection_->database(); }
 
-    bool send(const history::OutboxEntry& queued)
+    bool send(const history::OutboxEntry& outgoing)
     {
-        insert_->bindValue(0, queued.id.toString(QUuid::WithoutBraces));
-        insert_->bindValue(1, queued.entry.savedAt);
-        history::bindResult(*insert_, 2, queued.entry.result);
+        insert_->bindValue(0, outgoing.id.toString(QUuid::WithoutBraces));
+        insert_->bindValue(1, outgoing.entry.savedAt);
+        history::bindResult(*insert_, 2, outgoing.entry.result);
         return insert_->exec();
     }
 
@@ -275,7 +275,7 @@ private:
     // The history could not give or take entries.
     Round historyTrouble()
     {
-        return local(queue_->writeProtected() ? UploadProblem::HistoryReadOnly : UploadProblem::HistoryUnreadable);
+        return local(outbox_->writeProtected() ? UploadProblem::HistoryReadOnly : UploadProblem::HistoryUnreadable);
     }
 
     Round lost()
@@ -305,8 +305,8 @@ private:
     QString login_;
     QString password_;
     QStringList refusedPasswords_;
-    Uploader::QueueFactory makeQueue_;
-    std::unique_ptr<history::Outbox> queue_;
+    Uploader::OutboxFactory makeOutbox_;
+    std::unique_ptr<history::Outbox> outbox_;
     // The outbox as the removal of this round's last batch left it, until the round's status is told.
     std::optional<history::OutboxCounts> counted_;
     std::shared_ptr<NetworkStop> stop_;
@@ -326,12 +326,12 @@ private:
     bool askedForPassword_ = false;
 };
 
-Uploader::Uploader(const ServerSettings& settings, const QString& login, QueueFactory makeQueue,
+Uploader::Uploader(const ServerSettings& settings, const QString& login, OutboxFactory makeOutbox,
                    const RetryPolicy& policy, const StatementLimits& limits, QObject* parent)
     : QObject(parent), thread_(std::make_unique<LingeringThread>(QStringLiteral("Schulserver")))
 {
     qRegisterMetaType<UploadStatus>();
-    worker_ = new UploadWorker(settings, login, std::move(makeQueue), policy, limits, thread_->networkStop());
+    worker_ = new UploadWorker(settings, login, std::move(makeOutbox), policy, limits, thread_->networkStop());
     thread_->adopt(worker_);
     connect(worker_, &UploadWorker::statusChanged, this, &Uploader::statusChanged);
     connect(worker_, &UploadWorker::passwordNeeded, this, &Uploader::passwordNeeded);

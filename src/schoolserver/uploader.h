@@ -25,11 +25,11 @@ class UploadWorker;
 class Uploader : public QObject {
     Q_OBJECT
 public:
-    // Makes the outbox; called in the uploader's thread, which owns and ends the queue there (an
+    // Makes the outbox; called in the uploader's thread, which owns and ends the outbox there (an
     // SQLite connection belongs to the thread that opened it).
-    using QueueFactory = std::function<std::unique_ptr<history::Outbox>()>;
+    using OutboxFactory = std::function<std::unique_ptr<history::Outbox>()>;
 
-    Uploader(const ServerSettings& settings, const QString& login, QueueFactory makeQueue,
+    Uploader(const ServerSettings& settings, const QString& login, OutboxFactory makeOutbox,
              const RetryPolicy& policy = {}, const StatementLimits& limits = {}, QObject* parent = nullptr);
     // Returns within a moment, whatever the server does.
     ~Uploader() override;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "classfigures.h"
-#include "classreading.h"
+#include "classreply.h"
 #include "classreport.h"
 #include "classstatus.h"
 #include "classsummary.h"

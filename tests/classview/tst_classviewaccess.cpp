@@ -59,9 +59,9 @@ PupilEntries anna()
 }
 
 // Anna practised in the last days; Cem has no entry in the teacher's classes.
-ClassReading classReading()
+ClassReply classReply()
 {
-    ClassReading reading;
+    ClassReply reading;
     reading.classes = {QStringLiteral("7a")};
     reading.className = QStringLiteral("7a");
     reading.readAt = readAt();
@@ -70,9 +70,9 @@ ClassReading classReading()
     return reading;
 }
 
-ClassReading problemReading(ReadProblem problem)
+ClassReply problemReply(ReadProblem problem)
 {
-    ClassReading reading;
+    ClassReply reading;
     reading.problem = problem;
     return reading;
 }
@@ -92,11 +92,11 @@ std::unique_ptr<QWidget> scene(const QString& name)
     if (name.startsWith(QLatin1String("class view"))) {
         auto window = std::make_unique<ClassViewWindow>(quimbel::schoolserver::SettingsReading{}, teacher);
         if (name == QLatin1String("class view, class shown") || name == QLatin1String("class view, problem over a class"))
-            window->showReading(classReading());
+            window->showReply(classReply());
         if (name == QLatin1String("class view, no server"))
-            window->showReading(problemReading(ReadProblem::NotConfigured));
+            window->showReply(problemReply(ReadProblem::NotConfigured));
         if (name == QLatin1String("class view, problem over a class"))
-            window->showReading(problemReading(ReadProblem::NotReachable));
+            window->showReply(problemReply(ReadProblem::NotReachable));
         shown = std::move(window);
     } else if (name.startsWith(QLatin1String("pupil dialog"))) {
         auto dialog = std::make_unique<PupilHistoryDialog>(QStringLiteral("anna"), QStringLiteral("Anna Arndt"));
@@ -450,7 +450,7 @@ void ClassViewAccessTest::statusChangesAreHeard()
     const auto* message = window->findChild<QLabel*>(QStringLiteral("messageLabel"));
     const auto* distribution = window->findChild<QWidget*>(QStringLiteral("distributionView"));
     told.clear();
-    window->showReading(classReading());
+    window->showReply(classReply());
     QVERIFY(wasTold(QAccessible::NameChanged, freshness));
     QVERIFY(wasTold(QAccessible::DescriptionChanged, distribution));
     // The focus stays where it was, and the new moment is said out loud.
@@ -460,7 +460,7 @@ void ClassViewAccessTest::statusChangesAreHeard()
     QVERIFY(wasTold(QAccessible::Alert, freshness));
 #endif
     told.clear();
-    window->showReading(problemReading(ReadProblem::NotReachable));
+    window->showReply(problemReply(ReadProblem::NotReachable));
     QVERIFY(wasTold(QAccessible::NameChanged, message));
     QCOMPARE(heard(const_cast<QLabel*>(message), QAccessible::Name), message->text());
 }
@@ -487,7 +487,7 @@ void ClassViewAccessTest::focusAfterAFailedRead()
     refresh->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), refresh);
     told.clear();
-    QSignalSpy shown(&window, &ClassViewWindow::readingShown);
+    QSignalSpy shown(&window, &ClassViewWindow::replyShown);
     QTest::keyClick(&window, Qt::Key_F5);
     QVERIFY(shown.wait(15000));
     auto* label = window.findChild<QLabel*>(QStringLiteral("messageLabel"));
@@ -514,7 +514,7 @@ void ClassViewAccessTest::currentRowOnlyWithTheFocus()
     QTRY_COMPARE(QApplication::focusWidget(), chooser);
     auto* table = window.findChild<QTableView*>(QStringLiteral("pupilTable"));
     told.clear();
-    window.showReading(classReading());
+    window.showReply(classReply());
     QCOMPARE(QApplication::focusWidget(), chooser);
     QVERIFY(!table->currentIndex().isValid());
     QVERIFY(!wasTold(QAccessible::Focus, table));
@@ -525,7 +525,7 @@ void ClassViewAccessTest::currentRowOnlyWithTheFocus()
     // With the focus in the table, a read keeps the teacher at the same pupil.
     QTest::keyClick(table, Qt::Key_Down);
     QCOMPARE(table->currentIndex().row(), 1);
-    window.showReading(classReading());
+    window.showReply(classReply());
     QCOMPARE(table->currentIndex().row(), 1);
     QCOMPARE(table->currentIndex().data().toString(), QStringLiteral("Cem Çelik"));
 }
@@ -536,7 +536,7 @@ void ClassViewAccessTest::sortingByKeyboard()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.showReading(classReading());
+    window.showReply(classReply());
     auto* table = window.findChild<QTableView*>(QStringLiteral("pupilTable"));
     auto* sorting = window.findChild<QComboBox*>(QStringLiteral("sortChooser"));
     const auto names = [table] {
@@ -588,7 +588,7 @@ void ClassViewAccessTest::tabLeavesEveryTable()
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.showReading(classReading());
+        window.showReply(classReply());
         auto* table = window.findChild<QTableView*>(QStringLiteral("pupilTable"));
         table->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), table);

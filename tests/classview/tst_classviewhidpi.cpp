@@ -24,7 +24,7 @@ private slots:
 void ClassViewHighDpiTest::drawingsUseEveryDevicePixel()
 {
     quimbel::applyProgramFont();
-    ClassReading reading;
+    ClassReply reading;
     reading.classes = {QStringLiteral("7a")};
     reading.className = QStringLiteral("7a");
     reading.readAt = QDateTime(QDate(2026, 3, 30), QTime(10, 0));
@@ -42,7 +42,7 @@ void ClassViewHighDpiTest::drawingsUseEveryDevicePixel()
     ClassViewWindow window(quimbel::schoolserver::SettingsReading{}, QStringLiteral("albers"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.showReading(reading);
+    window.showReply(reading);
     QCOMPARE(window.devicePixelRatioF(), 2.0);
 
     auto* distribution = window.findChild<GradeDistributionView*>(QStringLiteral("distributionView"));

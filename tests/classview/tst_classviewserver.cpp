@@ -221,7 +221,7 @@ std::unique_ptr<ClassViewWindow> ClassViewServerTest::window(const QString& data
 void ClassViewServerTest::passwordAskedOnce()
 {
     const auto view = window(passwordDatabase, albers);
-    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(view.get(), &ClassViewWindow::replyShown);
     view->refresh();
     QVERIFY(shown.wait(15000));
     // No password first; the server wants one, and the dialog asks for it by itself.
@@ -285,7 +285,7 @@ void ClassViewServerTest::refusedAfterAPassword()
     QFETCH(QString, login);
     QFETCH(QString, password);
     const auto view = window(passwordDatabase, login);
-    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(view.get(), &ClassViewWindow::replyShown);
     view->refresh();
     QVERIFY(shown.wait(15000));
     QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
@@ -305,7 +305,7 @@ void ClassViewServerTest::refusedAfterAPassword()
     // "Aktualisieren" asks again instead of sending the same password.
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
     QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
-    QVERIFY(!view->source().reading());
+    QVERIFY(!view->source().busy());
 }
 
 // A teacher's CONNECTION LIMIT, reached by a session elsewhere, is checked after the password: the
@@ -325,7 +325,7 @@ void ClassViewServerTest::aFullLoginKeepsThePassword()
     QVERIFY(held->open());
 
     const auto view = window(passwordDatabase, albers);
-    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(view.get(), &ClassViewWindow::replyShown);
     view->refresh();
     QVERIFY(shown.wait(15000));
     QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
@@ -365,17 +365,17 @@ void ClassViewServerTest::aReadEndingAtItsDeadlineIsToldOnce()
     // Due at the first turn of the event loop, which this thread holds back until the read's own
     // thread has sent its reading: both wait in the same turn.
     source.setDeadline(std::chrono::milliseconds(0));
-    QSignalSpy classes(&source, &ClassSource::classRead);
-    QSignalSpy pupils(&source, &ClassSource::pupilRead);
+    QSignalSpy classes(&source, &ClassSource::classArrived);
+    QSignalSpy pupils(&source, &ClassSource::pupilArrived);
     if (pupil)
-        source.readPupil(prefix + QStringLiteral("anna"), QStringLiteral("Anna"));
+        source.requestPupil(prefix + QStringLiteral("anna"), QStringLiteral("Anna"));
     else
-        source.read(QStringLiteral("7a"));
+        source.requestClass(QStringLiteral("7a"));
     QThread::msleep(2000);
     QTest::qWait(500);
     QCOMPARE(classes.size(), pupil ? 0 : 1);
     QCOMPARE(pupils.size(), pupil ? 1 : 0);
-    QVERIFY(!source.reading());
+    QVERIFY(!source.busy());
 }
 
 void ClassViewServerTest::aConnectNeverAnsweredEndsAtTheDeadline_data()
@@ -398,20 +398,20 @@ void ClassViewServerTest::aConnectNeverAnsweredEndsAtTheDeadline()
         ClassSource source(school::testSettings(mute.path(), database), albers);
         source.setClock([] { return school::exampleNow(); });
         source.setDeadline(std::chrono::milliseconds(1000));
-        QSignalSpy classes(&source, &ClassSource::classRead);
-        QSignalSpy pupils(&source, &ClassSource::pupilRead);
+        QSignalSpy classes(&source, &ClassSource::classArrived);
+        QSignalSpy pupils(&source, &ClassSource::pupilArrived);
         QElapsedTimer waited;
         waited.start();
         if (pupil)
-            source.readPupil(prefix + QStringLiteral("anna"), QStringLiteral("Anna"));
+            source.requestPupil(prefix + QStringLiteral("anna"), QStringLiteral("Anna"));
         else
-            source.read(QStringLiteral("7a"));
+            source.requestClass(QStringLiteral("7a"));
         QSignalSpy& told = pupil ? pupils : classes;
         QVERIFY(told.wait(4000));
         QVERIFY2(waited.elapsed() >= 900 && waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(listener->hasCaller());
-        const ReadProblem problem = pupil ? told.at(0).at(0).value<PupilReading>().problem
-                                          : told.at(0).at(0).value<ClassReading>().problem;
+        const ReadProblem problem = pupil ? told.at(0).at(0).value<PupilReply>().problem
+                                          : told.at(0).at(0).value<ClassReply>().problem;
         QCOMPARE(int(problem), int(ReadProblem::NotReachable));
         QTest::qWait(200);
         QCOMPARE(classes.size() + pupils.size(), 1);
@@ -424,7 +424,7 @@ void ClassViewServerTest::aConnectNeverAnsweredEndsAtTheDeadline()
 void ClassViewServerTest::serverStoppedWhileOpen()
 {
     const auto view = window(database, albers);
-    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(view.get(), &ClassViewWindow::replyShown);
     view->refresh();
     QVERIFY(shown.wait(15000));
     QCOMPARE(rows(*view), 5);
@@ -458,7 +458,7 @@ void ClassViewServerTest::silentServerFreezesNothing()
 {
     auto view = window(database, albers);
     view->source().setDeadline(std::chrono::milliseconds(4000));
-    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(view.get(), &ClassViewWindow::replyShown);
     view->refresh();
     QVERIFY(shown.wait(15000));
     QCOMPARE(rows(*view), 5);
@@ -515,7 +515,7 @@ void ClassViewServerTest::stalledPupilHistoryEnds()
 {
     auto view = window(database, albers);
     view->source().setDeadline(std::chrono::milliseconds(3000));
-    QSignalSpy shown(view.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(view.get(), &ClassViewWindow::replyShown);
     view->refresh();
     QVERIFY(shown.wait(15000));
 

@@ -58,7 +58,7 @@ std::unique_ptr<ClassViewWindow> openAs(const QString& teacher,
     auto window = std::make_unique<ClassViewWindow>(settings, teacher);
     window->source().setClock([] { return school::exampleNow(); });
     window->show();
-    QSignalSpy shown(window.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(window.get(), &ClassViewWindow::replyShown);
     window->refresh();
     if (!shown.wait(15000))
         qWarning("the class view did not show a reading");
@@ -294,7 +294,7 @@ void ClassViewWindowTest::pupilChartAsTheHistoryDrawsIt()
     const QAbstractItemModel* model = dialog->entryTable()->model();
     {
         // ...as the server gives them, so both windows show the same entries.
-        const PupilReading reading = connectAndReadPupil(school::testSettings(server::socketFolder(), database).settings,
+        const PupilReply reading = fetchPupil(school::testSettings(server::socketFolder(), database).settings,
                                                          login(QStringLiteral("albers")), {}, login(QStringLiteral("anna")),
                                                          QStringLiteral("Anna Arndt"));
         QCOMPARE(reading.problem, ReadProblem::None);
@@ -342,7 +342,7 @@ void ClassViewWindowTest::teacherSeesOnlyOwnClasses()
     QVERIFY(!namesAsShown(*albers).contains(QStringLiteral("Emil Engel")));
 
     // Asking for another class by name gets the teacher's own: the server shows nothing else.
-    const ClassReading asked = connectAndReadClass(school::testSettings(server::socketFolder(), database).settings,
+    const ClassReply asked = fetchClass(school::testSettings(server::socketFolder(), database).settings,
                                                    login(QStringLiteral("albers")), {}, QStringLiteral("7b"),
                                                    school::exampleNow());
     QCOMPARE(asked.problem, ReadProblem::None);
@@ -353,7 +353,7 @@ void ClassViewWindowTest::teacherSeesOnlyOwnClasses()
     {
         QSqlDatabase connection = server::openConnection(QStringLiteral("albers"), login(QStringLiteral("albers")), database);
         QVERIFY(connection.isOpen());
-        const ClassReading direct = readClass(connection, QStringLiteral("7b"), school::exampleNow());
+        const ClassReply direct = queryClass(connection, QStringLiteral("7b"), school::exampleNow());
         QCOMPARE(direct.classes, QStringList{QStringLiteral("7a")});
         connection.close();
     }
@@ -370,7 +370,7 @@ void ClassViewWindowTest::anotherClassByKeyboard()
     auto* chooser = window->findChild<QComboBox*>(QStringLiteral("classChooser"));
     QTest::keyClick(window.get(), Qt::Key_K, Qt::AltModifier);
     QTRY_VERIFY(chooser->hasFocus());
-    QSignalSpy shown(window.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(window.get(), &ClassViewWindow::replyShown);
     QTest::keyClick(chooser, Qt::Key_Down);
     QVERIFY(shown.wait(15000));
     QCOMPARE(chooser->currentText(), QStringLiteral("7b"));
@@ -550,7 +550,7 @@ void ClassViewWindowTest::classTakenAway()
     QCOMPARE(namesAsShown(*window), QStringList{QStringLiteral("Emil Engel")});
     QVERIFY(server::runAsSuperuser(database, {QStringLiteral("DELETE FROM quimbel.teacher_classes WHERE teacher = '%1'")
                                                   .arg(login(QStringLiteral("dietrich")))}));
-    QSignalSpy shown(window.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(window.get(), &ClassViewWindow::replyShown);
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
     QVERIFY(shown.wait(15000));
     QCOMPARE(labelText(*window, QStringLiteral("messageLabel")),
@@ -594,7 +594,7 @@ void ClassViewWindowTest::keyboardAndNames()
                                  QStringLiteral("closeButton")}));
 
     // F5 and the button read again, stamped with their own time.
-    QSignalSpy shown(window.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(window.get(), &ClassViewWindow::replyShown);
     window->source().setClock([] { return school::exampleNow().addSecs(5 * 60); });
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(shown.wait(15000));
@@ -667,13 +667,13 @@ void ClassViewWindowTest::figuresAsTheEntriesGiveThem()
 
     const auto settings = school::testSettings(server::socketFolder(), QStringLiteral("class_figures"));
     const QString teacher = f + QStringLiteral("fischer");
-    const ClassReading reading = connectAndReadClass(settings.settings, teacher, {}, QStringLiteral("8f"), school::exampleNow());
+    const ClassReply reading = fetchClass(settings.settings, teacher, {}, QStringLiteral("8f"), school::exampleNow());
     QCOMPARE(reading.problem, ReadProblem::None);
     QCOMPARE(reading.pupils.size(), std::size_t(7));
     std::vector<PupilFigures> fromEntries;
     for (const PupilFigures& fromServer : reading.pupils) {
-        const PupilReading entries =
-            connectAndReadPupil(settings.settings, teacher, {}, fromServer.login, fromServer.displayName);
+        const PupilReply entries =
+            fetchPupil(settings.settings, teacher, {}, fromServer.login, fromServer.displayName);
         QCOMPARE(entries.problem, ReadProblem::None);
         const PupilFigures here = figuresOf(entries.pupil, school::exampleNow());
         QCOMPARE(fromServer.login, here.login);
@@ -731,7 +731,7 @@ void ClassViewWindowTest::refusedByTheDirectory()
         school::testSettings(server::loginServer(language), QStringLiteral("login_ldap")), teacher);
     window->source().setPassword(QStringLiteral("falsch"));
     window->show();
-    QSignalSpy shown(window.get(), &ClassViewWindow::readingShown);
+    QSignalSpy shown(window.get(), &ClassViewWindow::replyShown);
     window->refresh();
     QVERIFY(shown.wait(15000));
     const QString text = labelText(*window, QStringLiteral("messageLabel"));
@@ -741,7 +741,7 @@ void ClassViewWindowTest::refusedByTheDirectory()
     QVERIFY(text.contains(QStringLiteral("LDAP")));
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
     QTRY_VERIFY(window->findChild<QDialog*>(QStringLiteral("loginDialog")));
-    QVERIFY(!window->source().reading());
+    QVERIFY(!window->source().busy());
 }
 
 QTEST_MAIN(ClassViewWindowTest)

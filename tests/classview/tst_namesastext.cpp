@@ -5,7 +5,7 @@
 // they hold must reach the teacher and the pupil as the characters typed, never as rich text.
 
 #include "classfigures.h"
-#include "classreading.h"
+#include "classreply.h"
 #include "classsummary.h"
 #include "classtable.h"
 #include "classviewwindow.h"
@@ -75,7 +75,7 @@ void NamesAsTextTest::pupilDialog()
 
 void NamesAsTextTest::classTableAndMessages()
 {
-    ClassReading reading;
+    ClassReply reading;
     reading.classes = {QStringLiteral("7a")};
     reading.className = QStringLiteral("7a");
     reading.readAt = QDateTime(QDate(2026, 3, 30), QTime(10, 0));
@@ -86,7 +86,7 @@ void NamesAsTextTest::classTableAndMessages()
     ClassViewWindow window(quimbel::schoolserver::SettingsReading{}, teacher);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.showReading(reading);
+    window.showReply(reading);
     auto* table = window.findChild<QTableView*>(QStringLiteral("pupilTable"));
     QStringList names;
     for (int row = 0; row < table->model()->rowCount(); ++row)
@@ -96,10 +96,10 @@ void NamesAsTextTest::classTableAndMessages()
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("weakestLabel"))->textFormat(), Qt::PlainText);
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("freshnessLabel"))->textFormat(), Qt::PlainText);
 
-    ClassReading refused;
+    ClassReply refused;
     refused.problem = ReadProblem::LoginRefused;
     refused.detail = imageName;
-    window.showReading(refused);
+    window.showReply(refused);
     const QString message = readProblemText(refused, teacher);
     QVERIFY(message.contains(teacher));
     verifyShownAsTyped(window.findChild<QLabel*>(QStringLiteral("messageLabel")),

@@ -1750,7 +1750,7 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
     {
         namespace classview = quimbel::classview;
         QSqlDatabase teacher = server::openConnection(QStringLiteral("teacher"), QStringLiteral("schema_albers"), old);
-        const classview::ClassReading reading = classview::readClass(teacher, QStringLiteral("7a"), QDateTime::currentDateTimeUtc());
+        const classview::ClassReply reading = classview::queryClass(teacher, QStringLiteral("7a"), QDateTime::currentDateTimeUtc());
         QCOMPARE(reading.problem, classview::ReadProblem::None);
         QCOMPARE(reading.classes, QStringList{QStringLiteral("7a")});
         QCOMPARE(reading.pupils.size(), std::size_t(2));
@@ -1761,12 +1761,12 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
         QCOMPARE(anna.lastPractice.value_or(QDateTime()), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
         QCOMPARE(reading.pupils.at(1).entryCount, 1);
 
-        const classview::PupilReading annasHistory = classview::readPupil(teacher, anna.login, anna.displayName);
+        const classview::PupilReply annasHistory = classview::queryPupil(teacher, anna.login, anna.displayName);
         QCOMPARE(annasHistory.problem, classview::ReadProblem::None);
         QCOMPARE(annasHistory.pupil.entries.size(), std::size_t(2));
         QCOMPARE(annasHistory.pupil.entries.at(1).savedAt.date().year(), 9999);
-        const classview::PupilReading bensHistory =
-            classview::readPupil(teacher, reading.pupils.at(1).login, reading.pupils.at(1).displayName);
+        const classview::PupilReply bensHistory =
+            classview::queryPupil(teacher, reading.pupils.at(1).login, reading.pupils.at(1).displayName);
         QCOMPARE(bensHistory.pupil.entries.size(), std::size_t(1));
         QCOMPARE(bensHistory.pupil.entries.at(0).result.total, 40000);
         teacher.close();
@@ -1848,10 +1848,10 @@ void ServerSchemaTest::schemaFiveKeepsEveryEntryAndReadsTheClass()
 
     namespace classview = quimbel::classview;
     const auto readAsAlbers = [&old] {
-        classview::ClassReading reading;
+        classview::ClassReply reading;
         {
             QSqlDatabase teacher = server::openConnection(QStringLiteral("teacher"), QStringLiteral("schema_albers"), old);
-            reading = classview::readClass(teacher, QStringLiteral("7a"), QDateTime::currentDateTimeUtc());
+            reading = classview::queryClass(teacher, QStringLiteral("7a"), QDateTime::currentDateTimeUtc());
             teacher.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("teacher"));
@@ -1884,7 +1884,7 @@ void ServerSchemaTest::schemaFiveKeepsEveryEntryAndReadsTheClass()
 
     // Every row is still there, and the class reads: Anna's made-up percentages count as what
     // their counts give, Ben's negative count adds nothing.
-    const classview::ClassReading reading = readAsAlbers();
+    const classview::ClassReply reading = readAsAlbers();
     QCOMPARE(reading.problem, classview::ReadProblem::None);
     QCOMPARE(reading.pupils.size(), std::size_t(2));
     const classview::PupilFigures& anna = reading.pupils.at(0);

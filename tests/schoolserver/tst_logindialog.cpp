@@ -6,7 +6,7 @@
 #include "desktopidentity.h"
 #include "grade.h"
 #include "logindialog.h"
-#include "memoryqueue.h"
+#include "memoryoutbox.h"
 #include "programfont.h"
 #include "schemamigration.h"
 #include "testserver.h"
@@ -28,7 +28,7 @@
 using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
 using quimbel::history::OutboxEntry;
-using server::MemoryQueue;
+using server::MemoryOutbox;
 
 namespace {
 
@@ -260,7 +260,7 @@ void LoginDialogTest::answerLogin(Uploader& uploader, const std::function<void(L
 
 void LoginDialogTest::typedPasswordLetsTheUploaderDeliver()
 {
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     queue->add(makeEntry(1));
     queue->add(makeEntry(2));
     Uploader uploader(passwordServer(), pupil, server::sharing(queue));
@@ -287,7 +287,7 @@ void LoginDialogTest::typedPasswordLetsTheUploaderDeliver()
 
 void LoginDialogTest::cancelKeepsTheEntriesQueued()
 {
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     queue->add(makeEntry(3));
     Uploader uploader(passwordServer(), pupil, server::sharing(queue));
     askForPasswordWhenNeeded(uploader, pupil);

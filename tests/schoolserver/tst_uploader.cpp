@@ -7,7 +7,7 @@
 #include "historyoutbox.h"
 #include "historystore.h"
 #include "historytestdata.h"
-#include "memoryqueue.h"
+#include "memoryoutbox.h"
 #include "mutelistener.h"
 #include "schemamigration.h"
 #include "testserver.h"
@@ -43,7 +43,7 @@ using namespace quimbel::schoolserver;
 namespace server = quimbel::schoolserver::test;
 using quimbel::history::HistoryOutbox;
 using quimbel::history::OutboxEntry;
-using server::MemoryQueue;
+using server::MemoryOutbox;
 using server::MuteListener;
 
 namespace {
@@ -169,7 +169,7 @@ int uploaderConnections(const QString& pupil)
 }
 
 // A queue that notes the threads it is made and ended in.
-class ThreadNotingQueue : public MemoryQueue {
+class ThreadNotingQueue : public MemoryOutbox {
 public:
     ThreadNotingQueue(std::atomic<QThread*>& made, std::atomic<QThread*>& ended) : ended_(ended)
     {
@@ -184,7 +184,7 @@ private:
 };
 
 // The history's own outbox, made in the uploader's thread as the trainer makes it.
-Uploader::QueueFactory historyOutboxIn(const QString& folder)
+Uploader::OutboxFactory historyOutboxIn(const QString& folder)
 {
     return [folder]() -> std::unique_ptr<quimbel::history::Outbox> { return std::make_unique<HistoryOutbox>(folder); };
 }
@@ -265,7 +265,7 @@ void sendsOnceTheSlotIsFree(const QString& host, const QString& databaseName, co
 {
     QVERIFY(server::runAsSuperuser(databaseName, {QStringLiteral("TRUNCATE quimbel.entries")}, host));
     QVERIFY(hold());
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     const OutboxEntry entry = makeEntry(1);
     queue->add(entry);
     Uploader uploader(settingsFor(host, databaseName), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);
@@ -369,7 +369,7 @@ void UploaderTest::init()
 
 void UploaderTest::uploadsEachEntryOnce()
 {
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     QStringList expected;
     // More than one batch, and every grade text with its umlaut.
     for (int number = 0; number < 120; ++number) {
@@ -411,7 +411,7 @@ void UploaderTest::uploadsEachEntryOnce()
 
 void UploaderTest::lostCommitIsNotSentTwice()
 {
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     QStringList expected;
     for (int number = 0; number < 5; ++number) {
         const OutboxEntry entry = makeEntry(number);
@@ -458,7 +458,7 @@ void UploaderTest::theOutboxLivesInTheUploadersThread()
 
 void UploaderTest::refusedEntriesAreParked()
 {
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     const OutboxEntry good = makeEntry(1);
     const OutboxEntry notFinite = madeUpEntry(2, std::numeric_limits<double>::infinity(), QStringLiteral("sehr gut"));
     const OutboxEntry foreignGrade = madeUpEntry(3, 50.0, QStringLiteral("sehr gut+"));
@@ -505,7 +505,7 @@ void UploaderTest::theLastRemovalEndsTheRound()
     QFETCH(int, entries);
     QFETCH(bool, oneRefused);
     QFETCH(int, batches);
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     for (int number = 0; number < entries; ++number) {
         queue->add(oneRefused && number == 1 ? madeUpEntry(number, 50.0, QStringLiteral("sehr gut+"))
                                              : makeEntry(number));
@@ -526,7 +526,7 @@ void UploaderTest::theLastRemovalEndsTheRound()
 
 void UploaderTest::reconnectsAfterTheConnectionIsKilled()
 {
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     QStringList expected;
     for (int number = 0; number < 60; ++number) {
         const OutboxEntry entry = makeEntry(number);
@@ -563,7 +563,7 @@ void UploaderTest::waitsWhileTheServerIsAway()
     // A socket folder with no server in it; the server "comes back" as a link to the real socket.
     QTemporaryDir folder(QStringLiteral("/tmp/quimbel8-away-XXXXXX"));
     QVERIFY(folder.isValid());
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     const OutboxEntry entry = makeEntry(1);
     queue->add(entry);
 
@@ -595,7 +595,7 @@ void UploaderTest::theDailyLimitWaitsForTheNextDay()
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
     const int before = serverRows().size();
 
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     for (int number = 0; number < 3; ++number)
         queue->add(makeEntry(number));
     Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_ben"), server::sharing(queue), quickRetry);
@@ -619,7 +619,7 @@ void UploaderTest::asksForThePasswordOnce()
     QVERIFY(server::runAsSuperuser(QStringLiteral("login_ldap"), {QStringLiteral("TRUNCATE quimbel.entries")}, host));
     server::ConnectionCounter counter(host);
     QVERIFY(counter.isListening());
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     const OutboxEntry entry = makeEntry(1);
     queue->add(entry);
 
@@ -713,7 +713,7 @@ void UploaderTest::loginsAreToldApart()
     const int binds = server::directoryBinds(role);
     const int refusals = language.isEmpty() ? 0 : server::refusedLogins(host, role, databaseName);
 
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     queue->add(makeEntry(1));
     Uploader uploader(settingsFor(host, databaseName), role, server::sharing(queue), quickRetry);
     QSignalSpy status(&uploader, &Uploader::statusChanged);
@@ -940,7 +940,7 @@ void UploaderTest::anOrphanedLockIsWaitedOut()
         holder = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     });
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     const OutboxEntry entry = makeEntry(1);
     queue->add(entry);
     const StatementLimits limits{std::chrono::milliseconds(statementMilliseconds), std::chrono::milliseconds(lockMilliseconds),
@@ -979,7 +979,7 @@ void UploaderTest::aFrozenServerIsCutOff()
             ::kill(pid_t(backend.load()), SIGCONT);
     });
 
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     for (int number = 0; number < 51; ++number)
         queue->add(makeEntry(number));
     queue->batchesBeforeHook = 1;
@@ -1031,14 +1031,14 @@ void UploaderTest::quittingDoesNotWaitForASilentServer()
     QTemporaryDir history;
     QVERIFY(history.isValid());
     // The worker owns its queue and ends it in its own thread, also after the uploader's end.
-    Uploader::QueueFactory makeQueue;
-    std::shared_ptr<MemoryQueue> memory;
+    Uploader::OutboxFactory makeQueue;
+    std::shared_ptr<MemoryOutbox> memory;
     if (historyOutbox) {
         QCOMPARE(quimbel::history::HistoryStore(history.path()).add(makeEntry(1).entry).status,
                  quimbel::history::StoreStatus::Done);
         makeQueue = historyOutboxIn(history.path());
     } else {
-        memory = std::make_shared<MemoryQueue>();
+        memory = std::make_shared<MemoryOutbox>();
         // With a server: a batch that goes in, and one left in the middle of its statement.
         for (int number = 0; number < (connected ? 51 : 1); ++number)
             memory->add(makeEntry(number));
@@ -1142,7 +1142,7 @@ void UploaderTest::aDamagedHistoryEndsItsRound()
 void UploaderTest::anOutboxThatMakesNoProgressEndsTheRound()
 {
     // An outbox that keeps every entry after the server's commit, however often it is told.
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     for (int number = 0; number < 3; ++number)
         queue->add(makeEntry(number));
     queue->forgetEveryMark = true;
@@ -1217,7 +1217,7 @@ void UploaderTest::parkedEntriesAreOfferedAgain()
 
 void UploaderTest::aWriteProtectedHistoryIsToldSo()
 {
-    const auto queue = std::make_shared<MemoryQueue>();
+    const auto queue = std::make_shared<MemoryOutbox>();
     queue->add(makeEntry(1));
     queue->readOnly = true;
     Uploader uploader(settingsFor(server::socketFolder()), QStringLiteral("upload_anna"), server::sharing(queue), quickRetry);

@@ -125,7 +125,7 @@ void Pictures::shootClassView()
                             QStringLiteral("Gül Güneş"),    QStringLiteral("Hannes Hoppe"), QStringLiteral("Ida Iwanowa"),
                             QStringLiteral("Jonas Jäger"),  QStringLiteral("Kira Krause"),  QStringLiteral("Leon Lange")};
     const QDateTime readAt(QDate(2026, 12, 16), QTime(7, 45));
-    quimbel::classview::ClassReading reading;
+    quimbel::classview::ClassReply reading;
     reading.classes = {QStringLiteral("7a"), QStringLiteral("7c"), QStringLiteral("8b")};
     reading.className = QStringLiteral("7a");
     reading.readAt = readAt;
@@ -148,7 +148,7 @@ void Pictures::shootClassView()
     ClassViewWindow window(settings, QStringLiteral("albers"));
     window.resize(1000, 760);
     window.show();
-    window.showReading(reading);
+    window.showReply(reading);
     QApplication::processEvents();
     save(window.grab().toImage(), QStringLiteral("klassenuebersicht"));
     // The pupil's entries as the server would give them when the row is opened.

@@ -29,7 +29,7 @@ enum class ReadProblem {
     DataError,      // the server holds an entry it cannot hand over as asked
 };
 
-struct ClassReading {
+struct ClassReply {
     ReadProblem problem = ReadProblem::None;
     QString detail;       // the settings' own line for Unusable, the first line of the server's words otherwise
     QStringList classes;  // the teacher's classes, by name
@@ -38,7 +38,7 @@ struct ClassReading {
     QDateTime readAt;     // the moment the figures are computed against
 };
 
-struct PupilReading {
+struct PupilReply {
     ReadProblem problem = ReadProblem::None;
     QString detail;
     PupilEntries pupil; // every entry of the pupil the teacher may see, oldest first
@@ -46,12 +46,12 @@ struct PupilReading {
 
 // What the teacher is told, in one or two German sentences; empty without a problem.
 QString readProblemText(ReadProblem problem, const QString& detail, const QString& login);
-inline QString readProblemText(const ClassReading& reading, const QString& login)
+inline QString readProblemText(const ClassReply& reading, const QString& login)
 {
     return readProblemText(reading.problem, reading.detail, login);
 }
 
 } // namespace quimbel::classview
 
-Q_DECLARE_METATYPE(quimbel::classview::ClassReading)
-Q_DECLARE_METATYPE(quimbel::classview::PupilReading)
+Q_DECLARE_METATYPE(quimbel::classview::ClassReply)
+Q_DECLARE_METATYPE(quimbel::classview::PupilReply)

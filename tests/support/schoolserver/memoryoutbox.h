@@ -21,7 +21,7 @@ using history::OutboxEntry;
 
 // The outbox as the uploader sees it, kept in memory, so a test can act between the uploader's
 // steps. Called from the uploader's thread, read from the test's.
-class MemoryQueue : public history::Outbox {
+class MemoryOutbox : public history::Outbox {
 public:
     void add(const OutboxEntry& entry)
     {
@@ -133,9 +133,9 @@ private:
 
 // The uploader owns the queue it is given and ends it in its thread; a test hands it this
 // forwarder instead, and keeps its own share of the queue to look into and to outlive the uploader.
-class SharedQueue : public history::Outbox {
+class SharedOutbox : public history::Outbox {
 public:
-    explicit SharedQueue(std::shared_ptr<history::Outbox> queue) : queue_(std::move(queue)) {}
+    explicit SharedOutbox(std::shared_ptr<history::Outbox> queue) : queue_(std::move(queue)) {}
 
     std::optional<std::vector<OutboxEntry>> waiting(int limit) override { return queue_->waiting(limit); }
     std::optional<OutboxCounts> markUploaded(const std::vector<OutboxEntry>& sent) override
@@ -154,7 +154,7 @@ private:
 // What Uploader takes to make its queue: a forwarder to `queue`.
 inline std::function<std::unique_ptr<history::Outbox>()> sharing(std::shared_ptr<history::Outbox> queue)
 {
-    return [queue = std::move(queue)]() -> std::unique_ptr<history::Outbox> { return std::make_unique<SharedQueue>(queue); };
+    return [queue = std::move(queue)]() -> std::unique_ptr<history::Outbox> { return std::make_unique<SharedOutbox>(queue); };
 }
 
 } // namespace quimbel::schoolserver::test

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "classreading.h"
+#include "classreply.h"
 
 #include "serversettings.h"
 
