@@ -161,6 +161,14 @@ void listen(QAccessibleEvent* event)
     told.push_back({event->type(), event->object(), event->child()});
 }
 
+// Shown and active, so the keyboard reaches it.
+bool activate(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 bool wasTold(QAccessible::Event type, const QObject* object)
 {
     return std::any_of(told.begin(), told.end(),
@@ -480,9 +488,7 @@ void ClassViewAccessTest::focusAfterAFailedRead()
     QFETCH(quimbel::schoolserver::SettingsReading, settings);
     QFETCH(QString, message);
     ClassViewWindow window(settings, teacher);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(activate(window));
     auto* refresh = window.findChild<QWidget*>(QStringLiteral("refreshButton"));
     refresh->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), refresh);
@@ -506,9 +512,7 @@ void ClassViewAccessTest::currentRowOnlyWithTheFocus()
 {
     // After a read the focus stays where the teacher was, and no row becomes current behind it.
     ClassViewWindow window(quimbel::schoolserver::SettingsReading{}, teacher);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(activate(window));
     auto* chooser = window.findChild<QWidget*>(QStringLiteral("classChooser"));
     chooser->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), chooser);
@@ -533,9 +537,7 @@ void ClassViewAccessTest::currentRowOnlyWithTheFocus()
 void ClassViewAccessTest::sortingByKeyboard()
 {
     ClassViewWindow window(quimbel::schoolserver::SettingsReading{}, teacher);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(activate(window));
     window.showReply(classReply());
     auto* table = window.findChild<QTableView*>(QStringLiteral("pupilTable"));
     auto* sorting = window.findChild<QComboBox*>(QStringLiteral("sortChooser"));
@@ -585,9 +587,7 @@ void ClassViewAccessTest::tabLeavesEveryTable()
     // The class table: Tab goes on to the chart, Shift+Tab back to the sort chooser.
     {
         ClassViewWindow window(quimbel::schoolserver::SettingsReading{}, teacher);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(activate(window));
         window.showReply(classReply());
         auto* table = window.findChild<QTableView*>(QStringLiteral("pupilTable"));
         table->setFocus(Qt::TabFocusReason);
@@ -602,9 +602,7 @@ void ClassViewAccessTest::tabLeavesEveryTable()
     // The pupil's history: 21 columns a row, and one Tab leaves them for "Schließen".
     {
         PupilHistoryDialog dialog(QStringLiteral("anna"), QStringLiteral("Anna Arndt"));
-        dialog.show();
-        dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(activate(dialog));
         dialog.showEntries(anna());
         QTRY_COMPARE(QApplication::focusWidget(), dialog.entryTable());
         QTest::keyClick(dialog.entryTable(), Qt::Key_Tab);
@@ -617,9 +615,7 @@ void ClassViewAccessTest::tabLeavesEveryTable()
 void ClassViewAccessTest::pupilDialogStartsAtTheNewestEntry()
 {
     PupilHistoryDialog dialog(QStringLiteral("anna"), QStringLiteral("Anna Arndt"));
-    dialog.show();
-    dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(activate(dialog));
     // While the server is asked, and when it fails, the message has the focus.
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("emptyLabel"));
     dialog.showEntries(anna());
@@ -631,9 +627,7 @@ void ClassViewAccessTest::pupilDialogStartsAtTheNewestEntry()
     QCOMPARE(dialog.entryTable()->currentIndex().row(), 1);
 
     PupilHistoryDialog failed(QStringLiteral("anna"), QStringLiteral("Anna Arndt"));
-    failed.show();
-    failed.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&failed));
+    QVERIFY(activate(failed));
     failed.showProblem(readProblemText(ReadProblem::NotReachable, {}, teacher));
     auto* message = failed.findChild<QLabel*>(QStringLiteral("emptyLabel"));
     QTRY_COMPARE(QApplication::focusWidget(), message);
