@@ -48,7 +48,7 @@ struct ReportPages {
 void writeHeading(ReportPages& pages, const ClassReport& report)
 {
     pages.writeLine(QStringLiteral("Klasse: %1").arg(report.summary.className));
-    pages.writeLine(QStringLiteral("Datum: %1").arg(quimbel::dateText(report.printedAt)));
+    pages.writeLine(QStringLiteral("Gedruckt am: %1").arg(quimbel::dateText(report.printedAt)));
     pages.writeLine(QStringLiteral("Stand der Daten: %1").arg(quimbel::dateText(report.summary.readAt)));
     pages.cursor.setTop(pages.cursor.top() + pages.lineHeight / 2);
 }

@@ -103,15 +103,28 @@ ClassSummary summarizeClass(const QString& className, std::span<const PupilFigur
         }
         summary.pupils.push_back(std::move(pupilSummary));
     }
-    summary.weakestKindSentence = anyRecent
-        ? scoreboard::weakestKindSentence(scoreboard::weakestKind(right, wrong))
-        : QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt.");
+    summary.weakestKindSentence = classWeakestKindSentence(anyRecent, scoreboard::weakestKind(right, wrong));
     return summary;
 }
 
-QString neverPractisedText()
+QString classWeakestKindSentence(bool anyRecent, const std::optional<scoreboard::WeakestKind>& weakest)
 {
-    return QStringLiteral("nie geübt");
+    if (!anyRecent)
+        return QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt.");
+    // The pupil's "Bisher …" would claim the whole history; the class's figures cover four weeks.
+    if (!weakest)
+        return QStringLiteral("In den letzten vier Wochen gab es keine falschen Antworten.");
+    return scoreboard::weakestKindSentence(weakest);
+}
+
+QString noEntriesText()
+{
+    return QStringLiteral("keine Einträge");
+}
+
+QString noEntriesOfPupilText(const QString& displayName)
+{
+    return QStringLiteral("In Ihren Klassen gibt es von %1 noch keine Einträge.").arg(displayName);
 }
 
 QString kindText(std::optional<int> kind)

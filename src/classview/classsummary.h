@@ -4,6 +4,7 @@
 #pragma once
 
 #include "historyentry.h"
+#include "kindscore.h"
 #include "scorecells.h"
 
 #include <QDateTime>
@@ -91,8 +92,16 @@ struct ClassSummary {
 
 ClassSummary summarizeClass(const QString& className, std::span<const PupilFigures> pupils, const QDateTime& readAt);
 
-// "nie geübt" instead of a date.
-QString neverPractisedText();
+// The sentence under the class table: the kind with the highest share of wrong answers over the
+// class's last four weeks, or why there is none.
+QString classWeakestKindSentence(bool anyRecent, const std::optional<scoreboard::WeakestKind>& weakest);
+
+// "keine Einträge" instead of the last practice's date. The teacher sees only the entries made in
+// the teacher's classes, so a pupil who practised elsewhere may have none here: "nie geübt" would
+// be false.
+QString noEntriesText();
+// The pupil's history without an entry: "In Ihren Klassen gibt es von … noch keine Einträge."
+QString noEntriesOfPupilText(const QString& displayName);
 // The exercise kind's name, or "–".
 QString kindText(std::optional<int> kind);
 

@@ -6,6 +6,8 @@
 #include "csvwriter.h"
 #include "numtext.h"
 
+#include <algorithm>
+
 namespace quimbel::classview {
 namespace {
 
@@ -20,7 +22,48 @@ QStringList classColumnTitles()
 {
     return {QStringLiteral("Name"),  QStringLiteral("Letzte Übung"), QStringLiteral("Einträge"),
             QStringLiteral("Durchschnitt 4 Wochen"), QStringLiteral("Note"), QStringLiteral("Trend"),
-            QStringLiteral("Meiste Fehler")};
+            QStringLiteral("Größter Fehleranteil")};
+}
+
+QString pupilCellSpokenText(const PupilSummary& pupil, int column)
+{
+    // A screen reader reads "–" as a dash or not at all; an empty cell says what is missing.
+    switch (column) {
+    case AverageColumn:
+        if (!pupil.recentAverage)
+            return QStringLiteral("kein Durchschnitt");
+        break;
+    case GradeColumn:
+        if (!pupil.recentAverage)
+            return QStringLiteral("keine Note");
+        break;
+    case TrendColumn:
+        if (pupil.trend == Trend::None)
+            return QStringLiteral("kein Trend");
+        break;
+    case WeakestKindColumn:
+        if (!pupil.weakestKind)
+            return QStringLiteral("keine falsche Antwort");
+        break;
+    default:
+        break;
+    }
+    return pupilCellText(pupil, column);
+}
+
+QString sortOrderText(Qt::SortOrder order)
+{
+    return order == Qt::AscendingOrder ? QStringLiteral("aufsteigend") : QStringLiteral("absteigend");
+}
+
+QString sortChoiceText(int column, Qt::SortOrder order)
+{
+    return QStringLiteral("%1, %2").arg(classColumnTitles().value(column), sortOrderText(order));
+}
+
+QString sortedByText(int column, Qt::SortOrder order)
+{
+    return QStringLiteral("Sortiert nach „%1“, %2").arg(classColumnTitles().value(column), sortOrderText(order));
 }
 
 QString pupilCellText(const PupilSummary& pupil, int column)
@@ -29,7 +72,7 @@ QString pupilCellText(const PupilSummary& pupil, int column)
     case NameColumn:
         return pupil.displayName;
     case LastPracticeColumn:
-        return pupil.lastPractice ? dateText(*pupil.lastPractice) : neverPractisedText();
+        return pupil.lastPractice ? dateText(*pupil.lastPractice) : noEntriesText();
     case EntriesColumn:
         return QString::number(pupil.entryCount);
     case AverageColumn:
@@ -78,10 +121,11 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         // Only the cell asked for: a view asks for each cell many times, and the date is the
         // dearest text to make.
         return pupilCellText(pupil, column);
+    case Qt::AccessibleTextRole:
+        return pupilCellSpokenText(pupil, column);
     case Qt::TextAlignmentRole:
         return column == EntriesColumn || column == AverageColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                                     : QVariant();
@@ -122,6 +166,26 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation == Qt::Vertical)
         return section + 1;
     return classColumnTitles().value(section);
+}
+
+ClassSortModel::ClassSortModel(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    setSortRole(ClassTableModel::SortRole);
+    setSortLocaleAware(true);
+}
+
+QVariant ClassSortModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // The heading a screen reader reads says whether and how the table is sorted by it.
+    if (orientation == Qt::Horizontal && role == Qt::AccessibleDescriptionRole && section == sortColumn())
+        return QStringLiteral("sortiert, %1").arg(sortOrderText(sortOrder()));
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
+void ClassSortModel::sort(int column, Qt::SortOrder order)
+{
+    QSortFilterProxyModel::sort(column, order);
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
 }
 
 QByteArray classCsv(std::span<const PupilSummary> pupils)

@@ -3,10 +3,11 @@
 
 #include "classviewwindow.h"
 
+#include "announcement.h"
+#include "classstatus.h"
 #include "errordialog.h"
 #include "gradedistributionview.h"
 #include "logindialog.h"
-#include "numtext.h"
 #include "printpreview.h"
 #include "pupilhistorydialog.h"
 #include "saveas.h"
@@ -42,8 +43,10 @@ ClassViewWindow::ClassViewWindow(const quimbel::schoolserver::SettingsReading& s
 
     model_.setObjectName(QStringLiteral("classModel"));
     proxy_.setSourceModel(&model_);
-    proxy_.setSortRole(ClassTableModel::SortRole);
-    proxy_.setSortLocaleAware(true);
+    for (int column = 0; column < ClassColumnCount; ++column) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+            ui->sortChooser->addItem(sortChoiceText(column, order), QList<QVariant>{column, static_cast<int>(order)});
+    }
     QTableView* table = ui->pupilTable;
     table->setModel(&proxy_);
     table->setItemDelegateForColumn(TrendColumn, new TrendDelegate(table));
@@ -52,6 +55,7 @@ ClassViewWindow::ClassViewWindow(const quimbel::schoolserver::SettingsReading& s
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(std::max(24, fontMetrics().height() + 10));
+    showSortOrder(false);
 
     auto* refreshAction = new QAction(QStringLiteral("Aktualisieren"), this);
     refreshAction->setObjectName(QStringLiteral("refreshAction"));
@@ -60,6 +64,12 @@ ClassViewWindow::ClassViewWindow(const quimbel::schoolserver::SettingsReading& s
     connect(refreshAction, &QAction::triggered, this, quimbel::guarded([this] { refresh(); }));
     connect(ui->refreshButton, &QPushButton::clicked, this, quimbel::guarded([this] { refresh(); }));
     connect(ui->classChooser, &QComboBox::activated, this, quimbel::guarded([this] { readChosenClass(); }));
+    connect(ui->sortChooser, &QComboBox::activated, this, quimbel::guarded([this] {
+        const QList<QVariant> choice = ui->sortChooser->currentData().toList();
+        ui->pupilTable->sortByColumn(choice.value(0).toInt(), static_cast<Qt::SortOrder>(choice.value(1).toInt()));
+    }));
+    // A click on a heading sorts too; the chooser and the table's description follow either way.
+    connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { showSortOrder(true); });
     connect(ui->pupilTable, &QTableView::activated, this, quimbel::guarded([this] { openCurrentPupil(); }));
     connect(ui->detailButton, &QPushButton::clicked, this, quimbel::guarded([this] { openCurrentPupil(); }));
     connect(ui->printButton, &QPushButton::clicked, this, quimbel::guarded([this] { printClicked(); }));
@@ -89,11 +99,22 @@ void ClassViewWindow::readChosenClass()
     updateFreshness();
 }
 
+void ClassViewWindow::showSortOrder(bool changed)
+{
+    const QString said = sortedByText(proxy_.sortColumn(), proxy_.sortOrder());
+    ui->pupilTable->setAccessibleDescription(said);
+    ui->sortChooser->setCurrentIndex(
+        ui->sortChooser->findData(QList<QVariant>{proxy_.sortColumn(), static_cast<int>(proxy_.sortOrder())}));
+    if (changed)
+        quimbel::announce(ui->pupilTable, said);
+}
+
 void ClassViewWindow::askForPassword()
 {
     if (loginDialog_)
         return;
-    auto* dialog = new LoginDialog(source_.login(), this);
+    auto* dialog = new LoginDialog(quimbel::schoolserver::LoginAudience::Teacher, source_.login(),
+                                   lastProblem_ == ReadProblem::LoginFailed, this);
     dialog->setObjectName(QStringLiteral("loginDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     loginDialog_ = dialog;
@@ -114,6 +135,13 @@ void ClassViewWindow::showReply(const ClassReply& reading)
     else
         showProblem(reading);
     updateFreshness();
+    // Every read is one the teacher asked for (opening the window, F5, a class chosen): its
+    // problem takes the focus, so a screen reader says it, unless the login dialog asks first.
+    if (reading.problem != ReadProblem::None && !loginDialog_)
+        ui->messageLabel->setFocus(Qt::OtherFocusReason);
+    // A read that worked leaves the focus where it is; the new moment is said all the same.
+    if (reading.problem == ReadProblem::None)
+        quimbel::announce(ui->freshnessLabel, ui->freshnessLabel->text());
     emit replyShown();
 }
 
@@ -123,6 +151,10 @@ void ClassViewWindow::showClass(const ClassReply& reading)
     ui->classChooser->addItems(reading.classes);
     ui->classChooser->setCurrentText(reading.className);
 
+    const QModelIndex current = ui->pupilTable->currentIndex();
+    const QString currentLogin = current.isValid()
+        ? model_.pupils()[static_cast<std::size_t>(proxy_.mapToSource(current).row())].login
+        : QString();
     shown_ = summarizeClass(reading.className, reading.pupils, reading.readAt);
     model_.setPupils(shown_->pupils);
     ui->pupilTable->resizeColumnsToContents();
@@ -133,17 +165,27 @@ void ClassViewWindow::showClass(const ClassReply& reading)
     ui->detailButton->setEnabled(any);
     ui->printButton->setEnabled(true);
     ui->csvButton->setEnabled(true);
-    if (any && !ui->pupilTable->currentIndex().isValid())
-        ui->pupilTable->setCurrentIndex(proxy_.index(0, 0));
+    // Only a table that has the focus gets a current row, the same pupil's if still there; one Tab
+    // reaches later gets its first row from the table itself. Otherwise a screen reader hears of a
+    // row the teacher is not at.
+    if (any && ui->pupilTable->hasFocus())
+        ui->pupilTable->setCurrentIndex(proxy_.index(std::max(0, rowOfLogin(currentLogin)), 0));
+}
+
+int ClassViewWindow::rowOfLogin(const QString& login) const
+{
+    for (int row = 0; row < proxy_.rowCount(); ++row) {
+        if (model_.pupils()[static_cast<std::size_t>(proxy_.mapToSource(proxy_.index(row, 0)).row())].login == login)
+            return row;
+    }
+    return -1;
 }
 
 void ClassViewWindow::showProblem(const ClassReply& reading)
 {
     QString text = readProblemText(reading, source_.login());
-    if (shown_) {
-        text += QLatin1Char(' ')
-            + QStringLiteral("Angezeigt wird weiter der Stand vom %1.").arg(quimbel::dateText(shown_->readAt));
-    }
+    if (shown_)
+        text += QLatin1Char(' ') + stillShownText(shown_->readAt);
     ui->messageLabel->setText(text);
     ui->messageLabel->show();
     // A teacher whose classes were all taken away sees none of them any more.
@@ -167,11 +209,7 @@ void ClassViewWindow::showProblem(const ClassReply& reading)
 
 void ClassViewWindow::updateFreshness()
 {
-    QString text = shown_ ? QStringLiteral("Stand: %1").arg(quimbel::dateText(shown_->readAt))
-                          : QStringLiteral("Stand: noch nichts gelesen");
-    if (source_.busy())
-        text += QStringLiteral(" – wird aktualisiert …");
-    ui->freshnessLabel->setText(text);
+    ui->freshnessLabel->setText(freshnessText(shown_ ? std::optional(shown_->readAt) : std::nullopt, source_.busy()));
 }
 
 std::vector<PupilSummary> ClassViewWindow::pupilsAsShown() const
@@ -209,9 +247,9 @@ void ClassViewWindow::showPupil(const PupilReply& reading)
 
 void ClassViewWindow::openCurrentPupil()
 {
+    // Without a row chosen yet, the first one, as the table shows it.
     const QModelIndex current = ui->pupilTable->currentIndex();
-    if (current.isValid())
-        openPupil(current.row());
+    openPupil(current.isValid() ? current.row() : 0);
 }
 
 ClassReport ClassViewWindow::classReport() const

@@ -9,7 +9,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QSortFilterProxyModel>
 
 #include <memory>
 #include <optional>
@@ -55,6 +54,9 @@ private:
     void askForPassword();
     void readChosenClass();
     void updateFreshness();
+    // Tells the order in the table's description and the chooser; `changed` also says it aloud.
+    void showSortOrder(bool changed);
+    int rowOfLogin(const QString& login) const;
     std::vector<quimbel::classview::PupilSummary> pupilsAsShown() const;
     void printClicked();
     void csvClicked();
@@ -64,7 +66,7 @@ private:
     std::unique_ptr<Ui::ClassViewWindow> ui;
     quimbel::classview::ClassSource source_;
     quimbel::classview::ClassTableModel model_;
-    QSortFilterProxyModel proxy_;
+    quimbel::classview::ClassSortModel proxy_;
     std::optional<quimbel::classview::ClassSummary> shown_;
     quimbel::classview::ReadProblem lastProblem_ = quimbel::classview::ReadProblem::None;
     bool askedForPassword_ = false;

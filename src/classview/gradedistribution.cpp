@@ -79,6 +79,9 @@ void paintGradeDistribution(QPainter& painter, const QRectF& area, std::span<con
 
 QString gradeDistributionText(std::span<const int> counts, int withoutEntries)
 {
+    // Never a bare "…: ": before the first read, and for a class without pupils, say why it is empty.
+    if (counts.empty())
+        return gradeDistributionTitle() + QStringLiteral(": keine Klasse angezeigt");
     QStringList parts;
     for (int band = scoreboard::gradeBandCount() - 1; band >= 0; --band) {
         const int count = static_cast<std::size_t>(band) < counts.size() ? counts[static_cast<std::size_t>(band)] : 0;
@@ -87,6 +90,8 @@ QString gradeDistributionText(std::span<const int> counts, int withoutEntries)
     }
     if (withoutEntries > 0)
         parts << QStringLiteral("%1: %2").arg(withoutEntriesLabel()).arg(withoutEntries);
+    if (parts.isEmpty())
+        return gradeDistributionTitle() + QStringLiteral(": keine Schülerinnen und Schüler in der Klasse");
     return gradeDistributionTitle() + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 

@@ -19,7 +19,8 @@ namespace quimbel::classview {
 void paintGradeDistribution(QPainter& painter, const QRectF& area, std::span<const int> counts, int withoutEntries);
 // The height that shows every bar's label at `lineHeight` per bar.
 double gradeDistributionHeight(double lineHeight);
-// The chart's contents told in words, for screen readers: "sehr gut: 2, gut+: 1, …".
+// The chart's contents told in words, for screen readers: "sehr gut: 2, gut+: 1, …"; without
+// `counts` (nothing read) and for a class without pupils, why it is empty.
 QString gradeDistributionText(std::span<const int> counts, int withoutEntries);
 QString gradeDistributionTitle();
 

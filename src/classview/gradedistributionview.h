@@ -7,8 +7,8 @@
 
 #include <vector>
 
-// Shows the class's grade distribution; the painting itself is the core's. Its accessible
-// description tells the bars in words.
+// Shows the class's grade distribution; the painting itself is the core's. It takes the focus,
+// and its accessible description tells the bars in words, before the first read too.
 class GradeDistributionView : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::vector<int> counts_;

@@ -3,6 +3,7 @@
 
 #include "pupilhistorydialog.h"
 
+#include "classstatus.h"
 #include "historychart.h"
 #include "historychartview.h"
 #include "historytableview.h"
@@ -28,7 +29,8 @@ PupilHistoryDialog::PupilHistoryDialog(const QString& pupilLogin, const QString&
     close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     close->setAccessibleName(QStringLiteral("Schließen"));
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    ui->entryTable->setFocus();
+    ui->emptyLabel->setText(quimbel::classview::pupilReadingText());
+    ui->emptyLabel->setFocus();
 }
 
 PupilHistoryDialog::~PupilHistoryDialog() = default;
@@ -51,7 +53,7 @@ QLabel* PupilHistoryDialog::summaryLabel() const
 void PupilHistoryDialog::showEntries(const quimbel::classview::PupilEntries& pupil)
 {
     const bool none = pupil.entries.empty();
-    ui->emptyLabel->setText(QStringLiteral("%1 hat noch nie geübt.").arg(displayName_));
+    ui->emptyLabel->setText(quimbel::classview::noEntriesOfPupilText(displayName_));
     ui->summaryLabel->setText(none ? QString() : weakestKindSentence(pupil.entries));
     // An empty grading is listed in the table but gives the chart no point.
     ui->chartView->setPercentages(chartPercentages(pupil.entries));
@@ -60,9 +62,12 @@ void PupilHistoryDialog::showEntries(const quimbel::classview::PupilEntries& pup
     ui->chartView->setVisible(!none);
     ui->summaryLabel->setVisible(!none);
     ui->entryTable->setVisible(!none);
-    if (!none)
+    // The newest entry is the one shown, and the one the keyboard starts from.
+    if (!none) {
+        ui->entryTable->setCurrentIndex(model_.index(model_.rowCount() - 1, 0));
         ui->entryTable->scrollToBottom();
-    ui->entryTable->setFocus();
+    }
+    (none ? static_cast<QWidget*>(ui->emptyLabel) : ui->entryTable)->setFocus();
     waiting_ = false;
 }
 
@@ -70,5 +75,6 @@ void PupilHistoryDialog::showProblem(const QString& text)
 {
     ui->emptyLabel->setText(text);
     ui->emptyLabel->show();
+    ui->emptyLabel->setFocus();
     waiting_ = false;
 }

@@ -19,8 +19,9 @@ class PupilHistoryDialog;
 }
 
 // One pupil's entries as the pupil's own "Verlauf" window draws them: the chart over the grade
-// bands, the kind with most mistakes and the table, to look at only. Opened at once; the entries
-// follow when the server has given them.
+// bands, the kind with the highest share of wrong answers and the table, to look at only. Opened
+// at once; the entries follow when the server has given them, and the message that stands in
+// for them meanwhile, or when there are none or the read failed, has the focus.
 class PupilHistoryDialog : public QDialog {
     Q_OBJECT
 public:

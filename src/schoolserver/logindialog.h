@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "logintexts.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -15,13 +17,15 @@ namespace quimbel::schoolserver {
 class Uploader;
 }
 
-// "Anmeldung am Schulserver": asked once per run when the server wants a password. The login
-// name is the pupil's own and cannot be changed here; the password lives in this dialog and in
-// the uploader's memory only.
+// "Anmeldung am Schulserver": asked when the server wants a password, by the trainer of a pupil
+// and by the class view of a teacher; the caller names its audience, which the dialog addresses
+// as "du" or "Sie". The login name is the person's own and cannot be changed here; the password
+// lives in this dialog and in its caller's memory only. After a refusal the dialog says so.
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit LoginDialog(const QString& login, QWidget* parent = nullptr);
+    LoginDialog(quimbel::schoolserver::LoginAudience audience, const QString& login, bool refused = false,
+                QWidget* parent = nullptr);
     ~LoginDialog() override;
 
     QString password() const;

@@ -59,7 +59,7 @@ QString weakestKindSentence(const std::optional<WeakestKind>& weakest)
 {
     if (!weakest)
         return QStringLiteral("Bisher gab es keine falschen Antworten.");
-    return QStringLiteral("Die meisten Fehler gab es bei „%1“: %2 der Antworten waren falsch.")
+    return QStringLiteral("Den größten Anteil falscher Antworten gab es bei „%1“: %2 der Antworten waren falsch.")
         .arg(exerciseKindNames()[weakest->kind], percentageText(100.0 * weakest->share));
 }
 

@@ -11,8 +11,8 @@
 #include <array>
 #include <optional>
 
-// A saved result read per exercise kind: each kind's score, and the kind with the most mistakes,
-// as the history, its printed sheet and the class view show them.
+// A saved result read per exercise kind: each kind's score, and the kind with the highest share of
+// wrong answers, as the history, its printed sheet and the class view show them.
 namespace quimbel::scoreboard {
 
 // "Note berechnen" on a board without any answer (the answers the grade counts add up to 0): the
@@ -51,7 +51,9 @@ struct WeakestKind {
 std::optional<WeakestKind> weakestKind(const std::array<qint64, exerciseKindCount>& right,
                                        const std::array<qint64, exerciseKindCount>& wrong);
 
-// Names the exercise kind with the highest share of wrong answers.
+// Names the exercise kind with the highest share of wrong answers; without a wrong answer it says
+// "Bisher gab es keine falschen Antworten.", true of a pupil's whole history (a class's figures,
+// which cover four weeks only, say so in a sentence of their own).
 QString weakestKindSentence(const std::optional<WeakestKind>& weakest);
 
 } // namespace quimbel::scoreboard

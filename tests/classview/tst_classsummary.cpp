@@ -2,12 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "classfigures.h"
+#include "classreply.h"
 #include "classreport.h"
+#include "classstatus.h"
 #include "classsummary.h"
 #include "classtable.h"
 #include "grade.h"
 #include "historychart.h"
 #include "printedpage.h"
+#include "serversettings.h"
+#include "voicecheck.h"
+
+#include <QDir>
+#include <QSignalSpy>
 
 #include <QImage>
 #include <QPageLayout>
@@ -54,6 +61,8 @@ QDateTime now()
 
 } // namespace
 
+Q_DECLARE_METATYPE(quimbel::classview::PupilEntries)
+
 class ClassSummaryTest : public QObject {
     Q_OBJECT
 private slots:
@@ -69,6 +78,15 @@ private slots:
     void averageGradedAsShown();
     void gradeBands();
     void distributionInWords();
+    void emptyDistributionInWords_data();
+    void emptyDistributionInWords();
+    void weakestKindOfTheClass_data();
+    void weakestKindOfTheClass();
+    void emptyCellsInWords_data();
+    void emptyCellsInWords();
+    void sortOrderTold();
+    void teacherTexts_data();
+    void teacherTexts();
     void distributionBars();
     void csvOfPupils();
     void reportRunsOverPages();
@@ -155,7 +173,7 @@ void ClassSummaryTest::fourWeeks()
 void ClassSummaryTest::pupilWhoNeverPractised()
 {
     const PupilSummary summary = summarizePupil({QStringLiteral("cem"), QStringLiteral("Cem Çelik"), {}}, now());
-    QCOMPARE(pupilRowTexts(summary), (QStringList{QStringLiteral("Cem Çelik"), QStringLiteral("nie geübt"),
+    QCOMPARE(pupilRowTexts(summary), (QStringList{QStringLiteral("Cem Çelik"), QStringLiteral("keine Einträge"),
                                                   QStringLiteral("0"), QStringLiteral("–"), QStringLiteral("–"),
                                                   QStringLiteral("–"), QStringLiteral("–")}));
 }
@@ -191,7 +209,8 @@ void ClassSummaryTest::classFigures()
     QCOMPARE(summary.withoutRecentEntries, 2);
     // "Graph zeichnen": 3 wrong of 18; "Funktionsgleichung": 1 of 1; D's old mistakes left out.
     QCOMPARE(summary.weakestKindSentence,
-             QStringLiteral("Die meisten Fehler gab es bei „Funktionsgleichung“: 100,0\u00A0% der Antworten waren falsch."));
+             QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: "
+                            "100,0\u00A0% der Antworten waren falsch."));
 
     const ClassSummary idle = summarizeClass(QStringLiteral("8d"), std::span(pupils).subspan(3), now());
     QCOMPARE(idle.weakestKindSentence, QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt."));
@@ -282,6 +301,229 @@ void ClassSummaryTest::distributionInWords()
              QStringLiteral("Notenverteilung der letzten vier Wochen: sehr gut-: 1, gut-: 3, ohne Eintrag: 2"));
 }
 
+void ClassSummaryTest::emptyDistributionInWords_data()
+{
+    QTest::addColumn<std::vector<int>>("counts");
+    QTest::addColumn<int>("withoutEntries");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("nothing read yet") << std::vector<int>{} << 0
+                                      << QStringLiteral("Notenverteilung der letzten vier Wochen: keine Klasse angezeigt");
+    QTest::addRow("a class without pupils")
+        << std::vector<int>(15, 0) << 0
+        << QStringLiteral("Notenverteilung der letzten vier Wochen: keine Schülerinnen und Schüler in der Klasse");
+    QTest::addRow("nobody practised") << std::vector<int>(15, 0) << 3
+                                      << QStringLiteral("Notenverteilung der letzten vier Wochen: ohne Eintrag: 3");
+}
+
+void ClassSummaryTest::emptyDistributionInWords()
+{
+    // Never a colon with nothing after it.
+    QFETCH(std::vector<int>, counts);
+    QFETCH(int, withoutEntries);
+    QTEST(gradeDistributionText(counts, withoutEntries), "text");
+}
+
+void ClassSummaryTest::weakestKindOfTheClass_data()
+{
+    QTest::addColumn<std::vector<PupilEntries>>("pupils");
+    QTest::addColumn<QString>("sentence");
+    // One wrong of two in "Funktionsgleichung" is the higher share than 30 of 100 in "Steigung",
+    // though "Steigung" has the most mistakes.
+    QTest::addRow("highest share, not most mistakes")
+        << std::vector<PupilEntries>{{QStringLiteral("a"), QStringLiteral("A"),
+                                      {entryAt(now().addDays(-2), 70, {0, 1, 70, 0}, {0, 1, 30, 0})}}}
+        << QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: "
+                          "50,0\u00A0% der Antworten waren falsch.");
+    // The mistakes were made before the four weeks: the class's sentence says which weeks it means.
+    QTest::addRow("no wrong answer in the four weeks")
+        << std::vector<PupilEntries>{{QStringLiteral("a"), QStringLiteral("A"),
+                                      {entryAt(now().addDays(-40), 50, {5, 0, 0, 0}, {5, 0, 0, 0}),
+                                       entryAt(now().addDays(-2), 100, {5, 0, 0, 0}, {0, 0, 0, 0})}}}
+        << QStringLiteral("In den letzten vier Wochen gab es keine falschen Antworten.");
+    QTest::addRow("nobody practised")
+        << std::vector<PupilEntries>{{QStringLiteral("a"), QStringLiteral("A"), {}}}
+        << QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt.");
+}
+
+void ClassSummaryTest::weakestKindOfTheClass()
+{
+    QFETCH(std::vector<PupilEntries>, pupils);
+    QTEST(summarizeClass(QStringLiteral("8c"), pupils, now()).weakestKindSentence, "sentence");
+}
+
+void ClassSummaryTest::emptyCellsInWords_data()
+{
+    QTest::addColumn<PupilEntries>("pupil");
+    QTest::addColumn<QStringList>("spoken");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addRow("no entries") << PupilEntries{QStringLiteral("cem"), QStringLiteral("Cem Çelik"), {}}
+                                << QStringList{QStringLiteral("Cem Çelik"), QStringLiteral("keine Einträge"),
+                                               QStringLiteral("0"), QStringLiteral("kein Durchschnitt"),
+                                               QStringLiteral("keine Note"), QStringLiteral("kein Trend"),
+                                               QStringLiteral("keine falsche Antwort")}
+                                << QStringList{QStringLiteral("Cem Çelik"), QStringLiteral("keine Einträge"),
+                                               QStringLiteral("0"), QStringLiteral("–"), QStringLiteral("–"),
+                                               QStringLiteral("–"), QStringLiteral("–")};
+    QTest::addRow("recent, without a wrong answer")
+        << PupilEntries{QStringLiteral("ida"), QStringLiteral("Ida"),
+                        {entryAt(QDateTime(QDate(2026, 3, 29), QTime(14, 45), berlin), 100.0, {4, 0, 0, 0})}}
+        << QStringList{QStringLiteral("Ida"), QStringLiteral("29.03.2026 14:45"), QStringLiteral("1"),
+                       QStringLiteral("100,0\u00A0%"), QStringLiteral("sehr gut"), QStringLiteral("kein Trend"),
+                       QStringLiteral("keine falsche Antwort")}
+        << QStringList{QStringLiteral("Ida"), QStringLiteral("29.03.2026 14:45"), QStringLiteral("1"),
+                       QStringLiteral("100,0\u00A0%"), QStringLiteral("sehr gut"), QStringLiteral("–"), QStringLiteral("–")};
+}
+
+void ClassSummaryTest::emptyCellsInWords()
+{
+    // What a screen reader reads from each cell: words where the table shows "–".
+    QFETCH(PupilEntries, pupil);
+    QFETCH(QStringList, spoken);
+    QFETCH(QStringList, shown);
+    ClassTableModel model;
+    model.setPupils({summarizePupil(pupil, now())});
+    QStringList read;
+    QStringList seen;
+    for (int column = 0; column < ClassColumnCount; ++column) {
+        read << model.index(0, column).data(Qt::AccessibleTextRole).toString();
+        seen << model.index(0, column).data().toString();
+    }
+    QCOMPARE(read, spoken);
+    QCOMPARE(seen, shown);
+}
+
+void ClassSummaryTest::sortOrderTold()
+{
+    // The sorted column's heading says how it is sorted; the others say nothing of it.
+    ClassTableModel model;
+    model.setPupils({summarizePupil({QStringLiteral("b"), QStringLiteral("Ben"), {entryAt(now().addDays(-1), 40.0)}}, now()),
+                     summarizePupil({QStringLiteral("a"), QStringLiteral("Anna"), {entryAt(now().addDays(-1), 90.0)}}, now())});
+    ClassSortModel sorted;
+    sorted.setSourceModel(&model);
+    QSignalSpy headings(&sorted, &QAbstractItemModel::headerDataChanged);
+    sorted.sort(AverageColumn, Qt::DescendingOrder);
+    QCOMPARE(headings.size(), 1);
+    QCOMPARE(sorted.index(0, NameColumn).data().toString(), QStringLiteral("Anna"));
+    QCOMPARE(sorted.headerData(AverageColumn, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("sortiert, absteigend"));
+    QCOMPARE(sorted.headerData(NameColumn, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString(), QString());
+    QCOMPARE(sorted.headerData(AverageColumn, Qt::Horizontal).toString(), QStringLiteral("Durchschnitt 4 Wochen"));
+    sorted.sort(NameColumn, Qt::AscendingOrder);
+    QCOMPARE(sorted.index(0, NameColumn).data().toString(), QStringLiteral("Anna"));
+    QCOMPARE(sorted.headerData(NameColumn, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("sortiert, aufsteigend"));
+    QCOMPARE(sorted.headerData(AverageColumn, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString(), QString());
+    QCOMPARE(sortedByText(NameColumn, Qt::AscendingOrder), QStringLiteral("Sortiert nach „Name“, aufsteigend"));
+    QCOMPARE(sortedByText(WeakestKindColumn, Qt::DescendingOrder),
+             QStringLiteral("Sortiert nach „Größter Fehleranteil“, absteigend"));
+}
+
+void ClassSummaryTest::teacherTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("addressed"); // speaks to the teacher, with "Sie", "Ihr" or "Ihnen"
+
+    const QString teacher = QStringLiteral("frau.albers");
+    const QString words = QStringLiteral("Anmeldung fehlgeschlagen");
+    const auto problem = [&](ReadProblem read, const QString& detail = {}) { return readProblemText(read, detail, teacher); };
+    QTest::addRow("no school server")
+        << problem(ReadProblem::NotConfigured)
+        << QStringLiteral("Es ist kein Schulserver eingerichtet. Bitten Sie die Systembetreuung, ihn in „%1“ einzutragen.")
+               .arg(QDir::toNativeSeparators(quimbel::schoolserver::serverSettingsPath()))
+        << true;
+    QTest::addRow("unusable settings")
+        << problem(ReadProblem::Unusable, QStringLiteral("Schulserver: In /etc/xdg/quimbel/quimbel8.conf fehlt der „Rechner“."))
+        << QStringLiteral("Die Einstellungen für den Schulserver sind fehlerhaft. Bitten Sie die Systembetreuung, sie zu "
+                          "berichtigen. Schulserver: In /etc/xdg/quimbel/quimbel8.conf fehlt der „Rechner“.")
+        << true;
+    QTest::addRow("no driver") << problem(ReadProblem::NoDriver)
+                               << QStringLiteral("Quimbel 8 ist unvollständig installiert, der PostgreSQL-Treiber von Qt "
+                                                 "fehlt. Bitten Sie die Systembetreuung, Quimbel 8 neu zu installieren.")
+                               << true;
+    QTest::addRow("not reachable") << problem(ReadProblem::NotReachable)
+                                   << QStringLiteral("Der Schulserver ist nicht erreichbar. Versuchen Sie es später noch "
+                                                     "einmal; bleibt es dabei, sagen Sie der Systembetreuung Bescheid.")
+                                   << true;
+    QTest::addRow("password needed") << problem(ReadProblem::LoginNeeded)
+                                     << QStringLiteral("Der Schulserver verlangt ein Passwort. „Aktualisieren“ fragt erneut "
+                                                       "danach.")
+                                     << false;
+    QTest::addRow("password refused") << problem(ReadProblem::LoginFailed, words)
+                                      << QStringLiteral("Der Schulserver hat die Anmeldung als „frau.albers“ abgelehnt. "
+                                                        "„Aktualisieren“ fragt erneut nach dem Passwort. Der Schulserver "
+                                                        "meldet: Anmeldung fehlgeschlagen")
+                                      << false;
+    QTest::addRow("login refused") << problem(ReadProblem::LoginRefused, words)
+                                   << QStringLiteral("Der Schulserver lässt die Anmeldung als „frau.albers“ nicht zu. Bitten "
+                                                     "Sie die Systembetreuung, Ihren Zugang als Lehrkraft einzurichten oder "
+                                                     "freizugeben. Der Schulserver meldet: Anmeldung fehlgeschlagen")
+                                   << true;
+    QTest::addRow("not a teacher") << problem(ReadProblem::NotTeacher)
+                                   << QStringLiteral("Der Zugang „frau.albers“ gehört keiner Lehrkraft. Die Klassenübersicht "
+                                                     "zeigt nur Lehrkräften ihre Klassen; ist es Ihr Zugang, bitten Sie die "
+                                                     "Systembetreuung, ihn als Lehrkraft einzutragen.")
+                                   << true;
+    QTest::addRow("no classes") << problem(ReadProblem::NoClasses)
+                                << QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Bitten Sie die "
+                                                  "Systembetreuung, Ihnen Ihre Klassen zuzuordnen.")
+                                << true;
+    QTest::addRow("unreadable entries") << problem(ReadProblem::DataError, QStringLiteral("ungültige Zahl"))
+                                        << QStringLiteral("Der Schulserver hat Einträge, die sich nicht lesen lassen. Bitten "
+                                                          "Sie die Systembetreuung, sie zu prüfen. Der Schulserver meldet: "
+                                                          "ungültige Zahl")
+                                        << true;
+
+    const QDateTime readAt(QDate(2026, 3, 30), QTime(10, 0), berlin);
+    QTest::addRow("nothing read") << freshnessText(std::nullopt, false) << QStringLiteral("Stand: noch nichts gelesen") << false;
+    QTest::addRow("first read running") << freshnessText(std::nullopt, true)
+                                        << QStringLiteral("Stand: noch nichts gelesen – wird aktualisiert …") << false;
+    QTest::addRow("read") << freshnessText(readAt, false) << QStringLiteral("Stand: 30.03.2026 10:00") << false;
+    QTest::addRow("read again") << freshnessText(readAt, true)
+                                << QStringLiteral("Stand: 30.03.2026 10:00 – wird aktualisiert …") << false;
+    QTest::addRow("still shown") << stillShownText(readAt)
+                                 << QStringLiteral("Angezeigt wird weiter der Stand vom 30.03.2026, 10:00\u00A0Uhr.") << false;
+    QTest::addRow("pupil read") << pupilReadingText() << QStringLiteral("Der Verlauf wird vom Schulserver gelesen …") << false;
+    QTest::addRow("pupil without entries") << noEntriesOfPupilText(QStringLiteral("Cem Çelik"))
+                                           << QStringLiteral("In Ihren Klassen gibt es von Cem Çelik noch keine Einträge.")
+                                           << true;
+    QTest::addRow("no entries cell") << noEntriesText() << QStringLiteral("keine Einträge") << false;
+    QTest::addRow("headings") << classColumnTitles().join(QStringLiteral(" | "))
+                              << QStringLiteral("Name | Letzte Übung | Einträge | Durchschnitt 4 Wochen | Note | Trend | "
+                                                "Größter Fehleranteil")
+                              << false;
+    QTest::addRow("sort order") << sortedByText(GradeColumn, Qt::DescendingOrder)
+                                << QStringLiteral("Sortiert nach „Note“, absteigend") << false;
+    QTest::addRow("report title") << classReportTitle() << QStringLiteral("Quimbel 8 – Klassenbericht") << false;
+    QTest::addRow("distribution title") << gradeDistributionTitle()
+                                        << QStringLiteral("Notenverteilung der letzten vier Wochen") << false;
+
+    std::array<qint64, quimbel::scoreboard::exerciseKindCount> right{0, 1, 70, 0};
+    std::array<qint64, quimbel::scoreboard::exerciseKindCount> wrong{0, 1, 30, 0};
+    QTest::addRow("weakest kind of the class")
+        << classWeakestKindSentence(true, quimbel::scoreboard::weakestKind(right, wrong))
+        << QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: 50,0\u00a0% der Antworten "
+                          "waren falsch.")
+        << false;
+    QTest::addRow("no wrong answer") << classWeakestKindSentence(true, std::nullopt)
+                                     << QStringLiteral("In den letzten vier Wochen gab es keine falschen Antworten.") << false;
+    QTest::addRow("nobody practised") << classWeakestKindSentence(false, std::nullopt)
+                                      << QStringLiteral("In den letzten vier Wochen hat niemand aus der Klasse geübt.")
+                                      << false;
+}
+
+void ClassSummaryTest::teacherTexts()
+{
+    // Every text the class view's own functions make for the teacher: as written, in "Sie", with
+    // the words for the account and the school's computer care.
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(bool, addressed);
+    QCOMPARE(text, expected);
+    const QString problem = quimbel::test::voiceProblem(text, quimbel::test::Reader::Teacher, addressed);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
 void ClassSummaryTest::distributionBars()
 {
     // The longest bar fills the bar area; one of half the count is half as long.
@@ -321,7 +563,7 @@ void ClassSummaryTest::csvOfPupils()
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines, (QStringList{
-                        QStringLiteral("Name;Anmeldename;Letzte Übung;Einträge;Durchschnitt 4 Wochen;Note;Trend;Meiste Fehler"),
+                        QStringLiteral("Name;Anmeldename;Letzte Übung;Einträge;Durchschnitt 4 Wochen;Note;Trend;Größter Fehleranteil"),
                         QStringLiteral("\"Arndt; Anna\";anna;2026-03-29 14:45:00;1;75,00;gut-;;Funktionsgleichung"),
                         QStringLiteral("Cem;cem;;0;;;;"),
                         QString(),

@@ -229,6 +229,9 @@ void ClassViewServerTest::passwordAskedOnce()
     QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
              QStringLiteral("Der Schulserver verlangt ein Passwort. „Aktualisieren“ fragt erneut danach."));
     QCOMPARE(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("loginEdit"))->text(), albers);
+    // The teacher is asked as a teacher.
+    QCOMPARE(loginDialog(*view)->findChild<QLabel*>(QStringLiteral("hintLabel"))->text(),
+             QStringLiteral("Der Schulserver möchte Ihr Passwort."));
 
     // A wrong password is told, and the dialog does not come back by itself.
     QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), QStringLiteral("falsch"));
@@ -236,16 +239,19 @@ void ClassViewServerTest::passwordAskedOnce()
     QVERIFY(shown.wait(15000));
     QVERIFY2(label(*view, QStringLiteral("messageLabel"))
                  ->text()
-                 .startsWith(QStringLiteral("Der Schulserver hat die Anmeldung „cvs_albers“ abgelehnt. „Aktualisieren“ "
-                                            "fragt erneut nach dem Passwort. Der Schulserver meldet: ")),
+                 .startsWith(QStringLiteral("Der Schulserver hat die Anmeldung als „cvs_albers“ abgelehnt. "
+                                            "„Aktualisieren“ fragt erneut nach dem Passwort. Der Schulserver meldet: ")),
              qPrintable(label(*view, QStringLiteral("messageLabel"))->text()));
     QTest::qWait(200);
     QTRY_VERIFY(!loginDialog(*view));
     QCOMPARE(rows(*view), 0);
 
-    // "Aktualisieren" asks again; the right password shows the class.
+    // "Aktualisieren" asks again, saying the last one was refused; the right password shows the class.
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
     QTRY_VERIFY(loginDialog(*view) && loginDialog(*view)->isVisible());
+    QCOMPARE(loginDialog(*view)->findChild<QLabel*>(QStringLiteral("hintLabel"))->text(),
+             QStringLiteral("Der Schulserver hat die Anmeldung mit Ihrem Passwort abgelehnt. Bitte geben Sie es "
+                            "noch einmal ein."));
     QTest::keyClicks(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), albersPassword);
     QTest::keyClick(loginDialog(*view)->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), Qt::Key_Return);
     QVERIFY(shown.wait(15000));
@@ -288,8 +294,8 @@ void ClassViewServerTest::refusedAfterAPassword()
     QVERIFY(shown.wait(15000));
     // Told as a refusal with the German server's own first line, never as a server out of reach.
     const QString text = label(*view, QStringLiteral("messageLabel"))->text();
-    const QString told = QStringLiteral("Der Schulserver hat die Anmeldung „%1“ abgelehnt. „Aktualisieren“ fragt erneut nach "
-                                        "dem Passwort. Der Schulserver meldet: ")
+    const QString told = QStringLiteral("Der Schulserver hat die Anmeldung als „%1“ abgelehnt. „Aktualisieren“ fragt erneut "
+                                        "nach dem Passwort. Der Schulserver meldet: ")
                              .arg(login);
     QVERIFY2(text.startsWith(told), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("»")), qPrintable(text));
@@ -430,7 +436,9 @@ void ClassViewServerTest::serverStoppedWhileOpen()
     // The last data stays, marked with the time it was read.
     QVERIFY(label(*view, QStringLiteral("messageLabel"))->isVisible());
     QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
-             QStringLiteral("Der Schulserver ist nicht erreichbar. Angezeigt wird weiter der Stand vom 30.03.2026 10:00."));
+             QStringLiteral("Der Schulserver ist nicht erreichbar. Versuchen Sie es später noch einmal; bleibt es dabei, "
+                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026, 10:00\u00A0"
+                            "Uhr."));
     QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:00"));
     QCOMPARE(rows(*view), 5);
     QVERIFY(view->findChild<QPushButton*>(QStringLiteral("csvButton"))->isEnabled());
@@ -472,7 +480,9 @@ void ClassViewServerTest::silentServerFreezesNothing()
     // The deadline ends the read; what was read before stays on the screen.
     QVERIFY(shown.wait(15000));
     QCOMPARE(label(*view, QStringLiteral("messageLabel"))->text(),
-             QStringLiteral("Der Schulserver ist nicht erreichbar. Angezeigt wird weiter der Stand vom 30.03.2026 10:00."));
+             QStringLiteral("Der Schulserver ist nicht erreichbar. Versuchen Sie es später noch einmal; bleibt es dabei, "
+                            "sagen Sie der Systembetreuung Bescheid. Angezeigt wird weiter der Stand vom 30.03.2026, 10:00\u00A0"
+                            "Uhr."));
     QCOMPARE(label(*view, QStringLiteral("freshnessLabel"))->text(), QStringLiteral("Stand: 30.03.2026 10:00"));
     QCOMPARE(rows(*view), 5);
     // Its thread ends too, though the backend still sleeps: its socket was shut.
@@ -515,7 +525,8 @@ void ClassViewServerTest::stalledPupilHistoryEnds()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->waitingForEntries(), 15000);
     const auto* message = dialog->findChild<QLabel*>(QStringLiteral("emptyLabel"));
     QVERIFY(message && message->isVisible());
-    QCOMPARE(message->text(), QStringLiteral("Der Schulserver ist nicht erreichbar."));
+    QCOMPARE(message->text(), QStringLiteral("Der Schulserver ist nicht erreichbar. Versuchen Sie es später noch einmal; "
+                                             "bleibt es dabei, sagen Sie der Systembetreuung Bescheid."));
     QTRY_COMPARE_WITH_TIMEOUT(readThreads(), 0, 5000);
 
     cleanup();

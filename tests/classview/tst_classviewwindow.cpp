@@ -170,7 +170,7 @@ void ClassViewWindowTest::classAtAGlance()
          QStringLiteral("gut-"), QStringLiteral("steigend"), QStringLiteral("Funktionsgleichung")},
         {QStringLiteral("Ben Böhm"), QStringLiteral("01.02.2026 10:00"), QStringLiteral("2"), QStringLiteral("–"),
          QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–")},
-        {QStringLiteral("Cem Çelik"), QStringLiteral("nie geübt"), QStringLiteral("0"), QStringLiteral("–"),
+        {QStringLiteral("Cem Çelik"), QStringLiteral("keine Einträge"), QStringLiteral("0"), QStringLiteral("–"),
          QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–")},
         {QStringLiteral("Dora Dietz"), QStringLiteral("30.03.2026 08:00"), QStringLiteral("3"), QStringLiteral("80,0\u00A0%"),
          QStringLiteral("gut"), QStringLiteral("fallend"), QStringLiteral("Steigung")},
@@ -185,7 +185,8 @@ void ClassViewWindowTest::classAtAGlance()
     // Of the four weeks' answers: "Funktionsgleichung" 11 wrong of 25, "y-Achsenabschnitt" 11 of 31,
     // "Steigung" 6 of 29, "Graph zeichnen" none.
     QCOMPARE(labelText(*window, QStringLiteral("weakestLabel")),
-             QStringLiteral("Die meisten Fehler gab es bei „Funktionsgleichung“: 44,0\u00A0% der Antworten waren falsch."));
+             QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: "
+                            "44,0\u00A0% der Antworten waren falsch."));
     const auto* distribution = window->findChild<GradeDistributionView*>(QStringLiteral("distributionView"));
     QCOMPARE(distribution->accessibleDescription(),
              QStringLiteral("Notenverteilung der letzten vier Wochen: gut: 1, gut-: 1, befriedigend-: 1, ohne Eintrag: 2"));
@@ -271,7 +272,8 @@ void ClassViewWindowTest::pupilOpensWithEnter()
                                 QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("90,0\u00A0%"), QStringLiteral("sehr gut-")}));
     // Over all her entries: "Funktionsgleichung" 11 wrong of 25, "Graph zeichnen" 8 of 34.
     QCOMPARE(dialog->summaryLabel()->text(),
-             QStringLiteral("Die meisten Fehler gab es bei „Funktionsgleichung“: 44,0\u00A0% der Antworten waren falsch."));
+             QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: "
+                            "44,0\u00A0% der Antworten waren falsch."));
     // Only to look at.
     QCOMPARE(dialog->entryTable()->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!(entries->flags(entries->index(0, 1)) & Qt::ItemIsEditable));
@@ -328,7 +330,7 @@ void ClassViewWindowTest::pupilWhoNeverPractised()
     QVERIFY(entriesShown(*dialog));
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("emptyLabel"))->text(),
-             QStringLiteral("Cem Çelik hat noch nie geübt."));
+             QStringLiteral("In Ihren Klassen gibt es von Cem Çelik noch keine Einträge."));
     QVERIFY(!dialog->chartView()->isVisible());
     QVERIFY(!dialog->entryTable()->isVisible());
 }
@@ -377,7 +379,8 @@ void ClassViewWindowTest::anotherClassByKeyboard()
                                   QStringLiteral("50,0\u00A0%"), QStringLiteral("ausreichend"), QStringLiteral("–"),
                                   QStringLiteral("Graph zeichnen")}}));
     QCOMPARE(labelText(*window, QStringLiteral("weakestLabel")),
-             QStringLiteral("Die meisten Fehler gab es bei „Graph zeichnen“: 50,0\u00A0% der Antworten waren falsch."));
+             QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Graph zeichnen“: "
+                            "50,0\u00A0% der Antworten waren falsch."));
     // F5 reads the chosen class again, not the first one.
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(shown.wait(15000));
@@ -396,9 +399,10 @@ void ClassViewWindowTest::reportAsPdf()
     QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     for (const QString& expected :
-         {QStringLiteral("Quimbel 8 – Klassenbericht"), QStringLiteral("Klasse: 7a"), QStringLiteral("Datum: ") + today,
+         {QStringLiteral("Quimbel 8 – Klassenbericht"), QStringLiteral("Klasse: 7a"), QStringLiteral("Gedruckt am: ") + today,
           QStringLiteral("Stand der Daten: 30.03.2026 10:00"), QStringLiteral("Notenverteilung der letzten vier Wochen"),
-          QStringLiteral("Die meisten Fehler gab es bei „Funktionsgleichung“: 44,0 % der Antworten waren falsch."),
+          QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Funktionsgleichung“: "
+                         "44,0 % der Antworten waren falsch."),
           QStringLiteral("befriedigend+"), QStringLiteral("ohne Eintrag")}) {
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
     }
@@ -413,7 +417,7 @@ void ClassViewWindowTest::reportAsPdf()
     };
     QCOMPARE(rowOf(QStringLiteral("Anna Arndt")),
              QStringLiteral("Anna Arndt 29.03.2026 14:45 7 75,0 % gut- steigend Funktionsgleichung"));
-    QCOMPARE(rowOf(QStringLiteral("Cem Çelik")), QStringLiteral("Cem Çelik nie geübt 0 – – – –"));
+    QCOMPARE(rowOf(QStringLiteral("Cem Çelik")), QStringLiteral("Cem Çelik keine Einträge 0 – – – –"));
     QCOMPARE(rowOf(QStringLiteral("Frieda Fuchs")),
              QStringLiteral("Frieda Fuchs 27.03.2026 09:00 3 63,3 % befriedigend- gleichbleibend y-Achsenabschnitt"));
     QVERIFY(!text.contains(QStringLiteral("Emil")));
@@ -464,7 +468,7 @@ void ClassViewWindowTest::csvReadBack()
     QCOMPARE(rows, (QList<QStringList>{
                        QStringList{QStringLiteral("Name"), QStringLiteral("Anmeldename"), QStringLiteral("Letzte Übung"),
                                    QStringLiteral("Einträge"), QStringLiteral("Durchschnitt 4 Wochen"),
-                                   QStringLiteral("Note"), QStringLiteral("Trend"), QStringLiteral("Meiste Fehler")},
+                                   QStringLiteral("Note"), QStringLiteral("Trend"), QStringLiteral("Größter Fehleranteil")},
                        QStringList{QStringLiteral("Anna Arndt"), p + QStringLiteral("anna"),
                                    QStringLiteral("2026-03-29 14:45:00"), QStringLiteral("7"), QStringLiteral("75,00"),
                                    QStringLiteral("gut-"), QStringLiteral("steigend"), QStringLiteral("Funktionsgleichung")},
@@ -492,21 +496,23 @@ void ClassViewWindowTest::problems_data()
 
     QTest::addRow("a teacher without a class")
         << login(QStringLiteral("clausen")) << true
-        << QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Das erledigt die Verwaltung mit "
-                          "„quimbel8-schulserver“.")
+        << QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Bitten Sie die Systembetreuung, "
+                          "Ihnen Ihre Klassen zuzuordnen.")
         << QString();
     QTest::addRow("a pupil") << login(QStringLiteral("anna")) << true
-                             << QStringLiteral("Die Anmeldung „cv_anna“ gehört keiner Lehrkraft. Die Klassenübersicht "
-                                               "zeigt nur Lehrkräften ihre Klassen.")
+                             << QStringLiteral("Der Zugang „cv_anna“ gehört keiner Lehrkraft. Die Klassenübersicht "
+                                               "zeigt nur Lehrkräften ihre Klassen; ist es Ihr Zugang, bitten Sie die "
+                                               "Systembetreuung, ihn als Lehrkraft einzutragen.")
                              << QString();
     QTest::addRow("a login the server does not know")
         << login(QStringLiteral("niemand")) << true
-        << QStringLiteral("Der Schulserver lässt die Anmeldung „cv_niemand“ nicht zu. Die Verwaltung legt Lehrkräfte mit "
-                          "„quimbel8-schulserver“ an.")
+        << QStringLiteral("Der Schulserver lässt die Anmeldung als „cv_niemand“ nicht zu. Bitten Sie die "
+                          "Systembetreuung, Ihren Zugang als Lehrkraft einzurichten oder freizugeben.")
         << QStringLiteral("cv_niemand");
     QTest::addRow("no school server") << login(QStringLiteral("albers")) << false
-                                      << QStringLiteral("Es ist kein Schulserver eingerichtet. Die Verwaltung trägt ihn in "
-                                                        "„/etc/xdg/quimbel/quimbel8.conf“ ein.")
+                                      << QStringLiteral("Es ist kein Schulserver eingerichtet. Bitten Sie die "
+                                                        "Systembetreuung, ihn in „/etc/xdg/quimbel/quimbel8.conf“ "
+                                                        "einzutragen.")
                                       << QString();
 }
 
@@ -548,8 +554,8 @@ void ClassViewWindowTest::classTakenAway()
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
     QVERIFY(shown.wait(15000));
     QCOMPARE(labelText(*window, QStringLiteral("messageLabel")),
-             QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Das erledigt die Verwaltung mit "
-                            "„quimbel8-schulserver“."));
+             QStringLiteral("Ihnen ist auf dem Schulserver noch keine Klasse zugeordnet. Bitten Sie die Systembetreuung, "
+                            "Ihnen Ihre Klassen zuzuordnen."));
     QCOMPARE(pupilTable(*window)->model()->rowCount(), 0);
     QCOMPARE(chooserItems(*window), QStringList{});
     QCOMPARE(labelText(*window, QStringLiteral("freshnessLabel")), QStringLiteral("Stand: noch nichts gelesen"));
@@ -577,12 +583,13 @@ void ClassViewWindowTest::keyboardAndNames()
     auto* chooser = window->findChild<QComboBox*>(QStringLiteral("classChooser"));
     chooser->setFocus();
     QStringList order{chooser->objectName()};
-    for (int step = 0; step < 6; ++step) {
+    for (int step = 0; step < 8; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(order, (QStringList{QStringLiteral("classChooser"), QStringLiteral("refreshButton"),
-                                 QStringLiteral("pupilTable"), QStringLiteral("detailButton"),
+                                 QStringLiteral("sortChooser"), QStringLiteral("pupilTable"),
+                                 QStringLiteral("distributionView"), QStringLiteral("detailButton"),
                                  QStringLiteral("printButton"), QStringLiteral("csvButton"),
                                  QStringLiteral("closeButton")}));
 
@@ -728,8 +735,8 @@ void ClassViewWindowTest::refusedByTheDirectory()
     window->refresh();
     QVERIFY(shown.wait(15000));
     const QString text = labelText(*window, QStringLiteral("messageLabel"));
-    QVERIFY2(text.startsWith(QStringLiteral("Der Schulserver hat die Anmeldung „dialog_clara“ abgelehnt. „Aktualisieren“ "
-                                            "fragt erneut nach dem Passwort. Der Schulserver meldet: ")),
+    QVERIFY2(text.startsWith(QStringLiteral("Der Schulserver hat die Anmeldung als „dialog_clara“ abgelehnt. "
+                                            "„Aktualisieren“ fragt erneut nach dem Passwort. Der Schulserver meldet: ")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("LDAP")));
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);

@@ -65,7 +65,7 @@ void NamesAsTextTest::pupilDialog()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     verifyShownAsTyped(dialog.findChild<QLabel*>(QStringLiteral("emptyLabel")),
-                       QStringLiteral("%1 hat noch nie geübt.").arg(displayName));
+                       QStringLiteral("In Ihren Klassen gibt es von %1 noch keine Einträge.").arg(displayName));
 
     dialog.showProblem(QStringLiteral("Der Schulserver meldet: %1").arg(imageName));
     verifyShownAsTyped(dialog.findChild<QLabel*>(QStringLiteral("emptyLabel")),
@@ -103,13 +103,12 @@ void NamesAsTextTest::classTableAndMessages()
     const QString message = readProblemText(refused, teacher);
     QVERIFY(message.contains(teacher));
     verifyShownAsTyped(window.findChild<QLabel*>(QStringLiteral("messageLabel")),
-                       message + QStringLiteral(" Angezeigt wird weiter der Stand vom %1.")
-                                     .arg(quimbel::dateText(reading.readAt)));
+                       message + QStringLiteral(" Angezeigt wird weiter der Stand vom 30.03.2026, 10:00\u00A0Uhr."));
 }
 
 void NamesAsTextTest::loginDialog()
 {
-    LoginDialog dialog(taggedName);
+    LoginDialog dialog(quimbel::schoolserver::LoginAudience::Teacher, taggedName);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("loginEdit"))->text(), taggedName);

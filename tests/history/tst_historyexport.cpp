@@ -295,9 +295,10 @@ void HistoryExportTest::weakestKind_data()
 {
     QTest::addColumn<int>("days");
     QTest::addColumn<QString>("sentence");
-    QTest::addRow("three days") << 3
-                                << "Die meisten Fehler gab es bei „Steigung“: 75,0\u00A0% der Antworten waren falsch.";
-    QTest::addRow("first day") << 1 << "Die meisten Fehler gab es bei „Steigung“: 100,0\u00A0% der Antworten waren falsch.";
+    QTest::addRow("three days")
+        << 3 << "Den größten Anteil falscher Antworten gab es bei „Steigung“: 75,0\u00A0% der Antworten waren falsch.";
+    QTest::addRow("first day")
+        << 1 << "Den größten Anteil falscher Antworten gab es bei „Steigung“: 100,0\u00A0% der Antworten waren falsch.";
     QTest::addRow("none") << 0 << "Bisher gab es keine falschen Antworten.";
 }
 

@@ -189,7 +189,8 @@ void HistoryWindowTest::threeDaysShowThreePoints()
     QCOMPARE(cellText(table, 2, 20), QStringLiteral("mangelhaft-"));
 
     QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(),
-             QStringLiteral("Die meisten Fehler gab es bei „Steigung“: 75,0\u00A0% der Antworten waren falsch."));
+             QStringLiteral("Den größten Anteil falscher Antworten gab es bei „Steigung“: "
+                            "75,0\u00A0% der Antworten waren falsch."));
     QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("printButton"))->isEnabled());
 }
 

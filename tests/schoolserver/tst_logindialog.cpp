@@ -162,7 +162,7 @@ void LoginDialogTest::cleanup()
 
 void LoginDialogTest::showsThePupilAndHidesThePassword()
 {
-    LoginDialog dialog(pupil);
+    LoginDialog dialog(LoginAudience::Pupil, pupil);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Anmeldung am Schulserver"));
@@ -234,7 +234,7 @@ void LoginDialogTest::keyboardDecides()
     QFETCH(bool, stillOpen);
     QFETCH(int, result);
 
-    LoginDialog dialog(pupil);
+    LoginDialog dialog(LoginAudience::Pupil, pupil);
     QSignalSpy finished(&dialog, &QDialog::finished);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -269,6 +269,11 @@ void LoginDialogTest::typedPasswordLetsTheUploaderDeliver()
 
     answerLogin(uploader, [](LoginDialog* dialog) {
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("loginEdit"))->text(), pupil);
+        // The trainer asks the pupil as a pupil, and says what cancelling keeps.
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("hintLabel"))->text(),
+                 QStringLiteral("Der Schulserver möchte dein Passwort."));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("cancelHintLabel"))->text(),
+                 QStringLiteral("Mit „Abbrechen“ bleiben deine Einträge auf diesem Computer; sie werden später gesendet."));
         type(passwordEdit(dialog), password);
         QTest::keyClick(passwordEdit(dialog), Qt::Key_Return);
     });
