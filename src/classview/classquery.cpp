@@ -22,7 +22,7 @@ constexpr schoolserver::StatementLimits readLimits{std::chrono::milliseconds(150
 // The teacher reads only through the schema's functions, which decide by the login.
 const QString classesStatement = QStringLiteral("SELECT class_name FROM quimbel.my_classes()");
 
-// The figures of figuresOf, summed up by the server's function over the four weeks up to the
+// The figures of PupilFigures, summed up by the server's function over the four weeks up to the
 // moment of reading: the class, the start and the end of the four weeks in milliseconds.
 const QString figuresStatement = QStringLiteral(
     "SELECT login, display_name, entry_count, last_saved_ms, recent_count, recent_sum, right_1, right_2, right_3, "
