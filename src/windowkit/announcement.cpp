@@ -9,16 +9,18 @@
 
 namespace quimbel {
 
-void announce(QWidget* source, const QString& text)
+void announce(QWidget* source, const QString& text, WithoutAnnouncements fallback)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(fallback)
     QAccessibleAnnouncementEvent announcement(source, text);
     QAccessible::updateAccessibility(&announcement);
 #else
-    // Older Qt has no announcement; an alert has the reader read the source, which holds the text.
     Q_UNUSED(text)
-    QAccessibleEvent alert(source, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    if (fallback == WithoutAnnouncements::Alert) {
+        QAccessibleEvent alert(source, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 #endif
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "labelcaption.h"
+#include "announcement.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -32,13 +33,8 @@ void setStatusLine(QLabel* label, const QString& line)
 {
     label->setText(line);
     label->setVisible(!line.isEmpty());
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Polite, as the event is made: after what the screen reader is saying.
-    if (!line.isEmpty()) {
-        QAccessibleAnnouncementEvent announcement(label, line);
-        QAccessible::updateAccessibility(&announcement);
-    }
-#endif
+    if (!line.isEmpty())
+        announce(label, line, WithoutAnnouncements::NameChangeOnly);
 }
 
 int fieldLeftAfterCaption(const QLabel* label, const QString& caption, int designLeft)
