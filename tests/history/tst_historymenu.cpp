@@ -106,7 +106,11 @@ void HistoryMenuTest::gradedResultsAppearInTheHistory()
     int rows = -1;
     std::size_t points = 0;
     QVERIFY(openHistory([&](QDialog* dialog) {
-        rows = dialog->findChild<QTableView*>(QStringLiteral("entryTable"))->model()->rowCount();
+        // A reading that takes longer than a moment (a busy machine, the sanitizers) fills the
+        // window after it is shown.
+        const auto* model = dialog->findChild<QTableView*>(QStringLiteral("entryTable"))->model();
+        static_cast<void>(QTest::qWaitFor([model] { return model->rowCount() >= 3; }, 10000));
+        rows = model->rowCount();
         points = dialog->findChild<HistoryChartView*>(QStringLiteral("chartView"))->percentages().size();
     }));
     QCOMPARE(rows, 3);
