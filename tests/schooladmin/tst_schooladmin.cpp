@@ -221,7 +221,9 @@ void SchoolAdminTest::helpIsGerman()
     for (const QString& part : {QStringLiteral("einrichten"), QStringLiteral("importieren SCHÜLER.csv [LEHRKRÄFTE.csv]"),
                                 QStringLiteral("Klasse;Anmeldename;Anzeigename"),
                                 QStringLiteral("Anmeldename;Anzeigename;Klassen"), QStringLiteral("--passwortdatei"),
-                                QStringLiteral("--vollstaendig"), QStringLiteral("Zeigt diese Hilfe.")})
+                                QStringLiteral("--vollstaendig"), QStringLiteral("Zeigt diese Hilfe."),
+                                QStringLiteral("zugangszettel --schulserver NAME PASSWORTDATEI PDF"),
+                                QStringLiteral("--schulserver <name>")})
         QVERIFY2(help.contains(part), qPrintable(part));
     const QString fault = quimbel::schoolserver::test::adminTextFault(help, false);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -235,6 +237,9 @@ void SchoolAdminTest::wrongCallsAreRefused_data()
     QTest::addRow("import without a list") << QStringList{QStringLiteral("importieren")};
     QTest::addRow("import of three lists")
         << QStringList{QStringLiteral("importieren"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QTest::addRow("slips without their PDF") << QStringList{QStringLiteral("zugangszettel"), QStringLiteral("p.csv")};
+    QTest::addRow("slips of two files")
+        << QStringList{QStringLiteral("zugangszettel"), QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("z.pdf")};
     QTest::addRow("unknown option") << QStringList{QStringLiteral("--host"), QStringLiteral("x"), QStringLiteral("einrichten")};
 }
 
