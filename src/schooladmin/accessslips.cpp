@@ -36,8 +36,9 @@ struct SlipGroup {
 constexpr int columns = 2;
 constexpr double bodyPoints = 10.0;
 constexpr double paddingMillimetres = 4.0;
-// The heading, five lines of fields and up to three of the start line.
-constexpr double slipLines = 1.5 + 5.0 + 3.0;
+// The heading, five lines of fields and the start line's three or four wrapped lines, which are
+// set closer: four rows of slips fit a page below its title.
+constexpr double slipLines = 1.5 + 5.0 + 2.5;
 
 std::vector<SlipGroup> groupedSlips(const QList<QPair<QString, QString>>& loginsAndPasswords,
                                     const QHash<QString, SlipAccount>& accounts)
