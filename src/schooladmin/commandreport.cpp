@@ -6,6 +6,8 @@
 #include "numtext.h"
 #include "visibletext.h"
 
+#include <algorithm>
+
 namespace quimbel::schoolserver {
 namespace {
 
@@ -131,10 +133,68 @@ QString passwordFileText(const QString& path, qint64 createdAccounts)
         .arg(visibleText(path));
 }
 
+QString passwordFileDamagedText(const QString& path, int badLine)
+{
+    const QString next = QStringLiteral("Geben Sie die Datei an, wie „importieren --passwortdatei“ sie geschrieben hat.");
+    if (badLine <= 1)
+        return QStringLiteral("Die Datei %1 ist keine Passwortdatei von quimbel8-schulserver: Sie muss mit der Zeile "
+                              "„Anmeldename;Passwort“ beginnen. %2")
+            .arg(visibleText(path), next);
+    return QStringLiteral("Die Passwortdatei %1 ist beschädigt: Zeile %2 nennt keinen Zugang mit Passwort, oder einen "
+                          "zum zweiten Mal. %3")
+        .arg(visibleText(path))
+        .arg(badLine)
+        .arg(next);
+}
+
+QString passwordFileEmptyText(const QString& path)
+{
+    return QStringLiteral("Die Passwortdatei %1 enthält kein Passwort, also auch keinen Zugangszettel. Geben Sie die "
+                          "Datei eines Imports an, der neue Zugänge angelegt hat.")
+        .arg(visibleText(path));
+}
+
+QString unknownSlipLoginsText(const QString& path, const QStringList& logins)
+{
+    // A handful is enough to see whether the file belongs to another database.
+    constexpr qsizetype shown = 5;
+    QStringList quoted;
+    for (const QString& login : logins.first(std::min(shown, logins.size())))
+        quoted.append(quotedText(login));
+    if (logins.size() > shown)
+        quoted.append(QStringLiteral("…"));
+    return QStringLiteral("%1 aus %2 gibt es in dieser Datenbank nicht: %3. Prüfen Sie, ob --datenbank die Datenbank "
+                          "nennt, in die mit dieser Datei importiert wurde. Es wurden keine Zugangszettel geschrieben.")
+        .arg(countedNoun(logins.size(), QStringLiteral("Zugang"), QStringLiteral("Zugänge")), visibleText(path),
+             quoted.join(QStringLiteral(", ")));
+}
+
+QString slipAccountsUnreadableText(const QString& reason)
+{
+    return sentenceWithReason(QStringLiteral("Die Zugänge der Datenbank lassen sich nicht lesen"), reason)
+        + QStringLiteral(" Prüfen Sie, ob --datenbank die Datenbank von Quimbel 8 nennt und ob sie mit %1 eingerichtet "
+                         "ist.")
+              .arg(setUpCall);
+}
+
+QString slipServerMissingText()
+{
+    return QStringLiteral("Die Zugangszettel nennen den Schulserver. Geben Sie seinen Namen mit --schulserver an, so wie "
+                          "er in der Einstellungsdatei der Schülerrechner steht (etwa --schulserver db.schule.example).");
+}
+
+QString slipsWrittenText(const QString& path, qint64 slips, qint64 pages)
+{
+    return QStringLiteral("%1 auf %2 stehen in %3. Drucken Sie sie aus und löschen Sie die Datei danach: Wie die "
+                          "Passwortdatei enthält sie die Passwörter.")
+        .arg(countedNoun(slips, QStringLiteral("Zugangszettel"), QStringLiteral("Zugangszettel")),
+             countedNoun(pages, QStringLiteral("Seite"), QStringLiteral("Seiten")), visibleText(path));
+}
+
 QString usageText()
 {
     return QStringLiteral("Aufruf: quimbel8-schulserver [Optionen] einrichten | importieren SCHÜLER.csv "
-                          "[LEHRKRÄFTE.csv]; mehr mit --help.");
+                          "[LEHRKRÄFTE.csv] | zugangszettel --schulserver NAME PASSWORTDATEI PDF; mehr mit --help.");
 }
 
 } // namespace quimbel::schoolserver

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The lines quimbel8-schulserver prints about a set-up or an import, in German and addressed to
 // the school's system administrator with "Sie": what was done, and after every problem what
@@ -47,6 +48,19 @@ QString importDoneText(qint64 pupils, qint64 teachers, qint64 createdAccounts, q
 QString noChangesText();
 // Where the new accounts' passwords are, or that the file holds none.
 QString passwordFileText(const QString& path, qint64 createdAccounts);
+
+// `zugangszettel`: the password file is not one the import wrote (`badLine` 1), is damaged from
+// line `badLine` on, or names no login at all.
+QString passwordFileDamagedText(const QString& path, int badLine);
+QString passwordFileEmptyText(const QString& path);
+// Logins of the password file that are neither a pupil nor a teacher of this database.
+QString unknownSlipLoginsText(const QString& path, const QStringList& logins);
+// The pupils and teachers could not be read, with the server's reason.
+QString slipAccountsUnreadableText(const QString& reason);
+// The slips name the school server, which only the administrator can tell.
+QString slipServerMissingText();
+// Where the slips are, and that the PDF holds passwords as the password file does.
+QString slipsWrittenText(const QString& path, qint64 slips, qint64 pages);
 
 // A call the command does not know, with the way to its help.
 QString usageText();

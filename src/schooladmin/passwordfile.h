@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -15,6 +16,19 @@ namespace quimbel::schoolserver {
 // Writes "Anmeldename;Passwort" and one row per login as CSV and syncs file and folder. Returns
 // an empty text, or in German why not; a file begun is removed again.
 QString writePasswordFile(const QString& path, const QList<QPair<QString, QString>>& loginsAndPasswords);
+
+// Writes `bytes` as writePasswordFile writes its file, for any file that holds passwords (the
+// access slips): new, never through a link, 0600, synced. `what` begins the German reason
+// ("Die Passwortdatei").
+QString writeNewPrivateFile(const QString& path, const QByteArray& bytes, const QString& what);
+
+// A password file read back: its logins and passwords in file order, or the number of the first
+// line that is not what writePasswordFile writes (1: not a password file at all).
+struct PasswordFileContent {
+    QList<QPair<QString, QString>> loginsAndPasswords;
+    int badLine = 0;
+};
+PasswordFileContent readPasswordFile(const QByteArray& bytes);
 
 // Takes a written file away again when the logins it names were not committed.
 void removePasswordFile(const QString& path);

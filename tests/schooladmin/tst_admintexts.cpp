@@ -106,6 +106,18 @@ void AdminTextsTest::keepTheAdministratorsRules_data()
     QTest::addRow("passwords") << passwordFileText(QStringLiteral("/var/lib/postgresql/p.csv"), 2) << false;
     QTest::addRow("no passwords") << passwordFileText(QStringLiteral("/var/lib/postgresql/p.csv"), 0) << false;
     QTest::addRow("usage") << usageText() << false;
+    const QString passwords = QStringLiteral("/var/lib/postgresql/p.csv");
+    QTest::addRow("slips: no password file") << passwordFileDamagedText(passwords, 1) << true;
+    QTest::addRow("slips: damaged password file") << passwordFileDamagedText(passwords, 4) << true;
+    QTest::addRow("slips: no password") << passwordFileEmptyText(passwords) << true;
+    QTest::addRow("slips: an unknown login") << unknownSlipLoginsText(passwords, {QStringLiteral("anna")}) << true;
+    QTest::addRow("slips: unknown logins")
+        << unknownSlipLoginsText(passwords, QStringLiteral("a b c d e f g").split(QLatin1Char(' '))) << true;
+    QTest::addRow("slips: accounts unreadable")
+        << slipAccountsUnreadableText(QStringLiteral("permission denied for table pupils")) << true;
+    QTest::addRow("slips: no server name") << slipServerMissingText() << true;
+    QTest::addRow("slips written") << slipsWrittenText(QStringLiteral("/var/lib/postgresql/z.pdf"), 1, 1) << false;
+    QTest::addRow("slips written, pages") << slipsWrittenText(QStringLiteral("/var/lib/postgresql/z.pdf"), 25, 4) << false;
 
     const QStringList problems = listProblems();
     for (qsizetype index = 0; index < problems.size(); ++index)
@@ -124,6 +136,9 @@ void AdminTextsTest::keepTheAdministratorsRules_data()
         QDir().mkdir(locked);
         QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
         QTest::addRow("password folder not writable") << writePasswordFile(locked + QStringLiteral("/p.csv"), {}) << true;
+        QTest::addRow("slips' folder not writable")
+            << writeNewPrivateFile(locked + QStringLiteral("/z.pdf"), "%PDF", QStringLiteral("Die PDF-Datei der Zugangszettel"))
+            << true;
         QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 }

@@ -1,11 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "accessslips.h"
 #include "admintextrules.h"
+#include "printedpage.h"
 #include "schemamigration.h"
 #include "testserver.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -93,6 +97,35 @@ Answer answerAs(const QString& role, const QString& on, const QString& statement
     return answer;
 }
 
+// The slips' own database, and the password file a real import wrote into it.
+const QString slipsDatabase = QStringLiteral("command_slips");
+const QString slipServer = QStringLiteral("db.schule.example");
+
+struct SlipPupil {
+    QString className;
+    QString login;
+    QString displayName;
+};
+
+// Three classes, given out of their natural order, and a teacher of two of them.
+const SlipPupil slipPupils[] = {
+    {QStringLiteral("10a"), QStringLiteral("command_slip_kim"), QStringLiteral("Kim Krause")},
+    {QStringLiteral("7a"), QStringLiteral("command_slip_jan"), QStringLiteral("Jan Jäger")},
+    {QStringLiteral("7a"), QStringLiteral("command_slip_ida"), QStringLiteral("Ida Iser")},
+    {QStringLiteral("8a"), QStringLiteral("command_slip_lena"), QStringLiteral("Lena Lüders")},
+};
+const SlipPupil slipTeacher{QStringLiteral("10a, 7a"), QStringLiteral("command_slip_moser"), QStringLiteral("Frau Moser")};
+
+// What a poppler tool prints about `pdf`, with `arguments` before its name and `after` behind it.
+QString popplerText(const QString& tool, const QStringList& arguments, const QString& pdf, const QStringList& after = {})
+{
+    QProcess process;
+    process.start(tool, arguments + QStringList{pdf} + after);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
 
 class SchoolAdminTest : public QObject {
@@ -113,6 +146,14 @@ private slots:
     void setUpWithholdsAgainWhatARestoreGave();
     void inputIsQuotedWithoutItsControls();
     void refusesLookAlikesAndInvisibleMarks();
+    void accessSlipsNameEveryLoginClassByClass();
+    void accessSlipsRefuseWhatTheyMustNot_data();
+    void accessSlipsRefuseWhatTheyMustNot();
+
+private:
+    QTemporaryDir slipsFolder_;
+    QString slipPasswordFile_;
+    QHash<QString, QString> slipPasswords_;
 };
 
 void SchoolAdminTest::initTestCase()
@@ -133,6 +174,35 @@ void SchoolAdminTest::initTestCase()
                                     QStringLiteral("DROP ROLE IF EXISTS \"command_anna.arndt\""),
                                     QStringLiteral("DROP ROLE IF EXISTS \"command_emil.ernst\""),
                                     QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(database)}));
+
+    // The slips' pupils, imported as a school does it, with their passwords into a new file.
+    QVERIFY(server::recreateDatabase(slipsDatabase));
+    QStringList dropped;
+    for (const SlipPupil& pupil : slipPupils)
+        dropped.append(QStringLiteral("DROP ROLE IF EXISTS %1").arg(pupil.login));
+    dropped.append(QStringLiteral("DROP ROLE IF EXISTS %1").arg(slipTeacher.login));
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), dropped));
+    QVERIFY(slipsFolder_.isValid());
+    QByteArray pupils = "Klasse;Anmeldename;Anzeigename\n";
+    for (const SlipPupil& pupil : slipPupils)
+        pupils += QStringLiteral("%1;%2;%3\n").arg(pupil.className, pupil.login, pupil.displayName).toUtf8();
+    const QString pupilList = writeFile(slipsFolder_, QStringLiteral("schueler.csv"), pupils);
+    const QString teacherList = writeFile(slipsFolder_, QStringLiteral("lehrer.csv"),
+                                          "Anmeldename;Anzeigename;Klassen\ncommand_slip_moser;Frau Moser;7a,10a\n");
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, slipsDatabase).exitCode, 0);
+    slipPasswordFile_ = slipsFolder_.filePath(QStringLiteral("passwoerter.csv"));
+    const Run imported = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), slipPasswordFile_,
+                                     pupilList, teacherList},
+                                    slipsDatabase);
+    QCOMPARE(imported.exitCode, 0);
+    QFile passwords(slipPasswordFile_);
+    QVERIFY(passwords.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : passwords.readAll().split('\n').mid(1)) {
+        const QList<QByteArray> fields = line.trimmed().split(';');
+        if (fields.size() == 2)
+            slipPasswords_.insert(QString::fromUtf8(fields.at(0)), QString::fromUtf8(fields.at(1)));
+    }
+    QCOMPARE(slipPasswords_.size(), qsizetype(std::size(slipPupils) + 1));
 }
 
 void SchoolAdminTest::cleanup()
@@ -151,7 +221,9 @@ void SchoolAdminTest::helpIsGerman()
     for (const QString& part : {QStringLiteral("einrichten"), QStringLiteral("importieren SCHÜLER.csv [LEHRKRÄFTE.csv]"),
                                 QStringLiteral("Klasse;Anmeldename;Anzeigename"),
                                 QStringLiteral("Anmeldename;Anzeigename;Klassen"), QStringLiteral("--passwortdatei"),
-                                QStringLiteral("--vollstaendig"), QStringLiteral("Zeigt diese Hilfe.")})
+                                QStringLiteral("--vollstaendig"), QStringLiteral("Zeigt diese Hilfe."),
+                                QStringLiteral("zugangszettel --schulserver NAME PASSWORTDATEI PDF"),
+                                QStringLiteral("--schulserver <name>")})
         QVERIFY2(help.contains(part), qPrintable(part));
     const QString fault = quimbel::schoolserver::test::adminTextFault(help, false);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -165,6 +237,9 @@ void SchoolAdminTest::wrongCallsAreRefused_data()
     QTest::addRow("import without a list") << QStringList{QStringLiteral("importieren")};
     QTest::addRow("import of three lists")
         << QStringList{QStringLiteral("importieren"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QTest::addRow("slips without their PDF") << QStringList{QStringLiteral("zugangszettel"), QStringLiteral("p.csv")};
+    QTest::addRow("slips of two files")
+        << QStringList{QStringLiteral("zugangszettel"), QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("z.pdf")};
     QTest::addRow("unknown option") << QStringList{QStringLiteral("--host"), QStringLiteral("x"), QStringLiteral("einrichten")};
 }
 
@@ -612,6 +687,141 @@ void SchoolAdminTest::refusesLookAlikesAndInvisibleMarks()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("roles"));
     QVERIFY(!found);
+}
+
+// Each slip on its class's page names the pupil, class, login, password and server and tells how
+// to begin; the PDF is A4, holds passwords as the password file does, and is made without a display.
+void SchoolAdminTest::accessSlipsNameEveryLoginClassByClass()
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        qunsetenv(variable);
+    const QString pdf = slipsFolder_.filePath(QStringLiteral("zettel.pdf"));
+    const Run run = runCommand({QStringLiteral("zugangszettel"), QStringLiteral("--schulserver"), slipServer,
+                                slipPasswordFile_, pdf},
+                               slipsDatabase);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, QStringLiteral("5 Zugangszettel auf 4 Seiten stehen in %1. Drucken Sie sie aus und löschen Sie die "
+                                     "Datei danach: Wie die Passwortdatei enthält sie die Passwörter.\n")
+                          .arg(pdf));
+
+    QCOMPARE(QFileInfo(pdf).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    const QString info = popplerText(QStringLiteral("pdfinfo"), {}, pdf);
+    QVERIFY2(info.contains(QStringLiteral("Pages:           4\n")), qPrintable(info));
+    // 210 × 297 mm, which Qt's writer rounds to whole points.
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size: +59[45]\\S* x 84[12]\\S* pts \\(A4\\)"))),
+             qPrintable(info));
+
+    // The classes in their natural order, the teacher last, each on a page of its own.
+    struct Page {
+        QString title;
+        QList<SlipPupil> slips;
+    };
+    const QList<Page> pages = {
+        {QStringLiteral("Zugangszettel der Klasse 7a"), {slipPupils[2], slipPupils[1]}},
+        {QStringLiteral("Zugangszettel der Klasse 8a"), {slipPupils[3]}},
+        {QStringLiteral("Zugangszettel der Klasse 10a"), {slipPupils[0]}},
+        {QStringLiteral("Zugangszettel der Lehrkräfte"), {slipTeacher}},
+    };
+    // Read in three parts, the title across the page and each column of slips below it: the slips
+    // sit two abreast, which a reader of the whole page would interleave line by line.
+    const QMarginsF margins = quimbel::printedPageMargins();
+    const double point = 72.0 / 25.4;
+    const int middle = int((margins.left() + (210.0 - margins.left() - margins.right()) / 2.0) * point);
+    const int belowTitle = int((margins.top() + 14.0) * point);
+    const auto region = [&](const QString& number, int x, int y, int width, int height) {
+        return popplerText(QStringLiteral("pdftotext"),
+                           {QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-x"),
+                            QString::number(x), QStringLiteral("-y"), QString::number(y), QStringLiteral("-W"),
+                            QString::number(width), QStringLiteral("-H"), QString::number(height)},
+                           pdf, {QStringLiteral("-")})
+            .simplified();
+    };
+    for (qsizetype index = 0; index < pages.size(); ++index) {
+        const QString number = QString::number(index + 1);
+        const Page& page = pages.at(index);
+        QCOMPARE(region(number, 0, 0, 595, belowTitle), page.title);
+        const bool teacher = page.slips.first().login == slipTeacher.login;
+        // A slip's lines one after the other, so each password stands beside its own login.
+        QString columns[2];
+        for (qsizetype slip = 0; slip < page.slips.size(); ++slip) {
+            const SlipPupil& pupil = page.slips.at(slip);
+            columns[slip % 2] += QStringLiteral(" Quimbel 8 – %1 Zugang Name: %2 %3: %4 Anmeldename: %5 Passwort: %6 "
+                                                "Schulserver: %7 %8")
+                                     .arg(teacher ? QStringLiteral("Ihr") : QStringLiteral("dein"), pupil.displayName,
+                                          teacher ? QStringLiteral("Klassen") : QStringLiteral("Klasse"), pupil.className,
+                                          pupil.login, slipPasswords_.value(pupil.login), slipServer,
+                                          quimbel::schoolserver::slipStartLine(teacher));
+        }
+        QCOMPARE(region(number, 0, belowTitle, middle, 842 - belowTitle), columns[0].trimmed());
+        QCOMPARE(region(number, middle, belowTitle, 595 - middle, 842 - belowTitle), columns[1].trimmed());
+    }
+    QVERIFY(quimbel::schoolserver::slipStartLine(false).startsWith(QStringLiteral("Starte Quimbel 8 ")));
+    QVERIFY(quimbel::schoolserver::slipStartLine(false).endsWith(
+        QStringLiteral(" und gib dein Passwort ein, wenn es verlangt wird.")));
+}
+
+void SchoolAdminTest::accessSlipsRefuseWhatTheyMustNot_data()
+{
+    QTest::addColumn<QByteArray>("passwords"); // empty: the import's own file
+    QTest::addColumn<bool>("pdfExists");
+    QTest::addColumn<bool>("withServer");
+    QTest::addColumn<QString>("told");
+
+    const QByteArray head = "\xEF\xBB\xBF" "Anmeldename;Passwort\r\n";
+    QTest::addRow("PDF exists") << QByteArray() << true << true << QStringLiteral("lässt sich nicht schreiben: Es gibt sie schon");
+    QTest::addRow("no server name") << QByteArray() << false << false << QStringLiteral("mit --schulserver an");
+    QTest::addRow("a pupils' list") << QByteArray("Klasse;Anmeldename;Anzeigename\n7a;command_slip_ida;Ida\n") << false
+                                    << true << QStringLiteral("ist keine Passwortdatei von quimbel8-schulserver");
+    QTest::addRow("without its mark") << QByteArray("Anmeldename;Passwort\r\ncommand_slip_ida;abc\r\n") << false << true
+                                      << QStringLiteral("ist keine Passwortdatei");
+    QTest::addRow("cut short") << head + "command_slip_ida;abcdefgh\r\ncommand_slip_jan" << false << true
+                               << QStringLiteral("ist keine Passwortdatei");
+    QTest::addRow("a password missing") << head + "command_slip_ida;abcdefgh\r\ncommand_slip_jan;\r\n" << false << true
+                                        << QStringLiteral("ist beschädigt: Zeile 3");
+    QTest::addRow("a login twice") << head + "command_slip_ida;abcdefgh\r\ncommand_slip_ida;hgfedcba\r\n" << false << true
+                                   << QStringLiteral("ist beschädigt: Zeile 3");
+    QTest::addRow("a third field") << head + "command_slip_ida;abc;def\r\n" << false << true
+                                   << QStringLiteral("ist beschädigt: Zeile 2");
+    QTest::addRow("not UTF-8") << head + "command_slip_j\xE4n;abcdefgh\r\n" << false << true
+                               << QStringLiteral("ist keine Passwortdatei");
+    QTest::addRow("no password") << head << false << true << QStringLiteral("enthält kein Passwort, also auch keinen");
+    QTest::addRow("another database's") << head + "command_slip_ida;abcdefgh\r\ncommand_slip_niemand;abcdefgh\r\n"
+                                        << false << true
+                                        << QStringLiteral("1 Zugang aus %1 gibt es in dieser Datenbank nicht: "
+                                                          "„command_slip_niemand“. Prüfen Sie, ob --datenbank");
+}
+
+// A file that is no password file, or a PDF already there, leaves no PDF of passwords behind.
+void SchoolAdminTest::accessSlipsRefuseWhatTheyMustNot()
+{
+    QFETCH(QByteArray, passwords);
+    QFETCH(bool, pdfExists);
+    QFETCH(bool, withServer);
+    QFETCH(QString, told);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = passwords.isEmpty() ? slipPasswordFile_ : writeFile(folder, QStringLiteral("p.csv"), passwords);
+    const QString pdf = folder.filePath(QStringLiteral("zettel.pdf"));
+    if (pdfExists)
+        QCOMPARE(writeFile(folder, QStringLiteral("zettel.pdf"), "fremd"), pdf);
+    QStringList arguments{QStringLiteral("zugangszettel"), file, pdf};
+    if (withServer)
+        arguments << QStringLiteral("--schulserver") << slipServer;
+    const Run run = runCommand(arguments, slipsDatabase);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.contains(told.contains(QLatin1String("%1")) ? told.arg(file) : told), qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    if (pdfExists) {
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("fremd"));
+    } else {
+        QVERIFY(!QFile::exists(pdf));
+    }
 }
 
 QTEST_GUILESS_MAIN(SchoolAdminTest)

@@ -4,11 +4,13 @@
 // quimbel8-schulserver: the administrator's command that sets up the school server's database
 // and imports the class lists. The work is done in the schooladmin core; this file only reads
 // the command line and tells the administrator what happened.
+#include "accessslips.h"
 #include "classimport.h"
 #include "classlist.h"
 #include "commandreport.h"
 #include "desktopidentity.h"
 #include "lookalikenames.h"
+#include "passwordfile.h"
 #include "programlocale.h"
 #include "schemamigration.h"
 #include "visibletext.h"
@@ -16,12 +18,16 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 using namespace quimbel::schoolserver;
 
@@ -121,12 +127,85 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
     return 1;
 }
 
+int writeAccessSlips(const QSqlDatabase& database, const QString& passwordFile, const QString& pdfFile,
+                     const QString& serverName)
+{
+    if (serverName.trimmed().isEmpty()) {
+        err() << slipServerMissingText() << Qt::endl;
+        return 1;
+    }
+    QByteArray bytes;
+    if (!readFile(passwordFile, bytes))
+        return 1;
+    const PasswordFileContent content = readPasswordFile(bytes);
+    if (content.badLine != 0) {
+        err() << passwordFileDamagedText(passwordFile, content.badLine) << Qt::endl;
+        return 1;
+    }
+    if (content.loginsAndPasswords.isEmpty()) {
+        err() << passwordFileEmptyText(passwordFile) << Qt::endl;
+        return 1;
+    }
+    QString reason;
+    const std::optional<QHash<QString, SlipAccount>> accounts = readSlipAccounts(database, reason);
+    if (!accounts) {
+        err() << slipAccountsUnreadableText(reason) << Qt::endl;
+        return 1;
+    }
+    QStringList unknown;
+    for (const auto& [login, password] : content.loginsAndPasswords) {
+        if (!accounts->contains(login))
+            unknown.append(login);
+    }
+    if (!unknown.isEmpty()) {
+        err() << unknownSlipLoginsText(passwordFile, unknown) << Qt::endl;
+        return 1;
+    }
+    const AccessSlips slips = accessSlipsPdf(content.loginsAndPasswords, *accounts, serverName.trimmed());
+    if (const QString problem = writeNewPrivateFile(pdfFile, slips.pdf, QStringLiteral("Die PDF-Datei der Zugangszettel"));
+        !problem.isEmpty()) {
+        err() << problem << Qt::endl;
+        return 1;
+    }
+    out() << slipsWrittenText(pdfFile, slips.slips, slips.pages) << Qt::endl;
+    return 0;
+}
+
+// Painting the slips' text needs a QGuiApplication; every other command keeps its core one. A
+// server without a display paints on Qt's offscreen platform.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
+{
+    const bool slips = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::strcmp(argument, "zugangszettel") == 0;
+    });
+    if (!slips)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform's start warns in English about a session a server has none of (no
+    // XDG_RUNTIME_DIR under sudo); the administrator reads only the command's own lines.
+    static QtMessageHandler shown = nullptr;
+    shown = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtCriticalMsg && type != QtFatalMsg)
+            return;
+        if (shown)
+            shown(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(shown);
+    return application;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     quimbel::useUtf8Locale();
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("quimbel8-schulserver"));
     quimbel::installGermanQtTexts(app);
 
@@ -137,7 +216,10 @@ int main(int argc, char* argv[])
         "  einrichten                      legt das Schema an oder bringt es auf den neuesten Stand\n"
         "  importieren SCHÜLER.csv [LEHRKRÄFTE.csv]\n"
         "                                  legt Zugänge, Klassen und Zuordnungen an; eine\n"
-        "                                  Lehrkräfteliste ersetzt die Klassen aller Lehrkräfte\n\n"
+        "                                  Lehrkräfteliste ersetzt die Klassen aller Lehrkräfte\n"
+        "  zugangszettel --schulserver NAME PASSWORTDATEI PDF\n"
+        "                                  schreibt aus einer Passwortdatei Zettel zum Austeilen,\n"
+        "                                  je Klasse auf eigenen Seiten, in eine neue PDF-Datei\n\n"
         "Kopfzeile der Schülerliste:    %1\n"
         "Kopfzeile der Lehrkräfteliste: %2 (Klassen durch Kommas getrennt)\n"
         "Beide Listen: UTF-8, Felder durch Semikolons getrennt. Eine fehlerhafte Zeile verhindert\n"
@@ -162,8 +244,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption fullListOption(QStringLiteral("vollstaendig"),
         QStringLiteral("Die Schülerliste nennt alle Schülerinnen und Schüler der Schule: wer fehlt, wird aus "
                        "jeder Klasse genommen (die Einträge bleiben, keine Lehrkraft sieht sie mehr)."));
+    const QCommandLineOption schoolServerOption(QStringLiteral("schulserver"),
+        QStringLiteral("Name des Schulservers, wie ihn die Zugangszettel nennen (der Rechner aus der "
+                       "Einstellungsdatei der Schülerrechner)."),
+        QStringLiteral("name"));
     parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption});
-    parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten oder importieren"));
+    parser.addOption(schoolServerOption);
+    parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten, importieren oder zugangszettel"));
 
     if (!parser.parse(app.arguments())) {
         // Qt's text quotes the option as it was typed.
@@ -178,7 +265,8 @@ int main(int argc, char* argv[])
     const QString command = arguments.value(0);
     const bool setUpCommand = command == QLatin1String("einrichten") && arguments.size() == 1;
     const bool importCommand = command == QLatin1String("importieren") && (arguments.size() == 2 || arguments.size() == 3);
-    if (!setUpCommand && !importCommand) {
+    const bool slipsCommand = command == QLatin1String("zugangszettel") && arguments.size() == 3;
+    if (!setUpCommand && !importCommand && !slipsCommand) {
         err() << usageText() << Qt::endl;
         return 2;
     }
@@ -195,8 +283,11 @@ int main(int argc, char* argv[])
         if (!database.open()) {
             err() << noConnectionText(database.lastError().text()) << Qt::endl;
         } else {
-            exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption),
-                                                                parser.isSet(fullListOption));
+            if (slipsCommand)
+                exitCode = writeAccessSlips(database, arguments.at(1), arguments.at(2), parser.value(schoolServerOption));
+            else
+                exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption),
+                                                                    parser.isSet(fullListOption));
             database.close();
         }
     }
