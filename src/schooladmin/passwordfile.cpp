@@ -17,7 +17,7 @@
 namespace quimbel::schoolserver {
 namespace {
 
-QString failure(const QString& path, int error)
+QString failure(const QString& fileWord, const QString& path, int error)
 {
     QString reason;
     switch (error) {
@@ -44,7 +44,7 @@ QString failure(const QString& path, int error)
         reason = QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(". Wählen Sie einen anderen Ordner");
         break;
     }
-    return QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: %2.").arg(visibleText(path), reason);
+    return QStringLiteral("%1 %2 lässt sich nicht schreiben: %3.").arg(fileWord, visibleText(path), reason);
 }
 
 } // namespace
@@ -54,13 +54,16 @@ QString writePasswordFile(const QString& path, const QList<QPair<QString, QStrin
     QString text = csvLine({QStringLiteral("Anmeldename"), QStringLiteral("Passwort")});
     for (const auto& [login, password] : loginsAndPasswords)
         text += csvLine({login, password});
-    const QByteArray bytes = csvDocument(text);
+    return writePrivateFile(path, csvDocument(text), QStringLiteral("Die Passwortdatei"));
+}
 
+QString writePrivateFile(const QString& path, const QByteArray& bytes, const QString& fileWord)
+{
     // O_EXCL with O_NOFOLLOW: an existing file or a planted link is refused, never written through.
     const QByteArray name = QFile::encodeName(path);
     const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (handle < 0)
-        return failure(path, errno);
+        return failure(fileWord, path, errno);
     bool done = writeWhole(handle, bytes) && ::fsync(handle) == 0;
     int error = errno;
     if (::close(handle) != 0 && done) {
@@ -73,7 +76,7 @@ QString writePasswordFile(const QString& path, const QList<QPair<QString, QStrin
     }
     if (!done) {
         ::unlink(name.constData());
-        return failure(path, error);
+        return failure(fileWord, path, error);
     }
     return {};
 }

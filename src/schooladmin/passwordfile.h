@@ -16,6 +16,11 @@ namespace quimbel::schoolserver {
 // an empty text, or in German why not; a file begun is removed again.
 QString writePasswordFile(const QString& path, const QList<QPair<QString, QString>>& loginsAndPasswords);
 
+// Writes `bytes` the same way into a new file of personal data: refused when the name exists
+// (or is a link), readable by its owner only, synced with its folder. `fileWord` names the file in
+// the German reason ("Die Passwortdatei"); an empty text when written.
+QString writePrivateFile(const QString& path, const QByteArray& bytes, const QString& fileWord);
+
 // Takes a written file away again when the logins it names were not committed.
 void removePasswordFile(const QString& path);
 
