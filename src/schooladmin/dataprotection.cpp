@@ -83,7 +83,7 @@ bool readRoleKeepers(const QSqlDatabase& database, Statements& statements, const
                         {login}))
         return false;
     if (query.next() && query.value(0).toBool())
-        reasons << QStringLiteral("sie hat Rechte der Systembetreuung");
+        reasons << QStringLiteral("die Rolle hat Rechte der Systembetreuung");
     if (!statements.run(QStringLiteral(
                             "SELECT coalesce(d.datname, ''), "
                             "       pg_catalog.bool_or(s.deptype = 'o'), pg_catalog.bool_or(s.deptype <> 'o') "
@@ -99,9 +99,9 @@ bool readRoleKeepers(const QSqlDatabase& database, Statements& statements, const
             ? QStringLiteral("im ganzen Cluster (Datenbanken, Tablespaces)")
             : QStringLiteral("in der Datenbank %1").arg(quotedText(query.value(0).toString()));
         if (query.value(1).toBool())
-            reasons << QStringLiteral("sie besitzt Objekte %1").arg(where);
+            reasons << QStringLiteral("die Rolle besitzt Objekte %1").arg(where);
         if (query.value(2).toBool())
-            reasons << QStringLiteral("sie hat Rechte %1").arg(where);
+            reasons << QStringLiteral("die Rolle hat Rechte %1").arg(where);
     }
     if (!statements.run(QStringLiteral("SELECT g.rolname, true FROM pg_catalog.pg_auth_members AS m "
                                        "JOIN pg_catalog.pg_roles AS g ON g.oid = m.roleid "
@@ -115,7 +115,7 @@ bool readRoleKeepers(const QSqlDatabase& database, Statements& statements, const
                         {login, pupilGroup, login}))
         return false;
     while (query.next()) {
-        reasons << (query.value(1).toBool() ? QStringLiteral("sie ist Mitglied der Rolle %1")
+        reasons << (query.value(1).toBool() ? QStringLiteral("die Rolle ist Mitglied der Rolle %1")
                                             : QStringLiteral("die Rolle %1 ist Mitglied von ihr"))
                        .arg(quotedText(query.value(0).toString()));
     }
@@ -214,7 +214,7 @@ DeletionPlan readPlan(const QSqlDatabase& database, Statements& statements, cons
     }
     if (plan.hasRole) {
         if (!inGroup)
-            plan.roleKeptBecause << QStringLiteral("sie ist nicht in der Gruppe %1").arg(pupilGroup);
+            plan.roleKeptBecause << QStringLiteral("die Rolle ist nicht in der Gruppe %1").arg(pupilGroup);
         if (!readRoleKeepers(database, statements, login, plan.roleKeptBecause))
             return failed();
     }

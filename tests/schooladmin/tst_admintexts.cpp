@@ -127,7 +127,7 @@ void AdminTextsTest::keepTheAdministratorsRules_data()
     QTest::addRow("information written")
         << informationWrittenText(QStringLiteral("/root/auskunft.csv"), QStringLiteral("Anna Arndt"), QStringLiteral("anna"), 12)
         << false;
-    const QStringList kept{QStringLiteral("sie besitzt Objekte in der Datenbank „verein“")};
+    const QStringList kept{QStringLiteral("die Rolle besitzt Objekte in der Datenbank „verein“")};
     QTest::addRow("deletion plan") << deletionPlanText(QStringLiteral("anna"), QStringLiteral("Anna Arndt"), QStringLiteral("7a"), 12,
                                                        true, {})
                                    << false;

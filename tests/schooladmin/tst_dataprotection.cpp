@@ -522,7 +522,7 @@ void DataProtectionTest::deletionKeepsARoleTheClusterStillNeeds()
     Run run = runCommand({QStringLiteral("loeschen"), QStringLiteral("--ja"), QStringLiteral("dp_cem")});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
-    const QString kept = QStringLiteral("Der Zugang „dp_cem“ bleibt, denn sie besitzt Objekte in der Datenbank „dataprotection_other“.");
+    const QString kept = QStringLiteral("Der Zugang „dp_cem“ bleibt, denn die Rolle besitzt Objekte in der Datenbank „dataprotection_other“.");
     QCOMPARE(run.out, QStringLiteral("Gelöscht werden von Cem Çelik (dp_cem), Klasse 7b: 2 Einträge, die Zählungen dazu und die "
                                      "Zeile in der Klassenliste. %1\n"
                                      "Gelöscht: 2 Einträge von „dp_cem“. %1 Die Schülerin oder der Schüler kann sich weiter "
