@@ -191,10 +191,124 @@ QString slipsWrittenText(const QString& path, qint64 slips, qint64 pages)
              countedNoun(pages, QStringLiteral("Seite"), QStringLiteral("Seiten")), visibleText(path));
 }
 
+QString badDayText(const QString& text)
+{
+    return QStringLiteral("%1 ist kein Tag der Form JJJJ-MM-TT. Geben Sie den Tag so an, für den 1. August 2025 etwa "
+                          "„--vor 2025-08-01“.")
+        .arg(quotedText(text));
+}
+
+QString futureDayText(QDate day, QDate today)
+{
+    return QStringLiteral("Der %1 liegt nach dem heutigen %2: Es würden auch Einträge gelöscht, die noch nicht "
+                          "entstanden sind. Geben Sie einen Tag bis heute an.")
+        .arg(day.toString(QStringLiteral("dd.MM.yyyy")), today.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QString cleanUpClassText(const QString& className, qint64 entries, bool probe)
+{
+    return QStringLiteral("%1: %2 %3")
+        .arg(className.isEmpty() ? QStringLiteral("ohne Klasse") : visibleText(className),
+             countedNoun(entries, QStringLiteral("Eintrag"), QStringLiteral("Einträge")),
+             !probe ? QStringLiteral("gelöscht") : entries == 1 ? QStringLiteral("würde gelöscht") : QStringLiteral("würden gelöscht"));
+}
+
+QString cleanUpDoneText(qint64 entries, QDate day, bool probe)
+{
+    const QString before = QStringLiteral("vor dem %1").arg(day.toString(QStringLiteral("dd.MM.yyyy")));
+    if (entries == 0)
+        return QStringLiteral("Keine Einträge %1: Es gibt nichts zu löschen.").arg(before);
+    const QString counted = countedNoun(entries, QStringLiteral("Eintrag"), QStringLiteral("Einträge"));
+    if (probe)
+        return QStringLiteral("Probe: Insgesamt %1 %2 %3 gelöscht; gelöscht ist nichts. Rufen Sie den Befehl ohne "
+                              "--probe auf, um zu löschen.")
+            .arg(counted, before, entries == 1 ? QStringLiteral("würde") : QStringLiteral("würden"));
+    return QStringLiteral("Insgesamt %1 %2 gelöscht, mit ihren Zählungen.").arg(counted, before);
+}
+
+QString unknownPupilText(const QString& login, const QString& command)
+{
+    return QStringLiteral("Über %1 hält diese Datenbank nichts. Prüfen Sie den Anmeldenamen (wie in der Schülerliste) "
+                          "und --datenbank und rufen Sie „%2“ dann noch einmal auf.")
+        .arg(quotedText(login), command);
+}
+
+QString informationWrittenText(const QString& path, const QString& displayName, const QString& login, qint64 entries)
+{
+    const QString who = displayName.isEmpty() ? quotedText(login)
+                                              : QStringLiteral("%1 (%2)").arg(visibleText(displayName), visibleText(login));
+    return QStringLiteral("Die Auskunft über %1 steht in %2: der Zugang und %3. Geben Sie die Datei nur der Person, "
+                          "die gefragt hat, und löschen Sie sie danach.")
+        .arg(who, visibleText(path), countedNoun(entries, QStringLiteral("Eintrag"), QStringLiteral("Einträge")));
+}
+
+namespace {
+
+QString keptRoleText(const QString& login, const QStringList& keptBecause)
+{
+    return QStringLiteral("Der Zugang %1 bleibt, denn %2.").arg(quotedText(login), keptBecause.join(QStringLiteral("; ")));
+}
+
+} // namespace
+
+QString deletionPlanText(const QString& login, const QString& displayName, const QString& className, qint64 entries,
+                         bool hasRole, const QStringList& keptBecause)
+{
+    QString who = displayName.isEmpty() ? quotedText(login)
+                                        : QStringLiteral("%1 (%2)").arg(visibleText(displayName), visibleText(login));
+    if (!className.isEmpty())
+        who += QStringLiteral(", Klasse %1").arg(visibleText(className));
+    QStringList parts{countedNoun(entries, QStringLiteral("Eintrag"), QStringLiteral("Einträge")),
+                      QStringLiteral("die Zählungen dazu")};
+    if (!displayName.isEmpty())
+        parts << QStringLiteral("die Zeile in der Klassenliste");
+    if (hasRole && keptBecause.isEmpty())
+        parts << QStringLiteral("der Zugang");
+    const QString last = parts.takeLast();
+    QString text = QStringLiteral("Gelöscht werden von %1: %2 und %3.").arg(who, parts.join(QStringLiteral(", ")), last);
+    if (hasRole && !keptBecause.isEmpty())
+        text += QLatin1Char(' ') + keptRoleText(login, keptBecause);
+    return text;
+}
+
+QString deletionQuestionText()
+{
+    return QStringLiteral("Geben Sie „ja“ ein, um zu löschen: ");
+}
+
+QString notDeletedText()
+{
+    return QStringLiteral("Nichts gelöscht. Rufen Sie „loeschen“ noch einmal auf und antworten Sie „ja“, wenn Sie "
+                          "löschen wollen.");
+}
+
+QString deletionDoneText(const QString& login, qint64 entries, bool hasRole, const QStringList& keptBecause)
+{
+    const QString deleted = QStringLiteral("Gelöscht: %1 von %2")
+                                .arg(countedNoun(entries, QStringLiteral("Eintrag"), QStringLiteral("Einträge")),
+                                     quotedText(login));
+    if (!hasRole)
+        return deleted + QLatin1Char('.');
+    if (keptBecause.isEmpty())
+        return deleted + QStringLiteral(" und der Zugang.");
+    return QStringLiteral("%1. %2 Die Schülerin oder der Schüler kann sich weiter anmelden, aber keine Einträge mehr "
+                          "senden. Klären Sie, wer die Rolle noch braucht (eine andere Datenbank von Quimbel 8 mit "
+                          "„loeschen“ dort), und rufen Sie „loeschen“ dann noch einmal auf: Es löscht den Zugang, sobald "
+                          "ihn nichts mehr braucht.")
+        .arg(deleted, keptRoleText(login, keptBecause));
+}
+
+QString pupilComputersText()
+{
+    return QStringLiteral("Auf den Rechnern der Schule bleiben der Verlauf und das Ergebnis: Löschen Sie im Konto der "
+                          "Schülerin oder des Schülers ~/.local/share/quimbel8/ und Ergebnis.dat (Anleitung, Abschnitt 12).");
+}
+
 QString usageText()
 {
     return QStringLiteral("Aufruf: quimbel8-schulserver [Optionen] einrichten | importieren SCHÜLER.csv "
-                          "[LEHRKRÄFTE.csv] | zugangszettel --schulserver NAME PASSWORTDATEI PDF; mehr mit --help.");
+                          "[LEHRKRÄFTE.csv] | zugangszettel --schulserver NAME PASSWORTDATEI PDF | aufraeumen --vor "
+                          "JJJJ-MM-TT | auskunft ANMELDENAME DATEI | loeschen ANMELDENAME; mehr mit --help.");
 }
 
 } // namespace quimbel::schoolserver

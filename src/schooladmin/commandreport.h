@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +62,30 @@ QString slipAccountsUnreadableText(const QString& reason);
 QString slipServerMissingText();
 // Where the slips are, and that the PDF holds passwords as the password file does.
 QString slipsWrittenText(const QString& path, qint64 slips, qint64 pages);
+// `aufraeumen --vor`: a day not written as JJJJ-MM-TT (or no such day), and a day after today.
+QString badDayText(const QString& text);
+QString futureDayText(QDate day, QDate today);
+// One class of the summary: "7a: 120 Einträge gelöscht"; an empty class name, entries made while
+// the pupil was in no class. With `probe`, what would be deleted.
+QString cleanUpClassText(const QString& className, qint64 entries, bool probe);
+// The summary's last line, and with `probe` that nothing was deleted and how to delete.
+QString cleanUpDoneText(qint64 entries, QDate day, bool probe);
+
+// The server holds nothing about `login` (`command`: "auskunft" or "loeschen").
+QString unknownPupilText(const QString& login, const QString& command);
+// `auskunft`: where the answer is and what to do with the file.
+QString informationWrittenText(const QString& path, const QString& displayName, const QString& login, qint64 entries);
+
+// `loeschen`: what will be deleted, before asking; `keptBecause` why the role stays.
+QString deletionPlanText(const QString& login, const QString& displayName, const QString& className, qint64 entries,
+                         bool hasRole, const QStringList& keptBecause);
+// The question, and what the command says when it is not answered with „ja“.
+QString deletionQuestionText();
+QString notDeletedText();
+// What was deleted; with `keptBecause`, that the role stays and what the administrator can do.
+QString deletionDoneText(const QString& login, qint64 entries, bool hasRole, const QStringList& keptBecause);
+// The pupil's files on the school's computers, which the server cannot delete.
+QString pupilComputersText();
 
 // A call the command does not know, with the way to its help.
 QString usageText();

@@ -119,6 +119,40 @@ void AdminTextsTest::keepTheAdministratorsRules_data()
     QTest::addRow("slips written") << slipsWrittenText(QStringLiteral("/var/lib/postgresql/z.pdf"), 1, 1) << false;
     QTest::addRow("slips written, pages") << slipsWrittenText(QStringLiteral("/var/lib/postgresql/z.pdf"), 25, 4) << false;
 
+    const QDate day(2025, 8, 1);
+    QTest::addRow("day not of the form") << badDayText(QStringLiteral("1.8.2025")) << true;
+    QTest::addRow("day in the future") << futureDayText(QDate(2099, 1, 1), day) << true;
+    for (const bool probe : {false, true}) {
+        const char* how = probe ? "probe" : "deleted";
+        QTest::addRow("class cleaned up (%s)", how) << cleanUpClassText(QStringLiteral("7a"), 120, probe) << false;
+        QTest::addRow("one entry cleaned up (%s)", how) << cleanUpClassText(QStringLiteral("7a"), 1, probe) << false;
+        QTest::addRow("no class cleaned up (%s)", how) << cleanUpClassText(QString(), 3, probe) << false;
+        QTest::addRow("clean-up done (%s)", how) << cleanUpDoneText(125, day, probe) << false;
+        QTest::addRow("clean-up of one entry done (%s)", how) << cleanUpDoneText(1, day, probe) << false;
+        QTest::addRow("nothing to clean up (%s)", how) << cleanUpDoneText(0, day, probe) << false;
+    }
+    for (const char* command : {"auskunft", "loeschen", "aufraeumen"})
+        QTest::addRow("server refused (42501, %s)", command) << serverRefusalNextStep(QStringLiteral("42501"), QLatin1String(command))
+                                                            << true;
+    QTest::addRow("unknown pupil (information)") << unknownPupilText(QStringLiteral("anna"), QStringLiteral("auskunft")) << true;
+    QTest::addRow("unknown pupil (deletion)") << unknownPupilText(QStringLiteral("anna"), QStringLiteral("loeschen")) << true;
+    QTest::addRow("information written")
+        << informationWrittenText(QStringLiteral("/root/auskunft.csv"), QStringLiteral("Anna Arndt"), QStringLiteral("anna"), 12)
+        << false;
+    const QStringList kept{QStringLiteral("die Rolle besitzt Objekte in der Datenbank „verein“")};
+    QTest::addRow("deletion plan") << deletionPlanText(QStringLiteral("anna"), QStringLiteral("Anna Arndt"), QStringLiteral("7a"), 12,
+                                                       true, {})
+                                   << false;
+    QTest::addRow("deletion plan, role kept")
+        << deletionPlanText(QStringLiteral("anna"), QStringLiteral("Anna Arndt"), QString(), 1, true, kept) << false;
+    QTest::addRow("deletion plan, no role") << deletionPlanText(QStringLiteral("anna"), QString(), QString(), 0, false, {}) << false;
+    QTest::addRow("deletion question") << deletionQuestionText() << false;
+    QTest::addRow("not deleted") << notDeletedText() << true;
+    QTest::addRow("deleted") << deletionDoneText(QStringLiteral("anna"), 12, true, {}) << false;
+    QTest::addRow("deleted, no role") << deletionDoneText(QStringLiteral("anna"), 12, false, {}) << false;
+    QTest::addRow("deleted, role kept") << deletionDoneText(QStringLiteral("anna"), 1, true, kept) << true;
+    QTest::addRow("pupil computers") << pupilComputersText() << false;
+
     const QStringList problems = listProblems();
     for (qsizetype index = 0; index < problems.size(); ++index)
         QTest::addRow("list problem %lld", qlonglong(index + 1)) << problems.at(index) << false;
@@ -130,6 +164,7 @@ void AdminTextsTest::keepTheAdministratorsRules_data()
         file.close();
     QTest::addRow("password file exists") << writePasswordFile(existing, {}) << true;
     QTest::addRow("password folder missing") << writePasswordFile(folder.filePath(QStringLiteral("fehlt/p.csv")), {}) << true;
+    QTest::addRow("information file exists") << writeNewPrivateFile(existing, {}, QStringLiteral("Die Auskunftsdatei")) << true;
     // Root writes into any folder; everyone else is refused by one without write permission.
     if (::geteuid() != 0) {
         const QString locked = folder.filePath(QStringLiteral("zu"));

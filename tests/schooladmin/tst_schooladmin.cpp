@@ -223,7 +223,10 @@ void SchoolAdminTest::helpIsGerman()
                                 QStringLiteral("Anmeldename;Anzeigename;Klassen"), QStringLiteral("--passwortdatei"),
                                 QStringLiteral("--vollstaendig"), QStringLiteral("Zeigt diese Hilfe."),
                                 QStringLiteral("zugangszettel --schulserver NAME PASSWORTDATEI PDF"),
-                                QStringLiteral("--schulserver <name>")})
+                                QStringLiteral("--schulserver <name>"),
+                                QStringLiteral("aufraeumen --vor JJJJ-MM-TT [--probe]"),
+                                QStringLiteral("auskunft ANMELDENAME DATEI"), QStringLiteral("loeschen ANMELDENAME [--ja]"),
+                                QStringLiteral("„aufräumen“ und „löschen“")})
         QVERIFY2(help.contains(part), qPrintable(part));
     const QString fault = quimbel::schoolserver::test::adminTextFault(help, false);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -233,7 +236,8 @@ void SchoolAdminTest::wrongCallsAreRefused_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addRow("no command") << QStringList();
-    QTest::addRow("unknown command") << QStringList{QStringLiteral("loeschen")};
+    QTest::addRow("unknown command") << QStringList{QStringLiteral("entfernen")};
+    QTest::addRow("deletion without a login") << QStringList{QStringLiteral("loeschen")};
     QTest::addRow("import without a list") << QStringList{QStringLiteral("importieren")};
     QTest::addRow("import of three lists")
         << QStringList{QStringLiteral("importieren"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};

@@ -853,6 +853,22 @@ void ServerSchemaTest::attacks_data()
     QTest::addRow("other teacher reads own class")
         << brandt << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.class_entries('7b')")} << false << 1;
 
+    // What the administrator's data-protection commands do, tried with a pupil's and a teacher's
+    // own login: deleting old entries, a classmate's counts and class-list row, and the login itself.
+    for (const auto& [who, login] : {std::pair{"pupil", anna}, std::pair{"teacher", albers}}) {
+        QTest::addRow("%s deletes the entries before a day", who)
+            << login << QStringList{QStringLiteral("DELETE FROM quimbel.entries WHERE saved_at < now()")} << true << 0;
+        QTest::addRow("%s deletes a pupil's entry counts", who)
+            << login << QStringList{QStringLiteral("DELETE FROM quimbel.entry_counts WHERE pupil = 'schema_ben'")} << true << 0;
+        QTest::addRow("%s deletes the daily counts", who)
+            << login << QStringList{QStringLiteral("DELETE FROM quimbel.daily_entries")} << true << 0;
+        QTest::addRow("%s takes a pupil off the class list", who)
+            << login << QStringList{QStringLiteral("DELETE FROM quimbel.pupils WHERE login = 'schema_ben'")} << true << 0;
+        QTest::addRow("%s drops a pupil's login", who) << login << QStringList{QStringLiteral("DROP ROLE schema_ben")} << true << 0;
+        QTest::addRow("%s reads a pupil's whole row for an information", who)
+            << login << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupils WHERE login = 'schema_ben'")} << true << 0;
+    }
+
     // A new school year: a teacher reads an entry only while its pupil is in one of the teacher's
     // classes and only if it was made in one of them.
     const QString carstens = QStringLiteral("schema_carstens");

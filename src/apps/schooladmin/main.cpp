@@ -8,6 +8,7 @@
 #include "classimport.h"
 #include "classlist.h"
 #include "commandreport.h"
+#include "dataprotection.h"
 #include "desktopidentity.h"
 #include "lookalikenames.h"
 #include "passwordfile.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 using namespace quimbel::schoolserver;
 
@@ -199,6 +201,119 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
     return application;
 }
 
+// The data-protection commands: what a school may keep and for how long. Each checks the schema first,
+// as the import does, since their statements name the newest tables.
+struct DataCommandCall {
+    QString command;
+    QStringList arguments;
+    QString beforeDay;
+    bool probe = false;
+    bool confirmed = false;
+};
+
+bool dataCommandArguments(const QString& command, qsizetype arguments)
+{
+    return (command == QLatin1String("aufraeumen") && arguments == 1) || (command == QLatin1String("auskunft") && arguments == 3)
+        || (command == QLatin1String("loeschen") && arguments == 2);
+}
+
+int cleanUp(const QSqlDatabase& database, const DataCommandCall& call)
+{
+    const DayArgument day = readCleanUpDay(call.beforeDay, schoolToday());
+    if (!day.day) {
+        err() << day.problem << Qt::endl;
+        return 1;
+    }
+    const CleanUpOutcome outcome = cleanUpBefore(database, *day.day, call.probe);
+    if (outcome.status != DataStatus::Done) {
+        err() << outcome.message << Qt::endl;
+        return 1;
+    }
+    for (const ClassEntries& entries : outcome.classes)
+        out() << cleanUpClassText(entries.className, entries.entries, call.probe) << Qt::endl;
+    out() << cleanUpDoneText(outcome.total(), *day.day, call.probe) << Qt::endl;
+    return 0;
+}
+
+int answerRequest(const QSqlDatabase& database, const DataCommandCall& call)
+{
+    const QString& login = call.arguments.at(1);
+    const InformationOutcome outcome = writePupilInformation(database, login, call.arguments.at(2));
+    if (outcome.status == DataStatus::Unknown) {
+        err() << unknownPupilText(login, call.command) << Qt::endl;
+        return 1;
+    }
+    if (outcome.status != DataStatus::Done) {
+        err() << outcome.message << Qt::endl;
+        return 1;
+    }
+    out() << informationWrittenText(call.arguments.at(2), outcome.displayName, login, outcome.entries) << Qt::endl;
+    return 0;
+}
+
+int deletePupilData(const QSqlDatabase& database, const DataCommandCall& call)
+{
+    const QString& login = call.arguments.at(1);
+    const DeletionPlan plan = planPupilDeletion(database, login);
+    if (plan.status == DataStatus::Unknown) {
+        err() << unknownPupilText(login, call.command) << Qt::endl;
+        return 1;
+    }
+    if (plan.status != DataStatus::Done) {
+        err() << plan.message << Qt::endl;
+        return 1;
+    }
+    out() << deletionPlanText(login, plan.displayName, plan.className, plan.entries, plan.hasRole, plan.roleKeptBecause)
+          << Qt::endl;
+    if (!call.confirmed) {
+        out() << deletionQuestionText() << Qt::flush;
+        QTextStream in(stdin);
+        if (in.readLine().trimmed() != QLatin1String("ja")) {
+            err() << notDeletedText() << Qt::endl;
+            return 1;
+        }
+    }
+    const DeletionPlan done = deletePupil(database, login);
+    if (done.status == DataStatus::Unknown) {
+        err() << unknownPupilText(login, call.command) << Qt::endl;
+        return 1;
+    }
+    if (done.status != DataStatus::Done) {
+        err() << done.message << Qt::endl;
+        return 1;
+    }
+    out() << deletionDoneText(login, done.entries, done.hasRole, done.roleKeptBecause) << Qt::endl
+          << pupilComputersText() << Qt::endl;
+    return 0;
+}
+
+int runDataCommand(const QSqlDatabase& database, const DataCommandCall& call)
+{
+    if (const int installed = installedSchemaVersion(database); installed != newestSchemaVersion()) {
+        err() << notSetUpText(installed, newestSchemaVersion()) << Qt::endl;
+        return 1;
+    }
+    if (call.command == QLatin1String("aufraeumen"))
+        return cleanUp(database, call);
+    if (call.command == QLatin1String("auskunft"))
+        return answerRequest(database, call);
+    return deletePupilData(database, call);
+}
+
+// Commands typed with their umlauts mean the same as their spellings without.
+QString commandSpelling(const QString& typed)
+{
+    static const std::pair<QString, QString> spellings[] = {
+        {QStringLiteral("aufräumen"), QStringLiteral("aufraeumen")},
+        {QStringLiteral("löschen"), QStringLiteral("loeschen")},
+    };
+    for (const auto& [withUmlauts, command] : spellings) {
+        if (typed == withUmlauts)
+            return command;
+    }
+    return typed;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -219,7 +334,15 @@ int main(int argc, char* argv[])
         "                                  Lehrkräfteliste ersetzt die Klassen aller Lehrkräfte\n"
         "  zugangszettel --schulserver NAME PASSWORTDATEI PDF\n"
         "                                  schreibt aus einer Passwortdatei Zettel zum Austeilen,\n"
-        "                                  je Klasse auf eigenen Seiten, in eine neue PDF-Datei\n\n"
+        "                                  je Klasse auf eigenen Seiten, in eine neue PDF-Datei\n"
+        "  aufraeumen --vor JJJJ-MM-TT [--probe]\n"
+        "                                  löscht alle Einträge, die vor diesem Tag (0 Uhr deutscher\n"
+        "                                  Zeit) gespeichert wurden, mit ihren Zählungen; meldet je Klasse\n"
+        "  auskunft ANMELDENAME DATEI      schreibt alles, was der Server über eine Schülerin oder einen\n"
+        "                                  Schüler hält, als CSV in eine neue Datei\n"
+        "  loeschen ANMELDENAME [--ja]     löscht Einträge, Zählungen und Zugang einer Schülerin oder\n"
+        "                                  eines Schülers nach einer Rückfrage\n"
+        "  (auch „aufräumen“ und „löschen“)\n\n"
         "Kopfzeile der Schülerliste:    %1\n"
         "Kopfzeile der Lehrkräfteliste: %2 (Klassen durch Kommas getrennt)\n"
         "Beide Listen: UTF-8, Felder durch Semikolons getrennt. Eine fehlerhafte Zeile verhindert\n"
@@ -248,9 +371,18 @@ int main(int argc, char* argv[])
         QStringLiteral("Name des Schulservers, wie ihn die Zugangszettel nennen (der Rechner aus der "
                        "Einstellungsdatei der Schülerrechner)."),
         QStringLiteral("name"));
-    parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption});
+    const QCommandLineOption beforeOption(QStringLiteral("vor"),
+        QStringLiteral("Für aufraeumen: der erste Tag, dessen Einträge bleiben (JJJJ-MM-TT, bis heute)."),
+        QStringLiteral("tag"));
+    const QCommandLineOption probeOption(QStringLiteral("probe"),
+        QStringLiteral("Für aufraeumen: zeigt, was gelöscht würde, und löscht nichts."));
+    const QCommandLineOption confirmOption(QStringLiteral("ja"),
+        QStringLiteral("Für loeschen: löscht ohne Rückfrage."));
+    parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption, beforeOption,
+                       probeOption, confirmOption});
     parser.addOption(schoolServerOption);
-    parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten, importieren oder zugangszettel"));
+    parser.addPositionalArgument(QStringLiteral("befehl"),
+                                 QStringLiteral("einrichten, importieren, zugangszettel, aufraeumen, auskunft oder loeschen"));
 
     if (!parser.parse(app.arguments())) {
         // Qt's text quotes the option as it was typed.
@@ -262,11 +394,13 @@ int main(int argc, char* argv[])
         return 0;
     }
     const QStringList arguments = parser.positionalArguments();
-    const QString command = arguments.value(0);
+    const QString command = commandSpelling(arguments.value(0));
     const bool setUpCommand = command == QLatin1String("einrichten") && arguments.size() == 1;
     const bool importCommand = command == QLatin1String("importieren") && (arguments.size() == 2 || arguments.size() == 3);
     const bool slipsCommand = command == QLatin1String("zugangszettel") && arguments.size() == 3;
-    if (!setUpCommand && !importCommand && !slipsCommand) {
+    const bool dataCommand = dataCommandArguments(command, arguments.size())
+        && (command != QLatin1String("aufraeumen")) == parser.value(beforeOption).isEmpty();
+    if (!setUpCommand && !importCommand && !slipsCommand && !dataCommand) {
         err() << usageText() << Qt::endl;
         return 2;
     }
@@ -285,6 +419,9 @@ int main(int argc, char* argv[])
         } else {
             if (slipsCommand)
                 exitCode = writeAccessSlips(database, arguments.at(1), arguments.at(2), parser.value(schoolServerOption));
+            else if (dataCommand)
+                exitCode = runDataCommand(database, {command, arguments, parser.value(beforeOption), parser.isSet(probeOption),
+                                                     parser.isSet(confirmOption)});
             else
                 exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption),
                                                                     parser.isSet(fullListOption));
