@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The lines quimbel8-schulserver prints about a set-up or an import, in German and addressed to
 // the school's system administrator with "Sie": what was done, and after every problem what
@@ -48,7 +49,32 @@ QString noChangesText();
 // Where the new accounts' passwords are, or that the file holds none.
 QString passwordFileText(const QString& path, qint64 createdAccounts);
 
+// An import that would create accounts without a password file nor --ohne-passwort: refused.
+QString accountsWithoutPasswordText(qint64 createdAccounts);
+// After an import with --ohne-passwort that created accounts: how they log in.
+QString withoutPasswordText(qint64 createdAccounts);
+// The last line of `importieren --probe`, and where a real import would put the passwords.
+QString probeText();
+QString probePasswordFileText(const QString& path, qint64 createdAccounts);
+// A person's account that may not log in, after their name in the import's report.
+QString lockedAccountMark();
+
+// `passwoerter`: the new passwords are in the file.
+QString passwordsChangedText(const QString& path, qint64 accounts);
+// `passwoerter` for logins that are not accounts of Quimbel 8 (in neither group): refused.
+QString notQuimbelAccountsText(const QStringList& logins);
+// `passwoerter --klasse` for a class without pupils on the server: refused.
+QString classWithoutPupilsText(const QString& className);
+// `passwoerter --alle` on a server without any account.
+QString noAccountsText();
+// `passwoerter` called by a role that is not a superuser.
+QString passwordsNeedSuperuserText();
+// The last line after any problem of `passwoerter`.
+QString noPasswordChangedText();
+
 // A call the command does not know, with the way to its help.
 QString usageText();
+// A command word the command does not know, then the usage.
+QString unknownCommandText(const QString& command);
 
 } // namespace quimbel::schoolserver

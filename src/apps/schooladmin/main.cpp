@@ -9,6 +9,7 @@
 #include "commandreport.h"
 #include "desktopidentity.h"
 #include "lookalikenames.h"
+#include "passwordchange.h"
 #include "programlocale.h"
 #include "schemamigration.h"
 #include "visibletext.h"
@@ -22,6 +23,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <utility>
 
 using namespace quimbel::schoolserver;
 
@@ -75,8 +77,23 @@ int setUp(const QSqlDatabase& database)
     return 0;
 }
 
-int importLists(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile, bool fullList)
+// Every command also answers to its spelling with umlauts: one line for each command that has one.
+const std::pair<const char16_t*, const char16_t*> umlautSpellings[] = {
+    {u"passwörter", u"passwoerter"},
+};
+
+QString commandFor(const QString& typed)
 {
+    for (const auto& [umlauts, command] : umlautSpellings) {
+        if (typed == QStringView(umlauts))
+            return QString::fromUtf16(command);
+    }
+    return typed;
+}
+
+int importLists(const QSqlDatabase& database, const QStringList& files, const ImportOptions& options)
+{
+    const QString& passwordFile = options.passwordFile;
     if (const int installed = installedSchemaVersion(database); installed != newestSchemaVersion()) {
         err() << notSetUpText(installed, newestSchemaVersion()) << Qt::endl;
         return 1;
@@ -96,7 +113,7 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
         err() << unchecked << Qt::endl << nothingImportedText() << Qt::endl;
         return 1;
     }
-    const ImportOutcome outcome = importClassList(database, list, {passwordFile, fullList});
+    const ImportOutcome outcome = importClassList(database, list, options);
     switch (outcome.status) {
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
@@ -115,10 +132,27 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
         if (outcome.changes.isEmpty())
             out() << noChangesText() << Qt::endl;
         if (!passwordFile.isEmpty())
-            out() << passwordFileText(passwordFile, outcome.createdLogins) << Qt::endl;
+            out() << (options.probe ? probePasswordFileText(passwordFile, outcome.createdLogins)
+                                    : passwordFileText(passwordFile, outcome.createdLogins))
+                  << Qt::endl;
+        else if (outcome.createdLogins > 0)
+            out() << withoutPasswordText(outcome.createdLogins) << Qt::endl;
+        if (options.probe)
+            out() << probeText() << Qt::endl;
         return 0;
     }
     return 1;
+}
+
+int newPasswords(const QSqlDatabase& database, const PasswordSelection& selection, const QString& passwordFile)
+{
+    const PasswordChangeOutcome outcome = changePasswords(database, selection, passwordFile);
+    if (!outcome.done) {
+        err() << outcome.message << Qt::endl << noPasswordChangedText() << Qt::endl;
+        return 1;
+    }
+    out() << passwordsChangedText(passwordFile, qint64(outcome.logins.size())) << Qt::endl;
+    return 0;
 }
 
 } // namespace
@@ -137,7 +171,10 @@ int main(int argc, char* argv[])
         "  einrichten                      legt das Schema an oder bringt es auf den neuesten Stand\n"
         "  importieren SCHÜLER.csv [LEHRKRÄFTE.csv]\n"
         "                                  legt Zugänge, Klassen und Zuordnungen an; eine\n"
-        "                                  Lehrkräfteliste ersetzt die Klassen aller Lehrkräfte\n\n"
+        "                                  Lehrkräfteliste ersetzt die Klassen aller Lehrkräfte\n"
+        "  passwoerter (ANMELDENAME … | --klasse KLASSE | --alle) --passwortdatei DATEI\n"
+        "                                  gibt vorhandenen Zugängen neue zufällige Passwörter\n"
+        "Die Befehle lassen sich auch mit Umlauten schreiben (passwörter).\n\n"
         "Kopfzeile der Schülerliste:    %1\n"
         "Kopfzeile der Lehrkräfteliste: %2 (Klassen durch Kommas getrennt)\n"
         "Beide Listen: UTF-8, Felder durch Semikolons getrennt. Eine fehlerhafte Zeile verhindert\n"
@@ -156,14 +193,24 @@ int main(int argc, char* argv[])
     const QCommandLineOption userOption(QStringLiteral("benutzer"),
         QStringLiteral("Rolle, als die sich der Befehl anmeldet; für Einrichtung und Import ein Superuser."), QStringLiteral("rolle"));
     const QCommandLineOption passwordFileOption(QStringLiteral("passwortdatei"),
-        QStringLiteral("Gibt jedem neuen Zugang ein zufälliges Passwort und schreibt Anmeldenamen und "
+        QStringLiteral("Gibt jedem neuen Zugang (bei passwoerter: jedem gewählten) ein zufälliges Passwort und schreibt Anmeldenamen und "
                        "Passwörter in diese neue Datei (nur für ihren Besitzer lesbar)."),
         QStringLiteral("datei"));
     const QCommandLineOption fullListOption(QStringLiteral("vollstaendig"),
         QStringLiteral("Die Schülerliste nennt alle Schülerinnen und Schüler der Schule: wer fehlt, wird aus "
                        "jeder Klasse genommen (die Einträge bleiben, keine Lehrkraft sieht sie mehr)."));
+    const QCommandLineOption withoutPasswordOption(QStringLiteral("ohne-passwort"),
+        QStringLiteral("Legt neue Zugänge ohne Passwort an, wenn sie sich über LDAP oder ein Zertifikat anmelden; "
+                       "ohne diese Option und ohne --passwortdatei legt der Import keinen Zugang an."));
+    const QCommandLineOption probeOption(QStringLiteral("probe"),
+        QStringLiteral("Zeigt, was der Import ändern würde, und ändert nichts."));
+    const QCommandLineOption classOption(QStringLiteral("klasse"),
+        QStringLiteral("Für passwoerter: die Schülerinnen und Schüler dieser Klasse."), QStringLiteral("klasse"));
+    const QCommandLineOption allOption(QStringLiteral("alle"),
+        QStringLiteral("Für passwoerter: alle Zugänge von Schülerinnen, Schülern und Lehrkräften."));
     parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption});
-    parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten oder importieren"));
+    parser.addOptions({withoutPasswordOption, probeOption, classOption, allOption});
+    parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten, importieren oder passwoerter"));
 
     if (!parser.parse(app.arguments())) {
         // Qt's text quotes the option as it was typed.
@@ -175,11 +222,17 @@ int main(int argc, char* argv[])
         return 0;
     }
     const QStringList arguments = parser.positionalArguments();
-    const QString command = arguments.value(0);
+    const QString command = commandFor(arguments.value(0));
     const bool setUpCommand = command == QLatin1String("einrichten") && arguments.size() == 1;
     const bool importCommand = command == QLatin1String("importieren") && (arguments.size() == 2 || arguments.size() == 3);
-    if (!setUpCommand && !importCommand) {
-        err() << usageText() << Qt::endl;
+    // Exactly one way of naming whose passwords change, and a file for them.
+    const int passwordSelections = (arguments.size() > 1 ? 1 : 0) + (parser.isSet(classOption) ? 1 : 0)
+        + (parser.isSet(allOption) ? 1 : 0);
+    const bool passwordsCommand = command == QLatin1String("passwoerter") && passwordSelections == 1
+        && !parser.value(passwordFileOption).isEmpty();
+    if (!setUpCommand && !importCommand && !passwordsCommand) {
+        const QStringList known{QStringLiteral("einrichten"), QStringLiteral("importieren"), QStringLiteral("passwoerter")};
+        err() << (command.isEmpty() || known.contains(command) ? usageText() : unknownCommandText(command)) << Qt::endl;
         return 2;
     }
 
@@ -195,8 +248,19 @@ int main(int argc, char* argv[])
         if (!database.open()) {
             err() << noConnectionText(database.lastError().text()) << Qt::endl;
         } else {
-            exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption),
-                                                                parser.isSet(fullListOption));
+            if (setUpCommand) {
+                exitCode = setUp(database);
+            } else if (passwordsCommand) {
+                exitCode = newPasswords(database, {arguments.mid(1), parser.value(classOption), parser.isSet(allOption)},
+                                        parser.value(passwordFileOption));
+            } else {
+                ImportOptions options;
+                options.passwordFile = parser.value(passwordFileOption);
+                options.fullList = parser.isSet(fullListOption);
+                options.passwordRequired = !parser.isSet(withoutPasswordOption);
+                options.probe = parser.isSet(probeOption);
+                exitCode = importLists(database, arguments.mid(1), options);
+            }
             database.close();
         }
     }
