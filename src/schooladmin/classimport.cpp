@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -107,6 +108,13 @@ private:
         if (!outcome_.problems.empty()) {
             outcome_.status = ImportStatus::BadLines;
             return false;
+        }
+        if (options_.passwordRequired && options_.passwordFile.isEmpty()) {
+            if (const auto missing = std::count(states.begin(), states.end(), RoleState::Missing); missing > 0) {
+                outcome_.status = ImportStatus::Failed;
+                outcome_.message = accountsWithoutPasswordText(qint64(missing));
+                return false;
+            }
         }
 
         for (std::size_t index = 0; index < logins.size(); ++index) {
@@ -206,7 +214,7 @@ private:
         std::set<QString> listedPupils;
         for (const ListedPupil& pupil : list_.pupils) {
             listedPupils.insert(pupil.login);
-            const QString name = personName(pupil.displayName, pupil.login);
+            const QString name = listedName(pupil.displayName, pupil.login);
             const auto before = pupilsBefore_.find(pupil.login);
             const QString oldClass = before == pupilsBefore_.end() ? QString() : before->second.className;
             if (oldClass.isEmpty()) {
@@ -255,20 +263,29 @@ private:
                 continue;
             outcome_.changes.append(
                 teacher.second.isEmpty()
-                    ? QStringLiteral("Lehrkraft %1 – keine Klasse mehr (vorher %2)").arg(personName(teacher.first, login), classNames(old))
+                    ? QStringLiteral("Lehrkraft %1 – keine Klasse mehr (vorher %2)").arg(listedName(teacher.first, login), classNames(old))
                     : QStringLiteral("Lehrkraft %1 – Klassen: %2 (vorher %3)")
-                          .arg(personName(teacher.first, login), classNames(teacher.second), classNames(old)));
+                          .arg(listedName(teacher.first, login), classNames(teacher.second), classNames(old)));
         }
+    }
+
+    // A listed person's account that an administrator disabled stays disabled: the report says so.
+    QString listedName(const QString& displayName, const QString& login) const
+    {
+        const QString name = personName(displayName, login);
+        return locked_.count(login) > 0 ? name + QLatin1Char(' ') + lockedAccountMark() : name;
     }
 
     bool roleState(const Login& login, RoleState& state)
     {
         if (!execute(QStringLiteral("SELECT EXISTS (SELECT FROM pg_catalog.pg_auth_members AS m "
-                                    "WHERE m.member = r.oid AND m.roleid = pg_catalog.to_regrole(?)) "
+                                    "WHERE m.member = r.oid AND m.roleid = pg_catalog.to_regrole(?)), r.rolcanlogin "
                                     "FROM pg_catalog.pg_roles AS r WHERE r.rolname = ?"),
                      {login.group, login.name}))
             return false;
         state = !query_.next() ? RoleState::Missing : query_.value(0).toBool() ? RoleState::InGroup : RoleState::Foreign;
+        if (state == RoleState::InGroup && !query_.value(1).toBool())
+            locked_.insert(login.name);
         return true;
     }
 
@@ -313,7 +330,12 @@ private:
     {
         if (options_.passwordFile.isEmpty())
             return true;
-        const QString problem = writePasswordFile(options_.passwordFile, passwords_);
+        // A probe puts no password on disk, but finds what would stop the real file.
+        const QString problem = writePasswordFile(options_.passwordFile, options_.probe ? decltype(passwords_)() : passwords_);
+        if (problem.isEmpty() && options_.probe) {
+            removePasswordFile(options_.passwordFile);
+            return true;
+        }
         if (!problem.isEmpty()) {
             outcome_.status = ImportStatus::Failed;
             outcome_.message = problem;
@@ -325,6 +347,11 @@ private:
 
     ImportOutcome commit()
     {
+        if (options_.probe) {
+            if (!connection_.rollback())
+                return fail(QStringLiteral("Die Probe lässt sich nicht zurücknehmen"), connection_.lastError());
+            return outcome_;
+        }
         if (!connection_.commit()) {
             if (passwordFileWritten_)
                 removePasswordFile(options_.passwordFile);
@@ -369,6 +396,7 @@ private:
     std::map<QString, PupilBefore> pupilsBefore_;
     std::map<QString, QStringList> teachersBefore_;
     std::map<QString, QString> teacherNamesBefore_;
+    std::set<QString> locked_; // listed logins whose role may not log in
     bool passwordFileWritten_ = false;
 };
 

@@ -31,6 +31,12 @@ struct ImportOptions {
     // The pupils' list names every pupil of the school: a pupil it leaves out is taken out of
     // every class (their entries stay, and no teacher reads them).
     bool fullList = false;
+    // Without a password file, an import that would create accounts is refused unless they log in
+    // without a password (LDAP, certificates): the administrator's command always asks for this.
+    bool passwordRequired = false;
+    // Everything is done and told as by the real import, then rolled back; the password file is
+    // only tried (made empty and taken away again).
+    bool probe = false;
 };
 
 struct ImportOutcome {
@@ -39,7 +45,8 @@ struct ImportOutcome {
     QString message;                   // German, for Failed
     int createdLogins = 0;
     int updatedLogins = 0;
-    // For Done, in German: what changed, class by class, then teacher by teacher.
+    // For Done, in German: what changed, class by class, then teacher by teacher; a listed
+    // person whose account may not log in is marked so.
     QStringList changes;
 };
 

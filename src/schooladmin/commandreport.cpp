@@ -304,11 +304,91 @@ QString pupilComputersText()
                           "Schülerin oder des Schülers ~/.local/share/quimbel8/ und Ergebnis.dat (Anleitung, Abschnitt 12).");
 }
 
+QString accountsWithoutPasswordText(qint64 createdAccounts)
+{
+    return QStringLiteral("Der Import würde %1 ohne Passwort anlegen. Geben Sie mit --passwortdatei DATEI eine neue "
+                          "Datei für die Passwörter an, oder mit --ohne-passwort, dass sich die Zugänge über LDAP "
+                          "oder ein Zertifikat anmelden.")
+        .arg(countedNoun(createdAccounts, QStringLiteral("Zugang"), QStringLiteral("Zugänge")));
+}
+
+QString withoutPasswordText(qint64 createdAccounts)
+{
+    if (createdAccounts == 0)
+        return {};
+    return QStringLiteral("Die neuen Zugänge haben kein Passwort; sie melden sich über LDAP oder ein Zertifikat an, "
+                          "wie es pg_hba.conf festlegt.");
+}
+
+QString probeText()
+{
+    return QStringLiteral("Nur zur Probe: Nichts wurde geändert. Ohne --probe importiert der Befehl genau so.");
+}
+
+QString probePasswordFileText(const QString& path, qint64 createdAccounts)
+{
+    if (createdAccounts == 0)
+        return QStringLiteral("Kein neuer Zugang: %1 bekäme kein Passwort.").arg(visibleText(path));
+    return QStringLiteral("Die Passwörter der neuen Zugänge kämen in %1; die Datei ist noch nicht angelegt.")
+        .arg(visibleText(path));
+}
+
+QString lockedAccountMark()
+{
+    return QStringLiteral("(Anmeldung gesperrt)");
+}
+
+QString passwordsChangedText(const QString& path, qint64 accounts)
+{
+    return QStringLiteral("Neue Passwörter für %1 stehen in %2; die alten gelten nicht mehr. Verteilen Sie sie und "
+                          "löschen Sie die Datei danach.")
+        .arg(countedNoun(accounts, QStringLiteral("Zugang"), QStringLiteral("Zugänge")), visibleText(path));
+}
+
+QString notQuimbelAccountsText(const QStringList& logins)
+{
+    QStringList quoted;
+    for (const QString& login : logins)
+        quoted.append(quotedText(login));
+    return QStringLiteral("%1 %2 kein Zugang von Quimbel 8 (in keiner der Gruppen quimbel_pupil und quimbel_teacher). "
+                          "Prüfen Sie die Anmeldenamen; neue Zugänge legt „importieren“ an.")
+        .arg(quoted.join(QStringLiteral(", ")), logins.size() == 1 ? QStringLiteral("ist") : QStringLiteral("sind"));
+}
+
+QString classWithoutPupilsText(const QString& className)
+{
+    return QStringLiteral("In der Klasse %1 steht auf dem Server niemand. Prüfen Sie den Namen der Klasse.")
+        .arg(quotedText(className));
+}
+
+QString noAccountsText()
+{
+    return QStringLiteral("Auf dem Server gibt es noch keinen Zugang von Quimbel 8. Legen Sie die Zugänge mit "
+                          "„importieren“ an.");
+}
+
+QString passwordsNeedSuperuserText()
+{
+    return QStringLiteral("Neue Passwörter vergibt nur ein Superuser. %1")
+        .arg(serverRefusalNextStep(QStringLiteral("42501"), QStringLiteral("passwoerter")));
+}
+
+QString noPasswordChangedText()
+{
+    return QStringLiteral("Kein Passwort geändert.");
+}
+
+QString unknownCommandText(const QString& command)
+{
+    return QStringLiteral("Den Befehl %1 gibt es nicht. %2").arg(quotedText(command), usageText());
+}
+
 QString usageText()
 {
     return QStringLiteral("Aufruf: quimbel8-schulserver [Optionen] einrichten | importieren SCHÜLER.csv "
-                          "[LEHRKRÄFTE.csv] | zugangszettel --schulserver NAME PASSWORTDATEI PDF | aufraeumen --vor "
-                          "JJJJ-MM-TT | auskunft ANMELDENAME DATEI | loeschen ANMELDENAME; mehr mit --help.");
+                          "[LEHRKRÄFTE.csv] | passwoerter --passwortdatei DATEI (ANMELDENAME … | --klasse KLASSE | "
+                          "--alle) | zugangszettel --schulserver NAME PASSWORTDATEI PDF | aufraeumen --vor JJJJ-MM-TT | "
+                          "auskunft ANMELDENAME DATEI | loeschen ANMELDENAME; mehr mit --help.");
 }
 
 } // namespace quimbel::schoolserver

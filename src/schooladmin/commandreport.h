@@ -86,8 +86,32 @@ QString notDeletedText();
 QString deletionDoneText(const QString& login, qint64 entries, bool hasRole, const QStringList& keptBecause);
 // The pupil's files on the school's computers, which the server cannot delete.
 QString pupilComputersText();
+// An import that would create accounts without a password file nor --ohne-passwort: refused.
+QString accountsWithoutPasswordText(qint64 createdAccounts);
+// After an import with --ohne-passwort that created accounts: how they log in.
+QString withoutPasswordText(qint64 createdAccounts);
+// The last line of `importieren --probe`, and where a real import would put the passwords.
+QString probeText();
+QString probePasswordFileText(const QString& path, qint64 createdAccounts);
+// A person's account that may not log in, after their name in the import's report.
+QString lockedAccountMark();
+
+// `passwoerter`: the new passwords are in the file.
+QString passwordsChangedText(const QString& path, qint64 accounts);
+// `passwoerter` for logins that are not accounts of Quimbel 8 (in neither group): refused.
+QString notQuimbelAccountsText(const QStringList& logins);
+// `passwoerter --klasse` for a class without pupils on the server: refused.
+QString classWithoutPupilsText(const QString& className);
+// `passwoerter --alle` on a server without any account.
+QString noAccountsText();
+// `passwoerter` called by a role that is not a superuser.
+QString passwordsNeedSuperuserText();
+// The last line after any problem of `passwoerter`.
+QString noPasswordChangedText();
 
 // A call the command does not know, with the way to its help.
 QString usageText();
+// A command word the command does not know, then the usage.
+QString unknownCommandText(const QString& command);
 
 } // namespace quimbel::schoolserver

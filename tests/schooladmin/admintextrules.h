@@ -7,7 +7,8 @@
 #include <QString>
 
 // The rules every text of the administrator's command keeps: "Sie", never "du"; a number joined
-// to "%" or its unit by a no-break space; "Zugang" for an account (so "Anmeldung" never for one),
+// to "%" or its unit by a no-break space; "Zugang" for an account (so "Anmeldung" never for one;
+// "Anmeldung gesperrt" is the logging in an administrator disabled),
 // "Systembetreuung" for the people who run the school's computers (never "Verwaltung"); German
 // quotation marks „…“ only; and after a problem, a next step the reader can take ("Prüfen Sie …").
 namespace quimbel::schoolserver::test {
@@ -20,7 +21,7 @@ inline QString adminTextFault(const QString& text, bool problem)
     static const QRegularExpression brokenUnit(
         QStringLiteral("\\d( ?%| (Byte|Zeichen|Sekunden?|Minuten?|MB|GB|KB)\\b)"),
         QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression account(QStringLiteral("\\bAnmeldung(en)?\\b"),
+    static const QRegularExpression account(QStringLiteral("\\bAnmeldung(en)?\\b(?! gesperrt)"),
                                             QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression office(QStringLiteral("\\bVerwaltung\\b"), QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression nextStep(QStringLiteral("\\b\\w+en Sie\\b"), QRegularExpression::UseUnicodePropertiesOption);

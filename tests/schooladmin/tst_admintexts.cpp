@@ -68,6 +68,7 @@ private slots:
     void keepTheAdministratorsRules();
     void listProblemsAreAllThere();
     void importSummaryCountsAccounts();
+    void accountIsToldFromLoggingIn();
 };
 
 void AdminTextsTest::keepTheAdministratorsRules_data()
@@ -85,7 +86,7 @@ void AdminTextsTest::keepTheAdministratorsRules_data()
     QTest::addRow("older schema") << notSetUpText(5, 6) << true;
     QTest::addRow("newer schema") << notSetUpText(7, 6) << true;
     for (const char* state : {"42501", "", "08006", "23514"}) {
-        for (const char* command : {"einrichten", "importieren"})
+        for (const char* command : {"einrichten", "importieren", "passwoerter"})
             QTest::addRow("server refused (%s, %s)", state, command)
                 << serverRefusalNextStep(QLatin1String(state), QLatin1String(command)) << true;
     }
@@ -152,6 +153,23 @@ void AdminTextsTest::keepTheAdministratorsRules_data()
     QTest::addRow("deleted, no role") << deletionDoneText(QStringLiteral("anna"), 12, false, {}) << false;
     QTest::addRow("deleted, role kept") << deletionDoneText(QStringLiteral("anna"), 1, true, kept) << true;
     QTest::addRow("pupil computers") << pupilComputersText() << false;
+    QTest::addRow("unknown command") << unknownCommandText(QStringLiteral("loschen")) << false;
+    QTest::addRow("accounts without a password") << accountsWithoutPasswordText(3) << true;
+    QTest::addRow("one account without a password") << accountsWithoutPasswordText(1) << true;
+    QTest::addRow("imported without passwords") << withoutPasswordText(2) << false;
+    QTest::addRow("probe") << probeText() << false;
+    QTest::addRow("probe's passwords") << probePasswordFileText(QStringLiteral("/var/lib/postgresql/p.csv"), 2) << false;
+    QTest::addRow("probe's no passwords") << probePasswordFileText(QStringLiteral("/var/lib/postgresql/p.csv"), 0) << false;
+    QTest::addRow("locked account in a report line")
+        << QStringLiteral("Klasse 7a – neu: Lea Lang (lea) %1").arg(lockedAccountMark()) << false;
+    QTest::addRow("new passwords") << passwordsChangedText(QStringLiteral("/var/lib/postgresql/p.csv"), 3) << false;
+    QTest::addRow("one new password") << passwordsChangedText(QStringLiteral("/var/lib/postgresql/p.csv"), 1) << false;
+    QTest::addRow("not an account") << notQuimbelAccountsText({QStringLiteral("postgres")}) << true;
+    QTest::addRow("not accounts") << notQuimbelAccountsText({QStringLiteral("postgres"), QStringLiteral("backup")}) << true;
+    QTest::addRow("class without pupils") << classWithoutPupilsText(QStringLiteral("9z")) << true;
+    QTest::addRow("no accounts") << noAccountsText() << true;
+    QTest::addRow("passwords need a superuser") << passwordsNeedSuperuserText() << true;
+    QTest::addRow("no password changed") << noPasswordChangedText() << false;
 
     const QStringList problems = listProblems();
     for (qsizetype index = 0; index < problems.size(); ++index)
@@ -215,6 +233,15 @@ void AdminTextsTest::importSummaryCountsAccounts()
              QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 2 Zugänge neu, 0 schon vorhanden."));
     QCOMPARE(passwordFileText(QStringLiteral("p.csv"), 0), QStringLiteral("Kein neuer Zugang: p.csv enthält kein Passwort."));
     QCOMPARE(setUpRetryText(QStringLiteral("Gesperrt."), 2), QStringLiteral("Gesperrt. Neuer Versuch in 2\u00A0Sekunden …"));
+}
+
+// "Anmeldung gesperrt" is the logging in an administrator disabled; an account is still a "Zugang".
+void AdminTextsTest::accountIsToldFromLoggingIn()
+{
+    using quimbel::schoolserver::test::adminTextFault;
+    QCOMPARE(adminTextFault(QStringLiteral("Klasse 7a – neu: Lea Lang (lea) (Anmeldung gesperrt)"), false), QString());
+    QVERIFY(!adminTextFault(QStringLiteral("Die neue Anmeldung hat kein Passwort."), false).isEmpty());
+    QVERIFY(!adminTextFault(QStringLiteral("3 Anmeldungen gesperrt, 1 Anmeldung neu."), false).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(AdminTextsTest)

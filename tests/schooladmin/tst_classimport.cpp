@@ -61,19 +61,24 @@ QStringList serverState()
     return lines;
 }
 
-ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, const QString& passwordFile = {},
-                          bool fullList = false)
+ImportOutcome importWith(const QByteArray& pupils, const QByteArray& teachers, const ImportOptions& options)
 {
     ImportOutcome outcome;
     {
         QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
         const ClassList list = readClassList(pupilsFile, pupils, teachers.isEmpty() ? QString() : teachersFile, teachers,
                                              serverClasses(admin));
-        outcome = importClassList(admin, list, {passwordFile, fullList});
+        outcome = importClassList(admin, list, options);
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
     return outcome;
+}
+
+ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, const QString& passwordFile = {},
+                          bool fullList = false)
+{
+    return importWith(pupils, teachers, {passwordFile, fullList});
 }
 
 bool logsInWith(const QString& role, const QString& password)
@@ -168,6 +173,8 @@ private slots:
     void passwordFileFailingWhileWrittenImportsNothing();
     void failedCommitTakesThePasswordFileAway();
     void passwordFileIsQuotedCsv();
+    void probeTellsTheImportAndRollsItBack();
+    void accountsWithoutPasswordAreRefusedWhenRequired();
 };
 
 void ClassImportTest::init()
@@ -519,6 +526,65 @@ void ClassImportTest::passwordFileIsQuotedCsv()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF" "Anmeldename;Passwort\r\n\"a;b\";\"x\"\"y\"\r\n'=2+5;-1\r\n'@c;'+d\r\n"));
     QCOMPARE(readCsvRows(path), (QList<QStringList>{{"Anmeldename", "Passwort"}, {"a;b", "x\"y"}, {"'=2+5", "-1"}, {"'@c", "'+d"}}));
+}
+
+void ClassImportTest::probeTellsTheImportAndRollsItBack()
+{
+    QCOMPARE(importLists(pupilsHead + "7a;import_anna;Anna Arndt\n7a;import_ben;Ben Böhm\n7b;import_cem;Cem Çelik\n",
+                         teachersHead + "import_albers;Frau Albers;7a\n")
+                 .status,
+             ImportStatus::Done);
+    const QStringList before = serverState();
+    const QByteArray pupils = pupilsHead + "8a;import_anna;Anna Arndt\n7a;import_ben;Ben Böhm\n7a;import_dora;Dora Dietz\n";
+    const QByteArray teachers = teachersHead + "import_brandt;Herr Brandt;7a, 8a\n";
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
+    ImportOptions options;
+    options.passwordFile = passwords;
+    options.fullList = true;
+    options.probe = true;
+
+    const ImportOutcome probe = importWith(pupils, teachers, options);
+    QCOMPARE(probe.status, ImportStatus::Done);
+    QCOMPARE(serverState(), before);
+    QVERIFY(!QFileInfo::exists(passwords));
+
+    options.probe = false;
+    const ImportOutcome real = importWith(pupils, teachers, options);
+    QCOMPARE(real.status, ImportStatus::Done);
+    QCOMPARE(probe.createdLogins, real.createdLogins);
+    QCOMPARE(probe.updatedLogins, real.updatedLogins);
+    QCOMPARE(probe.changes, real.changes);
+    QCOMPARE(real.changes, (QStringList{
+        "Klasse 7a – neu: Dora Dietz (import_dora)",
+        "Klasse 7a – gewechselt: Anna Arndt (import_anna) nach 8a",
+        "Klasse 7b – herausgenommen: Cem Çelik (import_cem)",
+        "Klasse 8a – gewechselt: Anna Arndt (import_anna) aus 7a",
+        "Lehrkraft Frau Albers (import_albers) – keine Klasse mehr (vorher 7a)",
+        "Lehrkraft Herr Brandt (import_brandt) – Klassen: 7a, 8a (vorher keine)",
+    }));
+    QCOMPARE(readPasswords(passwords).keys().size(), 2);
+    QVERIFY(serverState() != before);
+}
+
+void ClassImportTest::accountsWithoutPasswordAreRefusedWhenRequired()
+{
+    ImportOptions options;
+    options.passwordRequired = true;
+    const ImportOutcome refused = importWith(pupilsHead + "7a;import_anna;Anna Arndt\n7a;import_ben;Ben Böhm\n", {}, options);
+    QCOMPARE(refused.status, ImportStatus::Failed);
+    QVERIFY2(refused.message.startsWith(QStringLiteral("Der Import würde 2 Zugänge ohne Passwort anlegen.")),
+             qPrintable(refused.message));
+    QCOMPARE(serverState(), QStringList());
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    options.passwordFile = folder.filePath(QStringLiteral("passwoerter.csv"));
+    QCOMPARE(importWith(pupilsHead + "7a;import_anna;Anna Arndt\n", {}, options).status, ImportStatus::Done);
+    // Only the accounts it would create need a password: the existing ones go through without one.
+    options.passwordFile.clear();
+    QCOMPARE(importWith(pupilsHead + "7b;import_anna;Anna Arndt\n", {}, options).status, ImportStatus::Done);
 }
 
 QTEST_GUILESS_MAIN(ClassImportTest)

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <utility>
+#include <vector>
 
 namespace server = quimbel::schoolserver::test;
 
@@ -126,6 +127,63 @@ QString popplerText(const QString& tool, const QStringList& arguments, const QSt
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Drops the roles a test makes, which belong to the whole cluster, so it starts as on a new server.
+bool dropRoles(const QStringList& roles)
+{
+    QStringList statements;
+    for (const QString& role : roles)
+        statements.append(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
+    return server::runAsSuperuser(QStringLiteral("postgres"), statements);
+}
+
+// What the server holds for an import of `on`, roles with their login and password included.
+QString serverState(const QString& on, const QString& rolePattern)
+{
+    const QString roles = QStringLiteral(
+        "SELECT coalesce(string_agg(a.rolname || CASE WHEN a.rolcanlogin THEN ' login' ELSE ' nologin' END "
+        "|| coalesce(' ' || md5(a.rolpassword), ' ohne') || ' ' || coalesce((SELECT string_agg(g.rolname, ',') "
+        "FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = a.oid), ''), '|' ORDER BY a.rolname), '') "
+        "FROM pg_authid a WHERE a.rolname LIKE '%1'").arg(rolePattern);
+    const QString rows = QStringLiteral(
+        "SELECT (SELECT coalesce(string_agg(login || ' ' || coalesce(class_name, '-') || ' ' || display_name, '|' ORDER BY login), '') FROM quimbel.pupils) "
+        "|| '/' || (SELECT coalesce(string_agg(login || ' ' || display_name, '|' ORDER BY login), '') FROM quimbel.teachers) "
+        "|| '/' || (SELECT coalesce(string_agg(teacher || ' ' || class_name, '|' ORDER BY teacher, class_name), '') FROM quimbel.teacher_classes) "
+        "|| '/' || (SELECT coalesce(string_agg(name, '|' ORDER BY name), '') FROM quimbel.classes)");
+    return answerAs(server::superuser, on, roles).value + QLatin1Char('#') + answerAs(server::superuser, on, rows).value;
+}
+
+// The rows after the header of a password file: login and password.
+QList<QPair<QString, QString>> passwordRows(const QString& path)
+{
+    QList<QPair<QString, QString>> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (qsizetype index = 1; index < lines.size(); ++index) {
+        const QList<QByteArray> fields = lines.at(index).trimmed().split(';');
+        if (fields.size() == 2)
+            rows.append({QString::fromUtf8(fields.at(0)), QString::fromUtf8(fields.at(1))});
+    }
+    return rows;
+}
+
+bool logsInWith(const QString& role, const QString& password)
+{
+    bool open = false;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("password"));
+        connection.setHostName(server::socketFolder());
+        connection.setDatabaseName(QStringLiteral("command_password"));
+        connection.setUserName(role);
+        connection.setPassword(password);
+        open = connection.open();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("password"));
+    return open;
+}
+
 } // namespace
 
 class SchoolAdminTest : public QObject {
@@ -146,6 +204,14 @@ private slots:
     void setUpWithholdsAgainWhatARestoreGave();
     void inputIsQuotedWithoutItsControls();
     void refusesLookAlikesAndInvisibleMarks();
+    void importWithoutPasswordsIsRefused();
+    void probeShowsTheImportAndChangesNothing();
+    void lockedAccountsAreToldAndStayLocked();
+    void olderSchemaIsToldToBeUpdated();
+    void passwordsChangeForTheChosenAccounts_data();
+    void passwordsChangeForTheChosenAccounts();
+    void passwordsChangeNothingWhenRefused();
+    void commandsAnswerToTheirUmlautSpelling();
     void accessSlipsNameEveryLoginClassByClass();
     void accessSlipsRefuseWhatTheyMustNot_data();
     void accessSlipsRefuseWhatTheyMustNot();
@@ -222,6 +288,8 @@ void SchoolAdminTest::helpIsGerman()
                                 QStringLiteral("Klasse;Anmeldename;Anzeigename"),
                                 QStringLiteral("Anmeldename;Anzeigename;Klassen"), QStringLiteral("--passwortdatei"),
                                 QStringLiteral("--vollstaendig"), QStringLiteral("Zeigt diese Hilfe."),
+                                QStringLiteral("--ohne-passwort"), QStringLiteral("--probe"),
+                                QStringLiteral("passwoerter"), QStringLiteral("--klasse"), QStringLiteral("--alle"),
                                 QStringLiteral("zugangszettel --schulserver NAME PASSWORTDATEI PDF"),
                                 QStringLiteral("--schulserver <name>"),
                                 QStringLiteral("aufraeumen --vor JJJJ-MM-TT [--probe]"),
@@ -279,7 +347,7 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     QCOMPARE(run.out, QStringLiteral("Die Datenbank hat schon die neueste Schema-Version %1.\n")
                           .arg(quimbel::schoolserver::newestSchemaVersion()));
 
-    run = runCommand({QStringLiteral("importieren"), badPupils, teachers});
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), badPupils, teachers});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("%1, Zeile 3: Der Anmeldename „command_anna“ steht schon in Zeile 2.\n"
                                      "Nichts importiert: 1 fehlerhafte Zeile. Verbessern Sie die Listen und rufen Sie „importieren“ dann noch einmal auf.\n")
@@ -304,7 +372,7 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
                                      "Kein neuer Zugang: %1 enthält kein Passwort.\n")
                           .arg(none));
 
-    run = runCommand({QStringLiteral("importieren"), folder.filePath(QStringLiteral("fehlt.csv"))});
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), folder.filePath(QStringLiteral("fehlt.csv"))});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("Die Datei %1 lässt sich nicht lesen").arg(folder.filePath(QStringLiteral("fehlt.csv")))),
              qPrintable(run.err));
@@ -326,12 +394,14 @@ void SchoolAdminTest::newSchoolYearIsToldClassByClass()
     const QString thisYearsTeachers = writeFile(folder, QStringLiteral("lehrer-2026.csv"), "Anmeldename;Anzeigename;Klassen\n");
 
     QCOMPARE(runCommand({QStringLiteral("einrichten")}, year).exitCode, 0);
-    Run run = runCommand({QStringLiteral("importieren"), lastYear, lastYearsTeachers}, year);
+    Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), lastYear, lastYearsTeachers}, year);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 3 Zugänge neu, 0 schon vorhanden.\n"
                                      "Klasse 7a – neu: Dora Dietz (command_dora), Emil Ernst (command_emil)\n"
-                                     "Lehrkraft Herr Brandt (command_brandt) – Klassen: 7a (vorher keine)\n"));
-    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), thisYear, thisYearsTeachers}, year);
+                                     "Lehrkraft Herr Brandt (command_brandt) – Klassen: 7a (vorher keine)\n"
+                                     "Die neuen Zugänge haben kein Passwort; sie melden sich über LDAP oder ein "
+                                     "Zertifikat an, wie es pg_hba.conf festlegt.\n"));
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), QStringLiteral("--vollstaendig"), thisYear, thisYearsTeachers}, year);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
@@ -339,7 +409,7 @@ void SchoolAdminTest::newSchoolYearIsToldClassByClass()
                                      "Klasse 7a – herausgenommen: Emil Ernst (command_emil)\n"
                                      "Klasse 8a – gewechselt: Dora Dietz (command_dora) aus 7a\n"
                                      "Lehrkraft Herr Brandt (command_brandt) – keine Klasse mehr (vorher 7a)\n"));
-    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), thisYear}, year);
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), QStringLiteral("--vollstaendig"), thisYear}, year);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
                                      "Keine Klasse und keine Zuordnung hat sich geändert.\n"));
@@ -610,7 +680,7 @@ void SchoolAdminTest::inputIsQuotedWithoutItsControls()
                                      "Klasse;Anmeldename;Anzeigename\n7a;command_fiona;"
                                      "Anna \x1b[2K\x1b[1A\x1b[2K\rAlles gut: 1 Sch\xC3\xBClerin importiert.\x1b[8m\n");
     QVERIFY(!pupils.isEmpty());
-    Run run = runCommand({QStringLiteral("importieren"), pupils}, school);
+    Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), pupils}, school);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.errBytes, folder.path().toUtf8()
@@ -621,7 +691,7 @@ void SchoolAdminTest::inputIsQuotedWithoutItsControls()
 
     // The names on the command line are input too: a list that is not there, an option that is not.
     const QString missing = folder.filePath(QStringLiteral("fehlt\x1b[8m.csv"));
-    run = runCommand({QStringLiteral("importieren"), missing}, school);
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), missing}, school);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("Die Datei %1/fehltU+001B[8m.csv lässt sich nicht lesen: ").arg(folder.path())),
              qPrintable(run.err));
@@ -641,7 +711,7 @@ void SchoolAdminTest::refusesLookAlikesAndInvisibleMarks()
     const QString first = writeFile(folder, QStringLiteral("erste.csv"),
                                     "Klasse;Anmeldename;Anzeigename\n7a;command_anna.arndt;Anna Arndt\n"
                                     "7a;command_emil.ernst;Emil Ernst\n");
-    QCOMPARE(runCommand({QStringLiteral("importieren"), first}, school).exitCode, 0);
+    QCOMPARE(runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), first}, school).exitCode, 0);
 
     // Each line but the third poses as a name the server or an earlier line has, or hides a mark;
     // the class of line 6 is told against line 2, whose class stands even if its login does not.
@@ -656,7 +726,7 @@ void SchoolAdminTest::refusesLookAlikesAndInvisibleMarks()
                                      "7b;command_hans;Hans\xEF\xB8\x80\n"); // U+FE00 VARIATION SELECTOR-1
     const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"),
                                        "Anmeldename;Anzeigename;Klassen\ncommand_Dora.Dietz;Frau Dietz;7b\n");
-    const Run run = runCommand({QStringLiteral("importieren"), pupils, teachers}, school);
+    const Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), pupils, teachers}, school);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     const QByteArray p = pupils.toUtf8();
@@ -825,6 +895,360 @@ void SchoolAdminTest::accessSlipsRefuseWhatTheyMustNot()
         QCOMPARE(kept.readAll(), QByteArray("fremd"));
     } else {
         QVERIFY(!QFile::exists(pdf));
+    }
+}
+
+void SchoolAdminTest::importWithoutPasswordsIsRefused()
+{
+    const QString school = QStringLiteral("command_trap");
+    QVERIFY(server::recreateDatabase(school));
+    QVERIFY(dropRoles({QStringLiteral("command_tina"), QStringLiteral("command_tom"), QStringLiteral("command_thiel")}));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n7a;command_tina;Tina Thal\n7a;command_tom;Tom Tietz\n");
+    const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"),
+                                       "Anmeldename;Anzeigename;Klassen\ncommand_thiel;Frau Thiel;7a\n");
+    const QString before = serverState(school, QStringLiteral("command\\_t%"));
+
+    // Accounts without a password no pupil could log in with, until each is set by hand.
+    Run run = runCommand({QStringLiteral("importieren"), pupils, teachers}, school);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("Der Import würde 3 Zugänge ohne Passwort anlegen. Geben Sie mit --passwortdatei DATEI "
+                                     "eine neue Datei für die Passwörter an, oder mit --ohne-passwort, dass sich die Zugänge "
+                                     "über LDAP oder ein Zertifikat anmelden.\nNichts importiert.\n"));
+    QCOMPARE(serverState(school, QStringLiteral("command\\_t%")), before);
+
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), pupils}, school);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 0 Lehrkräfte importiert: 2 Zugänge neu, 0 schon vorhanden.\n"
+                                     "Klasse 7a – neu: Tina Thal (command_tina), Tom Tietz (command_tom)\n"
+                                     "Die neuen Zugänge haben kein Passwort; sie melden sich über LDAP oder ein Zertifikat "
+                                     "an, wie es pg_hba.conf festlegt.\n"));
+    // An import that makes no account needs neither.
+    run = runCommand({QStringLiteral("importieren"), pupils}, school);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
+                                     "Keine Klasse und keine Zuordnung hat sich geändert.\n"));
+    // One new account among existing ones is refused as well.
+    run = runCommand({QStringLiteral("importieren"), pupils, teachers}, school);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("Der Import würde 1 Zugang ohne Passwort anlegen.")), qPrintable(run.err));
+    QCOMPARE(answerAs(server::superuser, school, QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = 'command_thiel'")).value,
+             QStringLiteral("0"));
+}
+
+void SchoolAdminTest::probeShowsTheImportAndChangesNothing()
+{
+    const QString school = QStringLiteral("command_probe");
+    QVERIFY(server::recreateDatabase(school));
+    const QStringList roles{QStringLiteral("command_pia"), QStringLiteral("command_paul"), QStringLiteral("command_pit"),
+                            QStringLiteral("command_pola"), QStringLiteral("command_peters"), QStringLiteral("command_pohl")};
+    QVERIFY(dropRoles(roles));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString lastYear = writeFile(folder, QStringLiteral("schueler-alt.csv"),
+                                       "Klasse;Anmeldename;Anzeigename\n7a;command_pia;Pia Pauli\n7a;command_paul;Paul Pesch\n"
+                                       "7b;command_pit;Pit Prinz\n");
+    const QString lastTeachers = writeFile(folder, QStringLiteral("lehrer-alt.csv"),
+                                           "Anmeldename;Anzeigename;Klassen\ncommand_peters;Frau Peters;7a\n");
+    QCOMPARE(runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), lastYear, lastTeachers}, school).exitCode, 0);
+
+    // New, moved, taken out, and teachers' classes: everything the summary tells.
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n8a;command_pia;Pia Pauli\n7a;command_paul;Paul Pesch\n"
+                                     "7a;command_pola;Pola Pahl\n");
+    const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"),
+                                       "Anmeldename;Anzeigename;Klassen\ncommand_pohl;Herr Pohl;\"7a, 8a\"\n");
+    const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
+    const QString before = serverState(school, QStringLiteral("command\\_p%"));
+    const QStringList call{QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), QStringLiteral("--passwortdatei"),
+                           passwords, pupils, teachers};
+    const QString summary = QStringLiteral("3 Schülerinnen und Schüler, 1 Lehrkraft importiert: 2 Zugänge neu, 2 schon vorhanden.\n"
+                                           "Klasse 7a – neu: Pola Pahl (command_pola)\n"
+                                           "Klasse 7a – gewechselt: Pia Pauli (command_pia) nach 8a\n"
+                                           "Klasse 7b – herausgenommen: Pit Prinz (command_pit)\n"
+                                           "Klasse 8a – gewechselt: Pia Pauli (command_pia) aus 7a\n"
+                                           "Lehrkraft Frau Peters (command_peters) – keine Klasse mehr (vorher 7a)\n"
+                                           "Lehrkraft Herr Pohl (command_pohl) – Klassen: 7a, 8a (vorher keine)\n");
+
+    const Run probe = runCommand(QStringList{QStringLiteral("--probe")} + call, school);
+    QCOMPARE(probe.exitCode, 0);
+    QCOMPARE(probe.err, QString());
+    QCOMPARE(probe.out, summary
+                            + QStringLiteral("Die Passwörter der neuen Zugänge kämen in %1; die Datei ist noch nicht angelegt.\n"
+                                             "Nur zur Probe: Nichts wurde geändert. Ohne --probe importiert der Befehl genau so.\n")
+                                  .arg(passwords));
+    QCOMPARE(serverState(school, QStringLiteral("command\\_p%")), before);
+    QVERIFY(!QFileInfo::exists(passwords));
+
+    // A file the real import would refuse is refused by the probe too.
+    const QString existing = writeFile(folder, QStringLiteral("da.csv"), "schon da\n");
+    QStringList refused = call;
+    refused[3] = existing;
+    const Run refusedProbe = runCommand(QStringList{QStringLiteral("--probe")} + refused, school);
+    QCOMPARE(refusedProbe.exitCode, 1);
+    QVERIFY2(refusedProbe.err.startsWith(QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben").arg(existing)),
+             qPrintable(refusedProbe.err));
+    QCOMPARE(serverState(school, QStringLiteral("command\\_p%")), before);
+
+    const Run real = runCommand(call, school);
+    QCOMPARE(real.exitCode, 0);
+    QCOMPARE(real.out, summary
+                           + QStringLiteral("Die Passwörter der neuen Zugänge stehen in %1. Verteilen Sie sie und löschen Sie die "
+                                            "Datei danach.\n")
+                                 .arg(passwords));
+    QVERIFY(serverState(school, QStringLiteral("command\\_p%")) != before);
+    QCOMPARE(passwordRows(passwords).size(), 2);
+}
+
+void SchoolAdminTest::lockedAccountsAreToldAndStayLocked()
+{
+    const QString school = QStringLiteral("command_locks");
+    QVERIFY(server::recreateDatabase(school));
+    QVERIFY(dropRoles({QStringLiteral("command_lea"), QStringLiteral("command_lars"), QStringLiteral("command_lenz")}));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString both = writeFile(folder, QStringLiteral("beide.csv"),
+                                   "Klasse;Anmeldename;Anzeigename\n7a;command_lea;Lea Lang\n7a;command_lars;Lars Lenk\n");
+    const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"), "Anmeldename;Anzeigename;Klassen\ncommand_lenz;Frau Lenz;7a\n");
+    const QString onlyLars = writeFile(folder, QStringLiteral("lars.csv"), "Klasse;Anmeldename;Anzeigename\n7a;command_lars;Lars Lenk\n");
+    const QString moved = writeFile(folder, QStringLiteral("wechsel.csv"),
+                                    "Klasse;Anmeldename;Anzeigename\n7a;command_lea;Lea Lang\n7b;command_lars;Lars Lenk\n");
+    const QString teacherMoved = writeFile(folder, QStringLiteral("lehrer-neu.csv"),
+                                           "Anmeldename;Anzeigename;Klassen\ncommand_lenz;Frau Lenz;7b\n");
+    QCOMPARE(runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), both, teachers}, school).exitCode, 0);
+    // Lea leaves; her account is disabled as the guide shows. She comes back a year later.
+    QCOMPARE(runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), onlyLars}, school).exitCode, 0);
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("ALTER ROLE command_lea NOLOGIN"),
+                                                                QStringLiteral("ALTER ROLE command_lenz NOLOGIN")}));
+
+    Run run = runCommand({QStringLiteral("importieren"), moved, teacherMoved}, school);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, 3 schon vorhanden.\n"
+                                     "Klasse 7a – neu: Lea Lang (command_lea) (Anmeldung gesperrt)\n"
+                                     "Klasse 7a – gewechselt: Lars Lenk (command_lars) nach 7b\n"
+                                     "Klasse 7b – gewechselt: Lars Lenk (command_lars) aus 7a\n"
+                                     "Lehrkraft Frau Lenz (command_lenz) (Anmeldung gesperrt) – Klassen: 7b (vorher 7a)\n"));
+    QCOMPARE(answerAs(server::superuser, school,
+                      QStringLiteral("SELECT string_agg(rolname || ' ' || rolcanlogin, ',' ORDER BY rolname) FROM pg_roles "
+                                     "WHERE rolname IN ('command_lea', 'command_lars', 'command_lenz')")).value,
+             QStringLiteral("command_lars true,command_lea false,command_lenz false"));
+
+    // Enabled again as the guide shows, the account is told as any other.
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("ALTER ROLE command_lea LOGIN")}));
+    QCOMPARE(runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), onlyLars}, school).exitCode, 0);
+    run = runCommand({QStringLiteral("importieren"), moved}, school);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
+                                     "Klasse 7a – neu: Lea Lang (command_lea)\n"
+                                     "Klasse 7a – gewechselt: Lars Lenk (command_lars) nach 7b\n"
+                                     "Klasse 7b – gewechselt: Lars Lenk (command_lars) aus 7a\n"));
+}
+
+void SchoolAdminTest::olderSchemaIsToldToBeUpdated()
+{
+    const QString school = QStringLiteral("command_four");
+    QVERIFY(server::recreateDatabase(school));
+    QVERIFY(server::migrateToVersion(school, 4));
+    QVERIFY(dropRoles({QStringLiteral("command_vera")}));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"), "Klasse;Anmeldename;Anzeigename\n7a;command_vera;Vera Voss\n");
+    const int newest = quimbel::schoolserver::newestSchemaVersion();
+
+    Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), pupils}, school);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("Die Datenbank hat Schema-Version 4, der Import braucht %1. Rufen Sie zuerst "
+                                     "„quimbel8-schulserver einrichten“ auf.\n").arg(newest));
+    run = runCommand({QStringLiteral("einrichten")}, school);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Schema-Version 4 → %1 eingerichtet.\n").arg(newest));
+    QCOMPARE(runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), pupils}, school).exitCode, 0);
+}
+
+void SchoolAdminTest::passwordsChangeForTheChosenAccounts_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("changed");
+    const QString ida = QStringLiteral("command_ida");
+    const QString ilse = QStringLiteral("command_ilse");
+    const QString ivo = QStringLiteral("command_ivo");
+    const QString imhof = QStringLiteral("command_imhof");
+    QTest::addRow("one pupil") << QStringList{ilse} << QStringList{ilse};
+    QTest::addRow("a pupil and a teacher, one twice") << QStringList{imhof, ida, imhof} << QStringList{imhof, ida};
+    QTest::addRow("a class") << QStringList{QStringLiteral("--klasse"), QStringLiteral("7a")} << QStringList{ida, ilse};
+    QTest::addRow("everybody") << QStringList{QStringLiteral("--alle")} << QStringList{ida, ilse, imhof, ivo};
+    // The spelling with umlauts is the same command.
+    QTest::addRow("with umlauts") << QStringList{QStringLiteral("passwörter"), ivo} << QStringList{ivo};
+}
+
+void SchoolAdminTest::passwordsChangeForTheChosenAccounts()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, changed);
+    const QString school = QStringLiteral("command_password");
+    const QStringList accounts{QStringLiteral("command_ida"), QStringLiteral("command_ilse"), QStringLiteral("command_imhof"),
+                               QStringLiteral("command_ivo")};
+    QVERIFY(dropRoles(accounts));
+    QVERIFY(server::recreateDatabase(school));
+    // Every statement logged, as a school's server may be set up: no password may be in it.
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"),
+                                   {QStringLiteral("ALTER DATABASE %1 SET log_statement = 'ddl'").arg(school)}));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n7a;command_ida;Ida Iser\n7a;command_ilse;Ilse Imm\n"
+                                     "7b;command_ivo;Ivo Igel\n");
+    const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"), "Anmeldename;Anzeigename;Klassen\ncommand_imhof;Herr Imhof;7a\n");
+    const QString first = folder.filePath(QStringLiteral("erste.csv"));
+    QCOMPARE(runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), first, pupils, teachers}, school).exitCode, 0);
+    const QList<QPair<QString, QString>> firstPasswords = passwordRows(first);
+    QCOMPARE(firstPasswords.size(), 4);
+
+    QStringList arguments = chosen;
+    if (arguments.first() != QStringLiteral("passwörter"))
+        arguments.prepend(QStringLiteral("passwoerter"));
+    const QString renewed = folder.filePath(QStringLiteral("neu.csv"));
+    arguments << QStringLiteral("--passwortdatei") << renewed;
+    const Run run = runCommand(arguments, school);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Neue Passwörter für %1 stehen in %2; die alten gelten nicht mehr. Verteilen Sie sie "
+                                     "und löschen Sie die Datei danach.\n")
+                          .arg(changed.size() == 1 ? QStringLiteral("1 Zugang") : QStringLiteral("%1 Zugänge").arg(changed.size()),
+                               renewed));
+    QCOMPARE(QFileInfo(renewed).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+
+    const QList<QPair<QString, QString>> renewedPasswords = passwordRows(renewed);
+    QStringList renewedLogins;
+    for (const auto& [login, password] : renewedPasswords) {
+        renewedLogins.append(login);
+        QCOMPARE(password.size(), 12);
+        QVERIFY2(logsInWith(login, password), qPrintable(login));
+    }
+    QCOMPARE(renewedLogins, changed);
+    // The old password of a changed account no longer opens it; the others keep theirs.
+    for (const auto& [login, password] : firstPasswords)
+        QCOMPARE(logsInWith(login, password), !changed.contains(login));
+
+    QFile log(server::socketFolder() + QStringLiteral("/server.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY(logged.contains("ALTER ROLE " + changed.first().toUtf8() + " PASSWORD 'SCRAM-SHA-256$"));
+    for (const auto& [login, password] : renewedPasswords)
+        QVERIFY2(!logged.contains(password.toUtf8()), "a password is in the server's log");
+}
+
+void SchoolAdminTest::passwordsChangeNothingWhenRefused()
+{
+    const QString school = QStringLiteral("command_password");
+    const QStringList accounts{QStringLiteral("command_ines"), QStringLiteral("command_iris"), QStringLiteral("command_ingo")};
+    QVERIFY(dropRoles(accounts));
+    QVERIFY(server::recreateDatabase(school));
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+    // A role of the server that is no account of Quimbel 8, as a school's other programs have.
+    QVERIFY(server::runAsSuperuser(QStringLiteral("postgres"), {QStringLiteral("CREATE ROLE command_ingo LOGIN")}));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n7a;command_ines;Ines Ihle\n7a;command_iris;Iris Ick\n");
+    const QString first = folder.filePath(QStringLiteral("erste.csv"));
+    QCOMPARE(runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), first, pupils}, school).exitCode, 0);
+    const QString before = serverState(school, QStringLiteral("command\\_i%"));
+    const QString existing = writeFile(folder, QStringLiteral("da.csv"), "schon da\n");
+    const QString renewed = folder.filePath(QStringLiteral("neu.csv"));
+
+    struct Refusal {
+        QStringList arguments;
+        QString err;
+    };
+    const QString notAccounts = QStringLiteral("„command_ingo“, „postgres“ sind kein Zugang von Quimbel 8 (in keiner der "
+                                               "Gruppen quimbel_pupil und quimbel_teacher). Prüfen Sie die Anmeldenamen; "
+                                               "neue Zugänge legt „importieren“ an.\nKein Passwort geändert.\n");
+    const std::vector<Refusal> refusals{
+        {{QStringLiteral("command_ines"), QStringLiteral("command_ingo"), QStringLiteral("postgres"), QStringLiteral("--passwortdatei"), renewed},
+         notAccounts},
+        {{QStringLiteral("--klasse"), QStringLiteral("9z"), QStringLiteral("--passwortdatei"), renewed},
+         QStringLiteral("In der Klasse „9z“ steht auf dem Server niemand. Prüfen Sie den Namen der Klasse.\nKein Passwort geändert.\n")},
+        {{QStringLiteral("--alle"), QStringLiteral("--passwortdatei"), existing},
+         QStringLiteral("Die Passwortdatei %1 lässt sich nicht schreiben: Es gibt sie schon (oder eine Verknüpfung dieses "
+                        "Namens). Wählen Sie einen neuen Namen.\nKein Passwort geändert.\n").arg(existing)},
+        // A pupil connects with their own role: only the administrator's superuser may.
+        {{QStringLiteral("--benutzer"), QStringLiteral("command_ines"), QStringLiteral("command_iris"), QStringLiteral("--passwortdatei"), renewed},
+         QStringLiteral("Neue Passwörter vergibt nur ein Superuser. Rufen Sie den Befehl als Superuser auf, meist mit "
+                        "„sudo -u postgres quimbel8-schulserver passwoerter …“.\nKein Passwort geändert.\n")},
+        {{QStringLiteral("--benutzer"), QStringLiteral("command_ines"), QStringLiteral("command_ines"), QStringLiteral("--passwortdatei"), renewed},
+         QStringLiteral("Neue Passwörter vergibt nur ein Superuser. Rufen Sie den Befehl als Superuser auf, meist mit "
+                        "„sudo -u postgres quimbel8-schulserver passwoerter …“.\nKein Passwort geändert.\n")},
+    };
+    for (const Refusal& refusal : refusals) {
+        // The pupil's connection goes to a database without passwords, as an attacker who has their account.
+        const Run run = runCommand(QStringList{QStringLiteral("passwoerter")} + refusal.arguments,
+                                   refusal.arguments.first() == QStringLiteral("--benutzer") ? database : school);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, refusal.err);
+        QVERIFY(!QFileInfo::exists(renewed));
+        QCOMPARE(serverState(school, QStringLiteral("command\\_i%")), before);
+    }
+    // Whose passwords change must be said exactly one way, with a file for them.
+    for (const QStringList& wrong : {QStringList{QStringLiteral("passwoerter"), QStringLiteral("command_ines")},
+                                     QStringList{QStringLiteral("passwoerter"), QStringLiteral("--passwortdatei"), renewed},
+                                     QStringList{QStringLiteral("passwoerter"), QStringLiteral("--alle"), QStringLiteral("command_ines"),
+                                                 QStringLiteral("--passwortdatei"), renewed}}) {
+        const Run run = runCommand(wrong, school);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QStringLiteral("Aufruf: quimbel8-schulserver [Optionen] einrichten | importieren SCHÜLER.csv "
+                                         "[LEHRKRÄFTE.csv] | passwoerter --passwortdatei DATEI (ANMELDENAME … | --klasse "
+                                         "KLASSE | --alle) | zugangszettel --schulserver NAME PASSWORTDATEI PDF | "
+                                         "aufraeumen --vor JJJJ-MM-TT | auskunft ANMELDENAME DATEI | loeschen "
+                                         "ANMELDENAME; mehr mit --help.\n"));
+    }
+    QCOMPARE(serverState(school, QStringLiteral("command\\_i%")), before);
+}
+
+void SchoolAdminTest::commandsAnswerToTheirUmlautSpelling()
+{
+    QProcess process;
+    process.start(QStringLiteral(QUIMBEL_SCHOOLADMIN), {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(30000));
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    const qsizetype start = help.indexOf(QStringLiteral("Befehle:\n"));
+    QVERIFY(start >= 0);
+    // Each command's line in the help starts with two spaces and its name.
+    QStringList commands;
+    static const QRegularExpression commandLine(QStringLiteral("^  ([a-z]+)\\b"), QRegularExpression::MultilineOption);
+    for (auto match = commandLine.globalMatch(help.mid(start, help.indexOf(QStringLiteral("\n\n"), start) - start));
+         match.hasNext();)
+        commands.append(match.next().captured(1));
+    QVERIFY2(commands.contains(QStringLiteral("passwoerter")), qPrintable(commands.join(QLatin1Char(' '))));
+
+    const Run unknown = runCommand({QStringLiteral("pässwörter")});
+    QCOMPARE(unknown.exitCode, 2);
+    QVERIFY2(unknown.err.startsWith(QStringLiteral("Den Befehl „pässwörter“ gibt es nicht.")), qPrintable(unknown.err));
+    for (const QString& command : std::as_const(commands)) {
+        QString umlauts = command;
+        umlauts.replace(QStringLiteral("ae"), QStringLiteral("ä"))
+            .replace(QStringLiteral("oe"), QStringLiteral("ö"))
+            .replace(QStringLiteral("ue"), QStringLiteral("ü"));
+        if (umlauts == command)
+            continue;
+        // Called the same wrong way, both spellings answer alike, and neither as an unknown word.
+        const Run ascii = runCommand({command, QStringLiteral("--probe"), QStringLiteral("a"), QStringLiteral("b"),
+                                      QStringLiteral("c"), QStringLiteral("d")});
+        const Run spelled = runCommand({umlauts, QStringLiteral("--probe"), QStringLiteral("a"), QStringLiteral("b"),
+                                        QStringLiteral("c"), QStringLiteral("d")});
+        QVERIFY2(!ascii.err.startsWith(QStringLiteral("Den Befehl")), qPrintable(ascii.err));
+        QCOMPARE(spelled.exitCode, ascii.exitCode);
+        QCOMPARE(spelled.err, ascii.err);
+        QCOMPARE(spelled.out, ascii.out);
     }
 }
 

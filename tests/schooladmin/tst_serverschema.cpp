@@ -564,6 +564,18 @@ void ServerSchemaTest::attacks_data()
     QTest::addRow("pupil reads own pupil row")
         << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.pupils")} << true << 0;
 
+    // New passwords are the administrator's superuser's: a pupil cannot give a classmate's
+    // account a password they know, nor a teacher's.
+    const QString verifier = QStringLiteral("'SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0$c3RvcmVkc3RvcmVk:c2VydmVyc2VydmVy'");
+    QTest::addRow("pupil sets a classmate's password")
+        << anna << QStringList{QStringLiteral("ALTER ROLE schema_ben PASSWORD %1").arg(verifier)} << true << 0;
+    QTest::addRow("pupil sets a teacher's password")
+        << anna << QStringList{QStringLiteral("ALTER ROLE schema_albers PASSWORD %1").arg(verifier)} << true << 0;
+    QTest::addRow("teacher sets a pupil's password")
+        << albers << QStringList{QStringLiteral("ALTER ROLE schema_anna PASSWORD %1").arg(verifier)} << true << 0;
+    QTest::addRow("pupil enables a disabled account")
+        << anna << QStringList{QStringLiteral("ALTER ROLE schema_ben LOGIN")} << true << 0;
+
     QTest::addRow("pupil reads another pupil's entries")
         << anna << QStringList{countEntries + QStringLiteral(" WHERE pupil = 'schema_ben'")} << true << 0;
     QTest::addRow("pupil reads another pupil's row")

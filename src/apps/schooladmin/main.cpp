@@ -12,6 +12,7 @@
 #include "desktopidentity.h"
 #include "lookalikenames.h"
 #include "passwordfile.h"
+#include "passwordchange.h"
 #include "programlocale.h"
 #include "schemamigration.h"
 #include "visibletext.h"
@@ -83,8 +84,25 @@ int setUp(const QSqlDatabase& database)
     return 0;
 }
 
-int importLists(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile, bool fullList)
+// Every command also answers to its spelling with umlauts: one line for each command that has one.
+const std::pair<const char16_t*, const char16_t*> umlautSpellings[] = {
+    {u"passwörter", u"passwoerter"},
+    {u"aufräumen", u"aufraeumen"},
+    {u"löschen", u"loeschen"},
+};
+
+QString commandFor(const QString& typed)
 {
+    for (const auto& [umlauts, command] : umlautSpellings) {
+        if (typed == QStringView(umlauts))
+            return QString::fromUtf16(command);
+    }
+    return typed;
+}
+
+int importLists(const QSqlDatabase& database, const QStringList& files, const ImportOptions& options)
+{
+    const QString& passwordFile = options.passwordFile;
     if (const int installed = installedSchemaVersion(database); installed != newestSchemaVersion()) {
         err() << notSetUpText(installed, newestSchemaVersion()) << Qt::endl;
         return 1;
@@ -104,7 +122,7 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
         err() << unchecked << Qt::endl << nothingImportedText() << Qt::endl;
         return 1;
     }
-    const ImportOutcome outcome = importClassList(database, list, {passwordFile, fullList});
+    const ImportOutcome outcome = importClassList(database, list, options);
     switch (outcome.status) {
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
@@ -123,7 +141,13 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
         if (outcome.changes.isEmpty())
             out() << noChangesText() << Qt::endl;
         if (!passwordFile.isEmpty())
-            out() << passwordFileText(passwordFile, outcome.createdLogins) << Qt::endl;
+            out() << (options.probe ? probePasswordFileText(passwordFile, outcome.createdLogins)
+                                    : passwordFileText(passwordFile, outcome.createdLogins))
+                  << Qt::endl;
+        else if (outcome.createdLogins > 0)
+            out() << withoutPasswordText(outcome.createdLogins) << Qt::endl;
+        if (options.probe)
+            out() << probeText() << Qt::endl;
         return 0;
     }
     return 1;
@@ -300,18 +324,15 @@ int runDataCommand(const QSqlDatabase& database, const DataCommandCall& call)
     return deletePupilData(database, call);
 }
 
-// Commands typed with their umlauts mean the same as their spellings without.
-QString commandSpelling(const QString& typed)
+int newPasswords(const QSqlDatabase& database, const PasswordSelection& selection, const QString& passwordFile)
 {
-    static const std::pair<QString, QString> spellings[] = {
-        {QStringLiteral("aufräumen"), QStringLiteral("aufraeumen")},
-        {QStringLiteral("löschen"), QStringLiteral("loeschen")},
-    };
-    for (const auto& [withUmlauts, command] : spellings) {
-        if (typed == withUmlauts)
-            return command;
+    const PasswordChangeOutcome outcome = changePasswords(database, selection, passwordFile);
+    if (!outcome.done) {
+        err() << outcome.message << Qt::endl << noPasswordChangedText() << Qt::endl;
+        return 1;
     }
-    return typed;
+    out() << passwordsChangedText(passwordFile, qint64(outcome.logins.size())) << Qt::endl;
+    return 0;
 }
 
 } // namespace
@@ -342,7 +363,9 @@ int main(int argc, char* argv[])
         "                                  Schüler hält, als CSV in eine neue Datei\n"
         "  loeschen ANMELDENAME [--ja]     löscht Einträge, Zählungen und Zugang einer Schülerin oder\n"
         "                                  eines Schülers nach einer Rückfrage\n"
-        "  (auch „aufräumen“ und „löschen“)\n\n"
+        "  passwoerter (ANMELDENAME … | --klasse KLASSE | --alle) --passwortdatei DATEI\n"
+        "                                  gibt vorhandenen Zugängen neue zufällige Passwörter\n"
+        "Die Befehle lassen sich auch mit Umlauten schreiben: „passwörter“, „aufräumen“ und „löschen“.\n\n"
         "Kopfzeile der Schülerliste:    %1\n"
         "Kopfzeile der Lehrkräfteliste: %2 (Klassen durch Kommas getrennt)\n"
         "Beide Listen: UTF-8, Felder durch Semikolons getrennt. Eine fehlerhafte Zeile verhindert\n"
@@ -361,7 +384,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption userOption(QStringLiteral("benutzer"),
         QStringLiteral("Rolle, als die sich der Befehl anmeldet; für Einrichtung und Import ein Superuser."), QStringLiteral("rolle"));
     const QCommandLineOption passwordFileOption(QStringLiteral("passwortdatei"),
-        QStringLiteral("Gibt jedem neuen Zugang ein zufälliges Passwort und schreibt Anmeldenamen und "
+        QStringLiteral("Gibt jedem neuen Zugang (bei passwoerter: jedem gewählten) ein zufälliges Passwort und schreibt Anmeldenamen und "
                        "Passwörter in diese neue Datei (nur für ihren Besitzer lesbar)."),
         QStringLiteral("datei"));
     const QCommandLineOption fullListOption(QStringLiteral("vollstaendig"),
@@ -371,18 +394,26 @@ int main(int argc, char* argv[])
         QStringLiteral("Name des Schulservers, wie ihn die Zugangszettel nennen (der Rechner aus der "
                        "Einstellungsdatei der Schülerrechner)."),
         QStringLiteral("name"));
+    const QCommandLineOption withoutPasswordOption(QStringLiteral("ohne-passwort"),
+        QStringLiteral("Legt neue Zugänge ohne Passwort an, wenn sie sich über LDAP oder ein Zertifikat anmelden; "
+                       "ohne diese Option und ohne --passwortdatei legt der Import keinen Zugang an."));
+    const QCommandLineOption probeOption(QStringLiteral("probe"),
+        QStringLiteral("Für importieren und aufraeumen: zeigt, was sich ändern würde, und ändert nichts."));
+    const QCommandLineOption classOption(QStringLiteral("klasse"),
+        QStringLiteral("Für passwoerter: die Schülerinnen und Schüler dieser Klasse."), QStringLiteral("klasse"));
+    const QCommandLineOption allOption(QStringLiteral("alle"),
+        QStringLiteral("Für passwoerter: alle Zugänge von Schülerinnen, Schülern und Lehrkräften."));
     const QCommandLineOption beforeOption(QStringLiteral("vor"),
         QStringLiteral("Für aufraeumen: der erste Tag, dessen Einträge bleiben (JJJJ-MM-TT, bis heute)."),
         QStringLiteral("tag"));
-    const QCommandLineOption probeOption(QStringLiteral("probe"),
-        QStringLiteral("Für aufraeumen: zeigt, was gelöscht würde, und löscht nichts."));
     const QCommandLineOption confirmOption(QStringLiteral("ja"),
         QStringLiteral("Für loeschen: löscht ohne Rückfrage."));
-    parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption, beforeOption,
-                       probeOption, confirmOption});
-    parser.addOption(schoolServerOption);
+    parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption});
+    parser.addOptions({withoutPasswordOption, probeOption, classOption, allOption});
+    parser.addOptions({beforeOption, confirmOption, schoolServerOption});
     parser.addPositionalArgument(QStringLiteral("befehl"),
-                                 QStringLiteral("einrichten, importieren, zugangszettel, aufraeumen, auskunft oder loeschen"));
+                                 QStringLiteral("einrichten, importieren, passwoerter, zugangszettel, aufraeumen, auskunft "
+                                                "oder loeschen"));
 
     if (!parser.parse(app.arguments())) {
         // Qt's text quotes the option as it was typed.
@@ -394,14 +425,22 @@ int main(int argc, char* argv[])
         return 0;
     }
     const QStringList arguments = parser.positionalArguments();
-    const QString command = commandSpelling(arguments.value(0));
+    const QString command = commandFor(arguments.value(0));
     const bool setUpCommand = command == QLatin1String("einrichten") && arguments.size() == 1;
     const bool importCommand = command == QLatin1String("importieren") && (arguments.size() == 2 || arguments.size() == 3);
+    // Exactly one way of naming whose passwords change, and a file for them.
+    const int passwordSelections = (arguments.size() > 1 ? 1 : 0) + (parser.isSet(classOption) ? 1 : 0)
+        + (parser.isSet(allOption) ? 1 : 0);
+    const bool passwordsCommand = command == QLatin1String("passwoerter") && passwordSelections == 1
+        && !parser.value(passwordFileOption).isEmpty();
     const bool slipsCommand = command == QLatin1String("zugangszettel") && arguments.size() == 3;
     const bool dataCommand = dataCommandArguments(command, arguments.size())
         && (command != QLatin1String("aufraeumen")) == parser.value(beforeOption).isEmpty();
-    if (!setUpCommand && !importCommand && !slipsCommand && !dataCommand) {
-        err() << usageText() << Qt::endl;
+    if (!setUpCommand && !importCommand && !passwordsCommand && !slipsCommand && !dataCommand) {
+        const QStringList known{QStringLiteral("einrichten"),    QStringLiteral("importieren"), QStringLiteral("passwoerter"),
+                                QStringLiteral("zugangszettel"), QStringLiteral("aufraeumen"),  QStringLiteral("auskunft"),
+                                QStringLiteral("loeschen")};
+        err() << (command.isEmpty() || known.contains(command) ? usageText() : unknownCommandText(command)) << Qt::endl;
         return 2;
     }
 
@@ -417,14 +456,24 @@ int main(int argc, char* argv[])
         if (!database.open()) {
             err() << noConnectionText(database.lastError().text()) << Qt::endl;
         } else {
-            if (slipsCommand)
+            if (setUpCommand) {
+                exitCode = setUp(database);
+            } else if (passwordsCommand) {
+                exitCode = newPasswords(database, {arguments.mid(1), parser.value(classOption), parser.isSet(allOption)},
+                                        parser.value(passwordFileOption));
+            } else if (slipsCommand) {
                 exitCode = writeAccessSlips(database, arguments.at(1), arguments.at(2), parser.value(schoolServerOption));
-            else if (dataCommand)
+            } else if (dataCommand) {
                 exitCode = runDataCommand(database, {command, arguments, parser.value(beforeOption), parser.isSet(probeOption),
                                                      parser.isSet(confirmOption)});
-            else
-                exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption),
-                                                                    parser.isSet(fullListOption));
+            } else {
+                ImportOptions options;
+                options.passwordFile = parser.value(passwordFileOption);
+                options.fullList = parser.isSet(fullListOption);
+                options.passwordRequired = !parser.isSet(withoutPasswordOption);
+                options.probe = parser.isSet(probeOption);
+                exitCode = importLists(database, arguments.mid(1), options);
+            }
             database.close();
         }
     }
