@@ -31,6 +31,9 @@ struct ImportOptions {
     // The pupils' list names every pupil of the school: a pupil it leaves out is taken out of
     // every class (their entries stay, and no teacher reads them).
     bool fullList = false;
+    // The school year to import into, as the calendar year it begins in: a later one than the
+    // current starts it now (the yearly import before 1 August), an earlier one is refused.
+    std::optional<int> schoolYear;
 };
 
 struct ImportOutcome {
@@ -39,6 +42,8 @@ struct ImportOutcome {
     QString message;                   // German, for Failed
     int createdLogins = 0;
     int updatedLogins = 0;
+    // For Done: the school year the classes and the teachers' assignments belong to.
+    int schoolYear = 0;
     // For Done, in German: what changed, class by class, then teacher by teacher.
     QStringList changes;
 };
@@ -51,6 +56,10 @@ QStringList serverClasses(const QSqlDatabase& database);
 std::optional<QStringList> serverLogins(const QSqlDatabase& database);
 
 ImportOutcome importClassList(const QSqlDatabase& database, const ClassList& list, const ImportOptions& options = {});
+
+// "2027/28" for the school year that begins in 2027, and back; nothing for any other text.
+QString schoolYearName(int firstYear);
+std::optional<int> schoolYearFromName(const QString& name);
 
 // A password a pupil can type: no letters that look alike, about 70 bits.
 QString randomPassword();

@@ -62,14 +62,14 @@ QStringList serverState()
 }
 
 ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, const QString& passwordFile = {},
-                          bool fullList = false)
+                          bool fullList = false, std::optional<int> schoolYear = std::nullopt)
 {
     ImportOutcome outcome;
     {
         QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, database);
         const ClassList list = readClassList(pupilsFile, pupils, teachers.isEmpty() ? QString() : teachersFile, teachers,
                                              serverClasses(admin));
-        outcome = importClassList(admin, list, {passwordFile, fullList});
+        outcome = importClassList(admin, list, {passwordFile, fullList, schoolYear});
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));

@@ -5,6 +5,7 @@
 #include "schemamigration.h"
 #include "testserver.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <utility>
 
@@ -93,6 +95,21 @@ Answer answerAs(const QString& role, const QString& on, const QString& statement
     return answer;
 }
 
+// The school year a school's server is in today, by the date in Europe/Berlin (it begins on
+// 1 August), `later` years on: "2026/27".
+QString schoolYearAhead(int later = 0)
+{
+    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin"))).date();
+    const int firstYear = (today.month() >= 8 ? today.year() : today.year() - 1) + later;
+    return QStringLiteral("%1/%2").arg(firstYear).arg((firstYear + 1) % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The import's first line.
+QString importYearLine(int later = 0)
+{
+    return QStringLiteral("Import in das Schuljahr %1.\n").arg(schoolYearAhead(later));
+}
+
 } // namespace
 
 class SchoolAdminTest : public QObject {
@@ -105,6 +122,7 @@ private slots:
     void wrongCallsAreRefused();
     void setsUpImportsAndRefusesBadLists();
     void newSchoolYearIsToldClassByClass();
+    void yearlyImportStartsTheNextSchoolYear();
     void passwordsNeverReachTheServerLog();
     void passwordFileIsOnDiskBeforeTheCommit();
     void setUpGivesUpBehindAPupilsLock();
@@ -166,6 +184,10 @@ void SchoolAdminTest::wrongCallsAreRefused_data()
     QTest::addRow("import of three lists")
         << QStringList{QStringLiteral("importieren"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     QTest::addRow("unknown option") << QStringList{QStringLiteral("--host"), QStringLiteral("x"), QStringLiteral("einrichten")};
+    QTest::addRow("school year with a dash")
+        << QStringList{QStringLiteral("--schuljahr"), QStringLiteral("2027-28"), QStringLiteral("importieren"), QStringLiteral("a")};
+    QTest::addRow("school year whose halves do not follow")
+        << QStringList{QStringLiteral("--schuljahr"), QStringLiteral("2027/29"), QStringLiteral("importieren"), QStringLiteral("a")};
 }
 
 void SchoolAdminTest::wrongCallsAreRefused()
@@ -209,7 +231,7 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 2 Zugänge neu, "
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 2 Zugänge neu, "
                                      "0 schon vorhanden.\n"
                                      "Klasse 7a – neu: Anna Arndt (command_anna)\n"
                                      "Lehrkraft Frau Albers (command_albers) – Klassen: 7a (vorher keine)\n"
@@ -220,7 +242,7 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     const QString none = folder.filePath(QStringLiteral("keine.csv"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), none, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, "
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, "
                                      "2 schon vorhanden.\nKeine Klasse und keine Zuordnung hat sich geändert.\n"
                                      "Kein neuer Zugang: %1 enthält kein Passwort.\n")
                           .arg(none));
@@ -249,21 +271,77 @@ void SchoolAdminTest::newSchoolYearIsToldClassByClass()
     QCOMPARE(runCommand({QStringLiteral("einrichten")}, year).exitCode, 0);
     Run run = runCommand({QStringLiteral("importieren"), lastYear, lastYearsTeachers}, year);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 3 Zugänge neu, 0 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 3 Zugänge neu, 0 schon vorhanden.\n"
                                      "Klasse 7a – neu: Dora Dietz (command_dora), Emil Ernst (command_emil)\n"
                                      "Lehrkraft Herr Brandt (command_brandt) – Klassen: 7a (vorher keine)\n"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), thisYear, thisYearsTeachers}, year);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
                                      "Klasse 7a – gewechselt: Dora Dietz (command_dora) nach 8a\n"
                                      "Klasse 7a – herausgenommen: Emil Ernst (command_emil)\n"
                                      "Klasse 8a – gewechselt: Dora Dietz (command_dora) aus 7a\n"
                                      "Lehrkraft Herr Brandt (command_brandt) – keine Klasse mehr (vorher 7a)\n"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), thisYear}, year);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
                                      "Keine Klasse und keine Zuordnung hat sich geändert.\n"));
+}
+
+void SchoolAdminTest::yearlyImportStartsTheNextSchoolYear()
+{
+    const QString school = QStringLiteral("command_schoolyear");
+    QVERIFY(server::recreateDatabase(school));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n7a;command_dora;Dora Dietz\n");
+    const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"),
+                                       "Anmeldename;Anzeigename;Klassen\ncommand_brandt;Herr Brandt;7a\n");
+    const QString nextYear = writeFile(folder, QStringLiteral("schueler-neu.csv"),
+                                       "Klasse;Anmeldename;Anzeigename\n8a;command_dora;Dora Dietz\n");
+    const QString nextYearsTeachers = writeFile(folder, QStringLiteral("lehrer-neu.csv"),
+                                                "Anmeldename;Anzeigename;Klassen\ncommand_brandt;Herr Brandt;8a\n");
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+
+    // The school year of the date may be named as well.
+    Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), schoolYearAhead(), pupils, teachers},
+                         school);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(importYearLine()), qPrintable(run.out));
+
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), schoolYearAhead(1),
+                      QStringLiteral("--vollstaendig"), nextYear, nextYearsTeachers},
+                     school);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, importYearLine(1)
+                          + QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
+                                           "Klasse 7a – gewechselt: Dora Dietz (command_dora) nach 8a\n"
+                                           "Klasse 8a – gewechselt: Dora Dietz (command_dora) aus 7a\n"
+                                           "Lehrkraft Herr Brandt (command_brandt) – Klassen: 8a (vorher 7a)\n"));
+    QCOMPARE(answerAs(QStringLiteral("command_brandt"), school, QStringLiteral("SELECT string_agg(class_name, ',') FROM quimbel.my_classes()")).value,
+             QStringLiteral("8a"));
+
+    // The year begun stays; going back is refused and changes nothing.
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), schoolYearAhead(), pupils, teachers},
+                     school);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("Das Schuljahr %1 ist älter als das laufende Schuljahr %2 des Servers. Rufen Sie "
+                                     "„importieren“ ohne --schuljahr auf, um in das Schuljahr %2 zu importieren.\n"
+                                     "Nichts importiert.\n")
+                          .arg(schoolYearAhead(), schoolYearAhead(1)));
+    QCOMPARE(answerAs(QStringLiteral("command_brandt"), school, QStringLiteral("SELECT string_agg(class_name, ',') FROM quimbel.my_classes()")).value,
+             QStringLiteral("8a"));
+    run = runCommand({QStringLiteral("importieren"), nextYear, nextYearsTeachers}, school);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, importYearLine(1)
+                          + QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
+                                           "Keine Klasse und keine Zuordnung hat sich geändert.\n"));
+
+    run = runCommand({QStringLiteral("--schuljahr"), QStringLiteral("27/28"), QStringLiteral("importieren"), nextYear}, school);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QStringLiteral("„27/28“ ist kein Schuljahr. Geben Sie es an wie in „--schuljahr 2027/28“.\n"));
 }
 
 void SchoolAdminTest::passwordsNeverReachTheServerLog()

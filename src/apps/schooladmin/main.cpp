@@ -75,7 +75,8 @@ int setUp(const QSqlDatabase& database)
     return 0;
 }
 
-int importLists(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile, bool fullList)
+int importLists(const QSqlDatabase& database, const QStringList& files, const QString& passwordFile, bool fullList,
+                std::optional<int> schoolYear)
 {
     if (const int installed = installedSchemaVersion(database); installed != newestSchemaVersion()) {
         err() << notSetUpText(installed, newestSchemaVersion()) << Qt::endl;
@@ -96,7 +97,11 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
         err() << unchecked << Qt::endl << nothingImportedText() << Qt::endl;
         return 1;
     }
-    const ImportOutcome outcome = importClassList(database, list, {passwordFile, fullList});
+    ImportOptions options;
+    options.passwordFile = passwordFile;
+    options.fullList = fullList;
+    options.schoolYear = schoolYear;
+    const ImportOutcome outcome = importClassList(database, list, options);
     switch (outcome.status) {
     case ImportStatus::BadLines:
         for (const ListProblem& problem : outcome.problems)
@@ -107,6 +112,7 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const QS
         err() << outcome.message << Qt::endl << nothingImportedText() << Qt::endl;
         return 1;
     case ImportStatus::Done:
+        out() << importSchoolYearText(schoolYearName(outcome.schoolYear)) << Qt::endl;
         out() << importDoneText(qint64(list.pupils.size()), qint64(list.teachers.size()), outcome.createdLogins,
                                 outcome.updatedLogins)
               << Qt::endl;
@@ -162,7 +168,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption fullListOption(QStringLiteral("vollstaendig"),
         QStringLiteral("Die Schülerliste nennt alle Schülerinnen und Schüler der Schule: wer fehlt, wird aus "
                        "jeder Klasse genommen (die Einträge bleiben, keine Lehrkraft sieht sie mehr)."));
-    parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption});
+    const QCommandLineOption schoolYearOption(QStringLiteral("schuljahr"),
+        QStringLiteral("Importiert in dieses Schuljahr (etwa 2027/28) und beginnt es, wenn es auf das laufende folgt: "
+                       "Lehrkräfte sehen dann nur noch, was in ihren Klassen dieses Schuljahres entsteht."),
+        QStringLiteral("schuljahr"));
+    parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption,
+                       schoolYearOption});
     parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("einrichten oder importieren"));
 
     if (!parser.parse(app.arguments())) {
@@ -183,6 +194,15 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    std::optional<int> schoolYear;
+    if (parser.isSet(schoolYearOption)) {
+        schoolYear = schoolYearFromName(parser.value(schoolYearOption));
+        if (!schoolYear) {
+            err() << unreadableSchoolYearText(parser.value(schoolYearOption)) << Qt::endl;
+            return 2;
+        }
+    }
+
     int exitCode = 1;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
@@ -196,7 +216,7 @@ int main(int argc, char* argv[])
             err() << noConnectionText(database.lastError().text()) << Qt::endl;
         } else {
             exitCode = setUpCommand ? setUp(database) : importLists(database, arguments.mid(1), parser.value(passwordFileOption),
-                                                                parser.isSet(fullListOption));
+                                                                parser.isSet(fullListOption), schoolYear);
             database.close();
         }
     }
