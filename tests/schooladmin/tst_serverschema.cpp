@@ -1567,9 +1567,10 @@ void ServerSchemaTest::entryReadersTakeTheRuleIntoTheirPlans()
 
 void ServerSchemaTest::classesAreClassesOfOneSchoolYear()
 {
-    // Year 1: Anna and Ben in 7a, taught by Frau Albers, five entries each. The yearly import of
-    // the next school year moves Anna to 8a and keeps Ben in 7a; Herr Dahl, new to the school,
-    // takes 7a and 8a, Frau Carstens teaches 8a as well, Frau Albers no class.
+    // Year 1: Anna and Ben in 7a, taught by Frau Albers and Herr Brandt, five entries each. The
+    // yearly import of the next school year moves Anna to 8a and keeps Ben in 7a; Herr Dahl, new to
+    // the school, takes 7a and 8a, Frau Carstens teaches 8a as well, Herr Brandt keeps 7a, Frau
+    // Albers has no class.
     const QString school = QStringLiteral("schema_years");
     QVERIFY(server::recreateDatabase(school));
     const auto import = [&school](const QByteArray& pupils, const QByteArray& teachers, const ImportOptions& options) {
@@ -1591,7 +1592,9 @@ void ServerSchemaTest::classesAreClassesOfOneSchoolYear()
     const QString anna = QStringLiteral("schema_anna");
     const QString ben = QStringLiteral("schema_ben");
     const ImportOutcome firstYear = import("Klasse;Anmeldename;Anzeigename\n7a;schema_anna;Anna Arndt\n7a;schema_ben;Ben Böhm\n",
-                                           "Anmeldename;Anzeigename;Klassen\nschema_albers;Frau Albers;7a\n", {});
+                                           "Anmeldename;Anzeigename;Klassen\nschema_albers;Frau Albers;7a\n"
+                                           "schema_brandt;Herr Brandt;7a\n",
+                                           {});
     QCOMPARE(firstYear.status, ImportStatus::Done);
     QStringList uploads;
     for (int entry = 0; entry < 5; ++entry)
@@ -1603,7 +1606,7 @@ void ServerSchemaTest::classesAreClassesOfOneSchoolYear()
     nextYear.schoolYear = firstYear.schoolYear + 1;
     const ImportOutcome secondYear = import("Klasse;Anmeldename;Anzeigename\n8a;schema_anna;Anna Arndt\n7a;schema_ben;Ben Böhm\n",
                                             "Anmeldename;Anzeigename;Klassen\nschema_dahl;Herr Dahl;7a,8a\n"
-                                            "schema_carstens;Frau Carstens;8a\n",
+                                            "schema_carstens;Frau Carstens;8a\nschema_brandt;Herr Brandt;7a\n",
                                             nextYear);
     QCOMPARE(secondYear.status, ImportStatus::Done);
     QCOMPARE(secondYear.schoolYear, firstYear.schoolYear + 1);
@@ -1629,6 +1632,7 @@ void ServerSchemaTest::classesAreClassesOfOneSchoolYear()
     const QString dahl = QStringLiteral("schema_dahl");
     const QString carstens = QStringLiteral("schema_carstens");
     const QString albers = QStringLiteral("schema_albers");
+    const QString brandt = QStringLiteral("schema_brandt");
     const std::vector<std::tuple<QString, QString, QString>> reads{
         {dahl, QStringLiteral("SELECT string_agg(class_name, ', ') FROM quimbel.my_classes()"), QStringLiteral("7a, 8a")},
         {dahl, entries(QStringLiteral("quimbel.class_entries('7a')")), QStringLiteral("7a schema_ben ×3")},
@@ -1640,6 +1644,11 @@ void ServerSchemaTest::classesAreClassesOfOneSchoolYear()
         {carstens, entries(QStringLiteral("quimbel.class_entries('8a')")), QStringLiteral("8a schema_anna ×2")},
         {carstens, entries(QStringLiteral("quimbel.pupil_entries('schema_anna')")), QStringLiteral("8a schema_anna ×2")},
         {carstens, figures.arg(QStringLiteral("8a")), QStringLiteral("schema_anna ×2")},
+        {brandt, QStringLiteral("SELECT string_agg(class_name, ', ') FROM quimbel.my_classes()"), QStringLiteral("7a")},
+        {brandt, entries(QStringLiteral("quimbel.class_entries('7a')")), QStringLiteral("7a schema_ben ×3")},
+        {brandt, entries(QStringLiteral("quimbel.pupil_entries('schema_ben')")), QStringLiteral("7a schema_ben ×3")},
+        {brandt, entries(QStringLiteral("quimbel.pupil_entries('schema_anna')")), QString()},
+        {brandt, figures.arg(QStringLiteral("7a")), QStringLiteral("schema_ben ×3")},
         {albers, QStringLiteral("SELECT count(*) FROM quimbel.my_classes()"), QStringLiteral("0")},
         {albers, entries(QStringLiteral("quimbel.class_entries('7a')")), QString()},
         {albers, QStringLiteral("SELECT count(*) FROM quimbel.class_pupils('7a')"), QStringLiteral("0")},
