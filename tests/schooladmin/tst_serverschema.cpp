@@ -1660,6 +1660,14 @@ void ServerSchemaTest::classesAreClassesOfOneSchoolYear()
 
     // The kept counts follow the school years.
     QCOMPARE(firstValueAs(server::superuser, school, countsThatDisagree), QString());
+
+    // An assignment of an earlier school year, as every one is once 1 August has passed and the
+    // new lists are not imported yet, is no class of the teacher's.
+    QVERIFY(server::runAsSuperuser(school, {QStringLiteral(
+        "UPDATE quimbel.teacher_classes SET school_year = school_year - 1 WHERE teacher = 'schema_brandt'")}));
+    QCOMPARE(firstValueAs(brandt, school, QStringLiteral("SELECT count(*) FROM quimbel.my_classes()")), QStringLiteral("0"));
+    QCOMPARE(firstValueAs(brandt, school, entries(QStringLiteral("quimbel.class_entries('7a')"))), QString());
+    QCOMPARE(firstValueAs(brandt, school, figures.arg(QStringLiteral("7a"))), QString());
 }
 
 void ServerSchemaTest::entryCountsFollowEveryChange_data()
