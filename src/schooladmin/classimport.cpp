@@ -9,6 +9,7 @@
 #include "visibletext.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,6 +87,8 @@ public:
 private:
     bool importRows()
     {
+        if (!takeSchoolYear())
+            return false;
         std::vector<Login> logins;
         for (const ListedPupil& pupil : list_.pupils)
             logins.push_back({list_.pupilsFileName, pupil.line, pupil.login, pupilGroup});
@@ -155,6 +158,33 @@ private:
             return false;
         reportChanges();
         return writePasswords();
+    }
+
+    // The school year comes first: the teachers' assignments below get it from the server.
+    bool takeSchoolYear()
+    {
+        // A schema before version 8 knows no school years (the command updates it before it
+        // imports; the tests make older schools through this import).
+        if (!execute(QStringLiteral("SELECT pg_catalog.to_regprocedure('quimbel.current_school_year()') IS NOT NULL"), {})
+            || !query_.next())
+            return false;
+        if (!query_.value(0).toBool() && !options_.schoolYear)
+            return true;
+        if (!execute(QStringLiteral("SELECT quimbel.current_school_year()"), {}) || !query_.next())
+            return false;
+        const int current = query_.value(0).toInt();
+        outcome_.schoolYear = current;
+        if (!options_.schoolYear || *options_.schoolYear == current)
+            return true;
+        if (*options_.schoolYear < current) {
+            outcome_.status = ImportStatus::Failed;
+            outcome_.message = olderSchoolYearText(schoolYearName(*options_.schoolYear), schoolYearName(current));
+            return false;
+        }
+        if (!execute(QStringLiteral("INSERT INTO quimbel.school_years (school_year) VALUES (?)"), {*options_.schoolYear}))
+            return false;
+        outcome_.schoolYear = *options_.schoolYear;
+        return true;
     }
 
     // The classes as they were, for what the report tells and what a full list takes away.
@@ -401,6 +431,24 @@ private:
 };
 
 } // namespace
+
+QString schoolYearName(int firstYear)
+{
+    return QStringLiteral("%1/%2").arg(firstYear).arg((firstYear + 1) % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<int> schoolYearFromName(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("\\A(\\d{4})/(\\d{2})\\z"));
+    const QRegularExpressionMatch match = form.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int firstYear = match.captured(1).toInt();
+    // The years the server keeps (see 008.sql); the second must follow the first.
+    if (firstYear < 2000 || firstYear > 9998 || match.captured(2).toInt() != (firstYear + 1) % 100)
+        return std::nullopt;
+    return firstYear;
+}
 
 QStringList serverClasses(const QSqlDatabase& database)
 {

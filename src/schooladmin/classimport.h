@@ -37,6 +37,9 @@ struct ImportOptions {
     // Everything is done and told as by the real import, then rolled back; the password file is
     // only tried (made empty and taken away again).
     bool probe = false;
+    // The school year to import into, as the calendar year it begins in: a later one than the
+    // current starts it now (the yearly import before 1 August), an earlier one is refused.
+    std::optional<int> schoolYear;
 };
 
 struct ImportOutcome {
@@ -45,6 +48,8 @@ struct ImportOutcome {
     QString message;                   // German, for Failed
     int createdLogins = 0;
     int updatedLogins = 0;
+    // For Done: the school year the classes and the teachers' assignments belong to.
+    int schoolYear = 0;
     // For Done, in German: what changed, class by class, then teacher by teacher; a listed
     // person whose account may not log in is marked so.
     QStringList changes;
@@ -58,6 +63,10 @@ QStringList serverClasses(const QSqlDatabase& database);
 std::optional<QStringList> serverLogins(const QSqlDatabase& database);
 
 ImportOutcome importClassList(const QSqlDatabase& database, const ClassList& list, const ImportOptions& options = {});
+
+// "2027/28" for the school year that begins in 2027, and back; nothing for any other text.
+QString schoolYearName(int firstYear);
+std::optional<int> schoolYearFromName(const QString& name);
 
 // A password a pupil can type: no letters that look alike, about 70 bits.
 QString randomPassword();

@@ -118,6 +118,23 @@ QString importDoneText(qint64 pupils, qint64 teachers, qint64 createdAccounts, q
         .arg(existingAccounts);
 }
 
+QString importSchoolYearText(const QString& schoolYear)
+{
+    return QStringLiteral("Import in das Schuljahr %1.").arg(schoolYear);
+}
+
+QString olderSchoolYearText(const QString& requested, const QString& current)
+{
+    return QStringLiteral("Das Schuljahr %1 ist älter als das laufende Schuljahr %2 des Servers. Rufen Sie "
+                          "„importieren“ ohne --schuljahr auf, um in das Schuljahr %2 zu importieren.")
+        .arg(requested, current);
+}
+
+QString unreadableSchoolYearText(const QString& value)
+{
+    return QStringLiteral("%1 ist kein Schuljahr. Geben Sie es an wie in „--schuljahr 2027/28“.").arg(quotedText(value));
+}
+
 QString noChangesText()
 {
     return QStringLiteral("Keine Klasse und keine Zuordnung hat sich geändert.");

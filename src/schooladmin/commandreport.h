@@ -45,6 +45,12 @@ QString badLinesText(qint64 count);
 // The first line of a done import: "3 Schülerinnen und Schüler, 1 Lehrkraft importiert: 1 Zugang
 // neu, 3 schon vorhanden."
 QString importDoneText(qint64 pupils, qint64 teachers, qint64 createdAccounts, qint64 existingAccounts);
+// The school year an import puts the classes and the teachers' assignments into ("2027/28").
+QString importSchoolYearText(const QString& schoolYear);
+// `--schuljahr` named a school year before the server's current one.
+QString olderSchoolYearText(const QString& requested, const QString& current);
+// `--schuljahr` with a text that is no school year.
+QString unreadableSchoolYearText(const QString& value);
 // When nothing changed in any class or assignment.
 QString noChangesText();
 // Where the new accounts' passwords are, or that the file holds none.

@@ -97,7 +97,7 @@ std::optional<Failure> runFile(const QSqlDatabase& database, const QString& path
     const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     if (text.isEmpty())
         return Failure{QStringLiteral("58030"),
-                       QStringLiteral("Die Datei %1 fehlt im Programm. Installieren Sie das Paket quimbel8 neu.").arg(path),
+                       QStringLiteral("Die Datei %1 fehlt im Programm. Installieren Sie das Paket quimbel8-schulserver neu.").arg(path),
                        false};
     return runStatements(database, text);
 }

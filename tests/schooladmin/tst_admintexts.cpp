@@ -103,6 +103,9 @@ void AdminTextsTest::keepTheAdministratorsRules_data()
     QTest::addRow("nothing imported") << nothingImportedText() << false;
     QTest::addRow("imported, one new account") << importDoneText(3, 1, 1, 3) << false;
     QTest::addRow("imported, new accounts") << importDoneText(1, 0, 2, 0) << false;
+    QTest::addRow("school year of the import") << importSchoolYearText(QStringLiteral("2027/28")) << false;
+    QTest::addRow("older school year") << olderSchoolYearText(QStringLiteral("2025/26"), QStringLiteral("2026/27")) << true;
+    QTest::addRow("no school year") << unreadableSchoolYearText(QStringLiteral("2027-28")) << true;
     QTest::addRow("nothing changed") << noChangesText() << false;
     QTest::addRow("passwords") << passwordFileText(QStringLiteral("/var/lib/postgresql/p.csv"), 2) << false;
     QTest::addRow("no passwords") << passwordFileText(QStringLiteral("/var/lib/postgresql/p.csv"), 0) << false;

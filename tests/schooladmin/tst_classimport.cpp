@@ -3,16 +3,19 @@
 
 #include "classimport.h"
 #include "classlist.h"
+#include "commandreport.h"
 #include "passwordfile.h"
 #include "schemamigration.h"
 #include "testserver.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -76,9 +79,13 @@ ImportOutcome importWith(const QByteArray& pupils, const QByteArray& teachers, c
 }
 
 ImportOutcome importLists(const QByteArray& pupils, const QByteArray& teachers, const QString& passwordFile = {},
-                          bool fullList = false)
+                          bool fullList = false, std::optional<int> schoolYear = std::nullopt)
 {
-    return importWith(pupils, teachers, {passwordFile, fullList});
+    ImportOptions options;
+    options.passwordFile = passwordFile;
+    options.fullList = fullList;
+    options.schoolYear = schoolYear;
+    return importWith(pupils, teachers, options);
 }
 
 bool logsInWith(const QString& role, const QString& password)
@@ -163,6 +170,9 @@ private slots:
 
     void importsAndImportsAgain();
     void newSchoolYear();
+    void yearlyImportStartsTheNextSchoolYear();
+    void schoolYearNames_data();
+    void schoolYearNames();
     void namesFromTheServerAreQuotedVisibly();
     void badLinesImportNothing_data();
     void badLinesImportNothing();
@@ -304,6 +314,80 @@ void ClassImportTest::newSchoolYear()
     const ImportOutcome same = importLists(pupilsHead + "7b;import_cem;Cem Çelik\n", {});
     QCOMPARE(same.status, ImportStatus::Done);
     QVERIFY(same.changes.isEmpty());
+}
+
+void ClassImportTest::yearlyImportStartsTheNextSchoolYear()
+{
+    // The school year of today's date in Berlin; it begins on 1 August.
+    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin"))).date();
+    const int thisYear = today.month() >= 8 ? today.year() : today.year() - 1;
+    const QString assignments = QStringLiteral(
+        "SELECT string_agg(teacher || ' ' || class_name || ' ' || school_year, ', ' ORDER BY teacher, class_name) "
+        "FROM quimbel.teacher_classes");
+    const auto read = [](const QString& statement) {
+        QString value;
+        {
+            QSqlDatabase connection = server::openConnection(QStringLiteral("read"), server::superuser, database);
+            QSqlQuery query(connection);
+            value = query.exec(statement) && query.next() ? query.value(0).toString() : query.lastError().text();
+            connection.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("read"));
+        return value;
+    };
+
+    const ImportOutcome first = importLists(pupilsHead + "7a;import_anna;Anna Arndt\n",
+                                            teachersHead + "import_albers;Frau Albers;7a\n");
+    QCOMPARE(first.status, ImportStatus::Done);
+    QCOMPARE(first.schoolYear, thisYear);
+    QCOMPARE(read(assignments), QStringLiteral("import_albers 7a %1").arg(thisYear));
+
+    // The next year's lists before 1 August: the assignments are of that year from now on.
+    const ImportOutcome next = importLists(pupilsHead + "8a;import_anna;Anna Arndt\n",
+                                           teachersHead + "import_albers;Frau Albers;7a\nimport_brandt;Herr Brandt;8a\n",
+                                           {}, true, thisYear + 1);
+    QCOMPARE(next.status, ImportStatus::Done);
+    QCOMPARE(next.schoolYear, thisYear + 1);
+    QCOMPARE(read(assignments), QStringLiteral("import_albers 7a %1, import_brandt 8a %1").arg(thisYear + 1));
+    const QStringList state = serverState();
+
+    // Going back is refused before anything is written; the year begun stays the current one.
+    const ImportOutcome back = importLists(pupilsHead + "7a;import_anna;Anna Arndt\n7a;import_cem;Cem Çelik\n",
+                                           teachersHead + "import_albers;Frau Albers;7a\n", {}, true, thisYear);
+    QCOMPARE(back.status, ImportStatus::Failed);
+    QCOMPARE(back.message, olderSchoolYearText(schoolYearName(thisYear), schoolYearName(thisYear + 1)));
+    QCOMPARE(back.createdLogins, 0);
+    QCOMPARE(serverState(), state);
+    const ImportOutcome unnamed = importLists(pupilsHead + "8a;import_anna;Anna Arndt\n", {});
+    QCOMPARE(unnamed.status, ImportStatus::Done);
+    QCOMPARE(unnamed.schoolYear, thisYear + 1);
+    QCOMPARE(read(QStringLiteral("SELECT quimbel.current_school_year()")), QString::number(thisYear + 1));
+}
+
+void ClassImportTest::schoolYearNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("firstYear"); // 0: no school year
+    QTest::addRow("this form") << QStringLiteral("2027/28") << 2027;
+    QTest::addRow("over a century") << QStringLiteral("2099/00") << 2099;
+    QTest::addRow("halves that do not follow") << QStringLiteral("2027/29") << 0;
+    QTest::addRow("the second year in full") << QStringLiteral("2027/2028") << 0;
+    QTest::addRow("a dash") << QStringLiteral("2027-28") << 0;
+    QTest::addRow("two digits") << QStringLiteral("27/28") << 0;
+    QTest::addRow("a space before") << QStringLiteral(" 2027/28") << 0;
+    QTest::addRow("a line break after") << QStringLiteral("2027/28\n") << 0;
+    QTest::addRow("before the trainer") << QStringLiteral("1999/00") << 0;
+    QTest::addRow("other digits") << QStringLiteral("２０２７/２８") << 0;
+}
+
+void ClassImportTest::schoolYearNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, firstYear);
+    const std::optional<int> read = schoolYearFromName(name);
+    QCOMPARE(read.value_or(0), firstYear);
+    if (read)
+        QCOMPARE(schoolYearName(*read), name);
 }
 
 void ClassImportTest::namesFromTheServerAreQuotedVisibly()

@@ -7,6 +7,7 @@
 #include "schemamigration.h"
 #include "testserver.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <utility>
 #include <vector>
@@ -184,6 +186,21 @@ bool logsInWith(const QString& role, const QString& password)
     return open;
 }
 
+// The school year a school's server is in today, by the date in Europe/Berlin (it begins on
+// 1 August), `later` years on: "2026/27".
+QString schoolYearAhead(int later = 0)
+{
+    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin"))).date();
+    const int firstYear = (today.month() >= 8 ? today.year() : today.year() - 1) + later;
+    return QStringLiteral("%1/%2").arg(firstYear).arg((firstYear + 1) % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The import's first line.
+QString importYearLine(int later = 0)
+{
+    return QStringLiteral("Import in das Schuljahr %1.\n").arg(schoolYearAhead(later));
+}
+
 } // namespace
 
 class SchoolAdminTest : public QObject {
@@ -196,6 +213,7 @@ private slots:
     void wrongCallsAreRefused();
     void setsUpImportsAndRefusesBadLists();
     void newSchoolYearIsToldClassByClass();
+    void yearlyImportStartsTheNextSchoolYear();
     void passwordsNeverReachTheServerLog();
     void passwordFileIsOnDiskBeforeTheCommit();
     void setUpGivesUpBehindAPupilsLock();
@@ -313,6 +331,10 @@ void SchoolAdminTest::wrongCallsAreRefused_data()
     QTest::addRow("slips of two files")
         << QStringList{QStringLiteral("zugangszettel"), QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("z.pdf")};
     QTest::addRow("unknown option") << QStringList{QStringLiteral("--host"), QStringLiteral("x"), QStringLiteral("einrichten")};
+    QTest::addRow("school year with a dash")
+        << QStringList{QStringLiteral("--schuljahr"), QStringLiteral("2027-28"), QStringLiteral("importieren"), QStringLiteral("a")};
+    QTest::addRow("school year whose halves do not follow")
+        << QStringList{QStringLiteral("--schuljahr"), QStringLiteral("2027/29"), QStringLiteral("importieren"), QStringLiteral("a")};
 }
 
 void SchoolAdminTest::wrongCallsAreRefused()
@@ -356,7 +378,7 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     const QString passwords = folder.filePath(QStringLiteral("passwoerter.csv"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), passwords, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 2 Zugänge neu, "
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 2 Zugänge neu, "
                                      "0 schon vorhanden.\n"
                                      "Klasse 7a – neu: Anna Arndt (command_anna)\n"
                                      "Lehrkraft Frau Albers (command_albers) – Klassen: 7a (vorher keine)\n"
@@ -367,7 +389,7 @@ void SchoolAdminTest::setsUpImportsAndRefusesBadLists()
     const QString none = folder.filePath(QStringLiteral("keine.csv"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--passwortdatei"), none, pupils, teachers});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, "
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, "
                                      "2 schon vorhanden.\nKeine Klasse und keine Zuordnung hat sich geändert.\n"
                                      "Kein neuer Zugang: %1 enthält kein Passwort.\n")
                           .arg(none));
@@ -396,7 +418,7 @@ void SchoolAdminTest::newSchoolYearIsToldClassByClass()
     QCOMPARE(runCommand({QStringLiteral("einrichten")}, year).exitCode, 0);
     Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), lastYear, lastYearsTeachers}, year);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 3 Zugänge neu, 0 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 3 Zugänge neu, 0 schon vorhanden.\n"
                                      "Klasse 7a – neu: Dora Dietz (command_dora), Emil Ernst (command_emil)\n"
                                      "Lehrkraft Herr Brandt (command_brandt) – Klassen: 7a (vorher keine)\n"
                                      "Die neuen Zugänge haben kein Passwort; sie melden sich über LDAP oder ein "
@@ -404,15 +426,71 @@ void SchoolAdminTest::newSchoolYearIsToldClassByClass()
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), QStringLiteral("--vollstaendig"), thisYear, thisYearsTeachers}, year);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
                                      "Klasse 7a – gewechselt: Dora Dietz (command_dora) nach 8a\n"
                                      "Klasse 7a – herausgenommen: Emil Ernst (command_emil)\n"
                                      "Klasse 8a – gewechselt: Dora Dietz (command_dora) aus 7a\n"
                                      "Lehrkraft Herr Brandt (command_brandt) – keine Klasse mehr (vorher 7a)\n"));
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), QStringLiteral("--vollstaendig"), thisYear}, year);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("1 Schülerin oder Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 1 schon vorhanden.\n"
                                      "Keine Klasse und keine Zuordnung hat sich geändert.\n"));
+}
+
+void SchoolAdminTest::yearlyImportStartsTheNextSchoolYear()
+{
+    const QString school = QStringLiteral("command_schoolyear");
+    QVERIFY(server::recreateDatabase(school));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pupils = writeFile(folder, QStringLiteral("schueler.csv"),
+                                     "Klasse;Anmeldename;Anzeigename\n7a;command_dora;Dora Dietz\n");
+    const QString teachers = writeFile(folder, QStringLiteral("lehrer.csv"),
+                                       "Anmeldename;Anzeigename;Klassen\ncommand_brandt;Herr Brandt;7a\n");
+    const QString nextYear = writeFile(folder, QStringLiteral("schueler-neu.csv"),
+                                       "Klasse;Anmeldename;Anzeigename\n8a;command_dora;Dora Dietz\n");
+    const QString nextYearsTeachers = writeFile(folder, QStringLiteral("lehrer-neu.csv"),
+                                                "Anmeldename;Anzeigename;Klassen\ncommand_brandt;Herr Brandt;8a\n");
+    QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
+
+    // The school year of the date may be named as well.
+    Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), schoolYearAhead(), pupils, teachers},
+                         school);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(importYearLine()), qPrintable(run.out));
+
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), schoolYearAhead(1),
+                      QStringLiteral("--vollstaendig"), nextYear, nextYearsTeachers},
+                     school);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, importYearLine(1)
+                          + QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
+                                           "Klasse 7a – gewechselt: Dora Dietz (command_dora) nach 8a\n"
+                                           "Klasse 8a – gewechselt: Dora Dietz (command_dora) aus 7a\n"
+                                           "Lehrkraft Herr Brandt (command_brandt) – Klassen: 8a (vorher 7a)\n"));
+    QCOMPARE(answerAs(QStringLiteral("command_brandt"), school, QStringLiteral("SELECT string_agg(class_name, ',') FROM quimbel.my_classes()")).value,
+             QStringLiteral("8a"));
+
+    // The year begun stays; going back is refused and changes nothing.
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), schoolYearAhead(), pupils, teachers},
+                     school);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("Das Schuljahr %1 ist älter als das laufende Schuljahr %2 des Servers. Rufen Sie "
+                                     "„importieren“ ohne --schuljahr auf, um in das Schuljahr %2 zu importieren.\n"
+                                     "Nichts importiert.\n")
+                          .arg(schoolYearAhead(), schoolYearAhead(1)));
+    QCOMPARE(answerAs(QStringLiteral("command_brandt"), school, QStringLiteral("SELECT string_agg(class_name, ',') FROM quimbel.my_classes()")).value,
+             QStringLiteral("8a"));
+    run = runCommand({QStringLiteral("importieren"), nextYear, nextYearsTeachers}, school);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, importYearLine(1)
+                          + QStringLiteral("1 Schülerin oder Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
+                                           "Keine Klasse und keine Zuordnung hat sich geändert.\n"));
+
+    run = runCommand({QStringLiteral("--schuljahr"), QStringLiteral("27/28"), QStringLiteral("importieren"), nextYear}, school);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QStringLiteral("„27/28“ ist kein Schuljahr. Geben Sie es an wie in „--schuljahr 2027/28“.\n"));
 }
 
 void SchoolAdminTest::passwordsNeverReachTheServerLog()
@@ -923,14 +1001,14 @@ void SchoolAdminTest::importWithoutPasswordsIsRefused()
 
     run = runCommand({QStringLiteral("importieren"), QStringLiteral("--ohne-passwort"), pupils}, school);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 0 Lehrkräfte importiert: 2 Zugänge neu, 0 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("2 Schülerinnen und Schüler, 0 Lehrkräfte importiert: 2 Zugänge neu, 0 schon vorhanden.\n"
                                      "Klasse 7a – neu: Tina Thal (command_tina), Tom Tietz (command_tom)\n"
                                      "Die neuen Zugänge haben kein Passwort; sie melden sich über LDAP oder ein Zertifikat "
                                      "an, wie es pg_hba.conf festlegt.\n"));
     // An import that makes no account needs neither.
     run = runCommand({QStringLiteral("importieren"), pupils}, school);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("2 Schülerinnen und Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
                                      "Keine Klasse und keine Zuordnung hat sich geändert.\n"));
     // One new account among existing ones is refused as well.
     run = runCommand({QStringLiteral("importieren"), pupils, teachers}, school);
@@ -967,7 +1045,7 @@ void SchoolAdminTest::probeShowsTheImportAndChangesNothing()
     const QString before = serverState(school, QStringLiteral("command\\_p%"));
     const QStringList call{QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), QStringLiteral("--passwortdatei"),
                            passwords, pupils, teachers};
-    const QString summary = QStringLiteral("3 Schülerinnen und Schüler, 1 Lehrkraft importiert: 2 Zugänge neu, 2 schon vorhanden.\n"
+    const QString summary = importYearLine() + QStringLiteral("3 Schülerinnen und Schüler, 1 Lehrkraft importiert: 2 Zugänge neu, 2 schon vorhanden.\n"
                                            "Klasse 7a – neu: Pola Pahl (command_pola)\n"
                                            "Klasse 7a – gewechselt: Pia Pauli (command_pia) nach 8a\n"
                                            "Klasse 7b – herausgenommen: Pit Prinz (command_pit)\n"
@@ -1029,7 +1107,7 @@ void SchoolAdminTest::lockedAccountsAreToldAndStayLocked()
 
     Run run = runCommand({QStringLiteral("importieren"), moved, teacherMoved}, school);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, 3 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("2 Schülerinnen und Schüler, 1 Lehrkraft importiert: 0 Zugänge neu, 3 schon vorhanden.\n"
                                      "Klasse 7a – neu: Lea Lang (command_lea) (Anmeldung gesperrt)\n"
                                      "Klasse 7a – gewechselt: Lars Lenk (command_lars) nach 7b\n"
                                      "Klasse 7b – gewechselt: Lars Lenk (command_lars) aus 7a\n"
@@ -1044,7 +1122,7 @@ void SchoolAdminTest::lockedAccountsAreToldAndStayLocked()
     QCOMPARE(runCommand({QStringLiteral("importieren"), QStringLiteral("--vollstaendig"), onlyLars}, school).exitCode, 0);
     run = runCommand({QStringLiteral("importieren"), moved}, school);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("2 Schülerinnen und Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
+    QCOMPARE(run.out, importYearLine() + QStringLiteral("2 Schülerinnen und Schüler, 0 Lehrkräfte importiert: 0 Zugänge neu, 2 schon vorhanden.\n"
                                      "Klasse 7a – neu: Lea Lang (command_lea)\n"
                                      "Klasse 7a – gewechselt: Lars Lenk (command_lars) nach 7b\n"
                                      "Klasse 7b – gewechselt: Lars Lenk (command_lars) aus 7a\n"));

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -246,12 +247,12 @@ QStringList whatTeachersRead(const QString& school)
     return lines;
 }
 
-// The kept counts against the entries counted afresh: every pupil and class that differs, as
-// "(pupil,class,count,newest)"; empty when they agree.
+// The kept counts against the entries counted afresh: every pupil, class and school year that
+// differs, as "(pupil,class,year,count,newest)"; empty when they agree.
 const QString countsThatDisagree = QStringLiteral(
-    "WITH counted AS (SELECT pupil, made_in_class, count(*) AS entry_count, max(saved_at) AS last_saved "
-    "FROM quimbel.entries WHERE made_in_class IS NOT NULL GROUP BY pupil, made_in_class), "
-    "kept AS (SELECT pupil, made_in_class, entry_count, last_saved FROM quimbel.entry_counts) "
+    "WITH counted AS (SELECT pupil, made_in_class, school_year, count(*) AS entry_count, max(saved_at) AS last_saved "
+    "FROM quimbel.entries WHERE made_in_class IS NOT NULL GROUP BY pupil, made_in_class, school_year), "
+    "kept AS (SELECT pupil, made_in_class, school_year, entry_count, last_saved FROM quimbel.entry_counts) "
     "SELECT coalesce(string_agg(d::text, '; ' ORDER BY d::text), '') FROM ("
     "(SELECT 'kept' AS side, * FROM kept EXCEPT SELECT 'kept', * FROM counted) UNION ALL "
     "(SELECT 'counted', * FROM counted EXCEPT SELECT 'counted', * FROM kept)) AS d");
@@ -262,6 +263,21 @@ QString keptCount(const QString& pupil, const QString& className)
     return QStringLiteral("SELECT coalesce((SELECT entry_count FROM quimbel.entry_counts WHERE pupil = '%1' "
                           "AND made_in_class = '%2'), -1)")
         .arg(pupil, className);
+}
+
+// The first column of the first row `statement` gives as `role` in `school`, or the server's refusal.
+QString firstValueAs(const QString& role, const QString& school, const QString& statement)
+{
+    QString value;
+    {
+        QSqlDatabase connection = server::openConnection(QStringLiteral("value"), role, school);
+        QSqlQuery query(connection);
+        value = query.exec(statement) ? (query.next() ? query.value(0).toString() : QString()) : query.lastError().text();
+        query.finish();
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("value"));
+    return value;
 }
 
 // A pupil's own upload, made inside a superuser's transaction.
@@ -324,6 +340,7 @@ private slots:
     void figuresLeaveOutWhatIsDatedAfterTheReading();
     void entriesOfAnotherClassCostNothing();
     void entryReadersTakeTheRuleIntoTheirPlans();
+    void classesAreClassesOfOneSchoolYear();
     void entryCountsFollowEveryChange_data();
     void entryCountsFollowEveryChange();
     void entryCountsHoldWhenSessionsMeet_data();
@@ -334,6 +351,7 @@ private slots:
     void schemaThreeGivesEveryEntryItsClass();
     void schemaFiveKeepsEveryEntryAndReadsTheClass();
     void schemaSixTeachersReadWhatTheyReadBefore();
+    void schemaSevenGivesEveryEntryItsSchoolYear();
     void idleTransactionDoesNotHoldUpMigration();
 };
 
@@ -476,7 +494,7 @@ void ServerSchemaTest::safeguardsAreInPlace()
         "SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
         "WHERE n.nspname = 'quimbel' AND c.relkind = 'r' AND c.relrowsecurity AND c.relforcerowsecurity")));
     QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), 6);
+    QCOMPARE(query.value(0).toInt(), 7);
 
     // No group reads a table or view directly: pupils insert their entries, teachers call functions.
     QVERIFY(query.exec(QStringLiteral(
@@ -537,9 +555,9 @@ void ServerSchemaTest::safeguardsAreInPlace()
         "AND (rolsuper OR rolbypassrls OR rolcreaterole OR rolcreatedb OR rolcanlogin)")));
     QVERIFY2(!query.next(), qPrintable(query.value(0).toString()));
 
-    // The teacher's queries find a pupil's entries of a class through an index.
+    // The teacher's queries find a pupil's entries of a class and school year through an index.
     QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_indexes WHERE schemaname = 'quimbel' "
-                                      "AND tablename = 'entries' AND indexdef LIKE '%(made_in_class, pupil, saved_at, id)%'")));
+                                      "AND tablename = 'entries' AND indexdef LIKE '%(made_in_class, school_year, pupil, saved_at, id)%'")));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toInt(), 1);
     connection.close();
@@ -608,7 +626,7 @@ void ServerSchemaTest::attacks_data()
     QTest::addRow("pupil takes a classmate's count away")
         << anna << QStringList{QStringLiteral("DELETE FROM quimbel.entry_counts WHERE pupil = 'schema_ben'")} << true << 0;
     QTest::addRow("pupil counts a classmate's entries again")
-        << anna << QStringList{QStringLiteral("SELECT quimbel.recount_entries_of('schema_ben', '7a')")} << true << 0;
+        << anna << QStringList{QStringLiteral("SELECT quimbel.recount_entries_of('schema_ben', '7a', 2026)")} << true << 0;
     QTest::addRow("teacher reads the entry counts")
         << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.entry_counts")} << true << 0;
     QTest::addRow("pupil reads the schema version")
@@ -619,6 +637,27 @@ void ServerSchemaTest::attacks_data()
         << anna << QStringList{entryInsert(QStringLiteral(", pupil"), QStringLiteral(", 'schema_anna'"))} << true << 0;
     QTest::addRow("pupil names the class an entry was made in")
         << anna << QStringList{entryInsert(QStringLiteral(", made_in_class"), QStringLiteral(", '7b'"))} << true << 0;
+    // The school year is the server's, and what it is only the administrator's import decides.
+    QTest::addRow("pupil names the school year an entry was made in")
+        << anna << QStringList{entryInsert(QStringLiteral(", school_year"), QStringLiteral(", 2020"))} << true << 0;
+    QTest::addRow("pupil reads the school year")
+        << anna << QStringList{QStringLiteral("SELECT quimbel.current_school_year()")} << true << 0;
+    QTest::addRow("pupil reads the school years begun")
+        << anna << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.school_years")} << true << 0;
+    QTest::addRow("pupil begins a later school year")
+        << anna << QStringList{QStringLiteral("INSERT INTO quimbel.school_years (school_year) VALUES (2099)")} << true << 0;
+    QTest::addRow("pupil moves the school year begun")
+        << anna << QStringList{QStringLiteral("UPDATE quimbel.school_years SET school_year = 2099")} << true << 0;
+    QTest::addRow("pupil takes the school years begun away")
+        << anna << QStringList{QStringLiteral("DELETE FROM quimbel.school_years")} << true << 0;
+    QTest::addRow("pupil moves own entries into another school year")
+        << anna << QStringList{QStringLiteral("UPDATE quimbel.entries SET school_year = 2020 WHERE pupil = 'schema_anna'")}
+        << true << 0;
+    QTest::addRow("teacher begins a later school year")
+        << albers << QStringList{QStringLiteral("INSERT INTO quimbel.school_years (school_year) VALUES (2099)")} << true << 0;
+    QTest::addRow("teacher names the school year to read")
+        << albers << QStringList{QStringLiteral("SELECT count(*) FROM quimbel.teacher_classes WHERE school_year = 2020")}
+        << true << 0;
     // A pupil taken out of every class still uploads, as the trainer keeps trying; nobody reads it.
     QTest::addRow("pupil in no class inserts an own entry")
         << QStringLiteral("schema_fritz") << QStringList{entryInsert()} << false << 1;
@@ -1554,6 +1593,111 @@ void ServerSchemaTest::entryReadersTakeTheRuleIntoTheirPlans()
     QVERIFY2(readsNothingInVain(plans.at(1)), qPrintable(plans.at(1)));
 }
 
+void ServerSchemaTest::classesAreClassesOfOneSchoolYear()
+{
+    // Year 1: Anna and Ben in 7a, taught by Frau Albers and Herr Brandt, five entries each. The
+    // yearly import of the next school year moves Anna to 8a and keeps Ben in 7a; Herr Dahl, new to
+    // the school, takes 7a and 8a, Frau Carstens teaches 8a as well, Herr Brandt keeps 7a, Frau
+    // Albers has no class.
+    const QString school = QStringLiteral("schema_years");
+    QVERIFY(server::recreateDatabase(school));
+    const auto import = [&school](const QByteArray& pupils, const QByteArray& teachers, const ImportOptions& options) {
+        ImportOutcome outcome;
+        {
+            QSqlDatabase admin = server::openConnection(QStringLiteral("admin"), server::superuser, school);
+            if (migrateSchema(admin).status == MigrationStatus::Done) {
+                const ClassList list = readClassList(QStringLiteral("schueler.csv"), pupils, QStringLiteral("lehrer.csv"),
+                                                     teachers, serverClasses(admin));
+                outcome = importClassList(admin, list, options);
+            } else {
+                outcome.status = ImportStatus::Failed;
+            }
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        return outcome;
+    };
+    const QString anna = QStringLiteral("schema_anna");
+    const QString ben = QStringLiteral("schema_ben");
+    const ImportOutcome firstYear = import("Klasse;Anmeldename;Anzeigename\n7a;schema_anna;Anna Arndt\n7a;schema_ben;Ben Böhm\n",
+                                           "Anmeldename;Anzeigename;Klassen\nschema_albers;Frau Albers;7a\n"
+                                           "schema_brandt;Herr Brandt;7a\n",
+                                           {});
+    QCOMPARE(firstYear.status, ImportStatus::Done);
+    QStringList uploads;
+    for (int entry = 0; entry < 5; ++entry)
+        uploads << uploadAs(anna) << uploadAs(ben);
+    QVERIFY(server::runAsSuperuser(school, uploads));
+
+    ImportOptions nextYear;
+    nextYear.fullList = true;
+    nextYear.schoolYear = firstYear.schoolYear + 1;
+    const ImportOutcome secondYear = import("Klasse;Anmeldename;Anzeigename\n8a;schema_anna;Anna Arndt\n7a;schema_ben;Ben Böhm\n",
+                                            "Anmeldename;Anzeigename;Klassen\nschema_dahl;Herr Dahl;7a,8a\n"
+                                            "schema_carstens;Frau Carstens;8a\nschema_brandt;Herr Brandt;7a\n",
+                                            nextYear);
+    QCOMPARE(secondYear.status, ImportStatus::Done);
+    QCOMPARE(secondYear.schoolYear, firstYear.schoolYear + 1);
+    QVERIFY(server::runAsSuperuser(school, uploadAs(anna) + uploadAs(anna) + uploadAs(ben) + uploadAs(ben) + uploadAs(ben)));
+
+    // Every entry is kept, each with the school year it arrived in.
+    QCOMPARE(firstValueAs(server::superuser, school,
+                          QStringLiteral("SELECT string_agg(pupil || ' ' || made_in_class || ' ' || school_year || ' ×' || n, ', ' "
+                                         "ORDER BY school_year, pupil) FROM (SELECT pupil, made_in_class, school_year, count(*) AS n "
+                                         "FROM quimbel.entries GROUP BY 1, 2, 3) AS g")),
+             QStringLiteral("schema_anna 7a %1 ×5, schema_ben 7a %1 ×5, schema_anna 8a %2 ×2, schema_ben 7a %2 ×3")
+                 .arg(firstYear.schoolYear)
+                 .arg(secondYear.schoolYear));
+
+    // What each teacher reads: the class and pupil of every entry, counted.
+    const auto entries = [](const QString& reader) {
+        return QStringLiteral("SELECT coalesce(string_agg(g.c, ', ' ORDER BY g.c), '') FROM (SELECT class_name || ' ' || pupil "
+                              "|| ' ×' || count(*) AS c FROM %1 GROUP BY class_name, pupil) AS g")
+            .arg(reader);
+    };
+    const QString figures = QStringLiteral(
+        "SELECT coalesce(string_agg(login || ' ×' || entry_count, ', ' ORDER BY login), '') FROM quimbel.class_figures('%1', 0, 9000000000000)");
+    const QString dahl = QStringLiteral("schema_dahl");
+    const QString carstens = QStringLiteral("schema_carstens");
+    const QString albers = QStringLiteral("schema_albers");
+    const QString brandt = QStringLiteral("schema_brandt");
+    const std::vector<std::tuple<QString, QString, QString>> reads{
+        {dahl, QStringLiteral("SELECT string_agg(class_name, ', ') FROM quimbel.my_classes()"), QStringLiteral("7a, 8a")},
+        {dahl, entries(QStringLiteral("quimbel.class_entries('7a')")), QStringLiteral("7a schema_ben ×3")},
+        {dahl, entries(QStringLiteral("quimbel.class_entries('8a')")), QStringLiteral("8a schema_anna ×2")},
+        {dahl, entries(QStringLiteral("quimbel.pupil_entries('schema_anna')")), QStringLiteral("8a schema_anna ×2")},
+        {dahl, entries(QStringLiteral("quimbel.pupil_entries('schema_ben')")), QStringLiteral("7a schema_ben ×3")},
+        {dahl, figures.arg(QStringLiteral("7a")), QStringLiteral("schema_ben ×3")},
+        {dahl, figures.arg(QStringLiteral("8a")), QStringLiteral("schema_anna ×2")},
+        {carstens, entries(QStringLiteral("quimbel.class_entries('8a')")), QStringLiteral("8a schema_anna ×2")},
+        {carstens, entries(QStringLiteral("quimbel.pupil_entries('schema_anna')")), QStringLiteral("8a schema_anna ×2")},
+        {carstens, figures.arg(QStringLiteral("8a")), QStringLiteral("schema_anna ×2")},
+        {brandt, QStringLiteral("SELECT string_agg(class_name, ', ') FROM quimbel.my_classes()"), QStringLiteral("7a")},
+        {brandt, entries(QStringLiteral("quimbel.class_entries('7a')")), QStringLiteral("7a schema_ben ×3")},
+        {brandt, entries(QStringLiteral("quimbel.pupil_entries('schema_ben')")), QStringLiteral("7a schema_ben ×3")},
+        {brandt, entries(QStringLiteral("quimbel.pupil_entries('schema_anna')")), QString()},
+        {brandt, figures.arg(QStringLiteral("7a")), QStringLiteral("schema_ben ×3")},
+        {albers, QStringLiteral("SELECT count(*) FROM quimbel.my_classes()"), QStringLiteral("0")},
+        {albers, entries(QStringLiteral("quimbel.class_entries('7a')")), QString()},
+        {albers, QStringLiteral("SELECT count(*) FROM quimbel.class_pupils('7a')"), QStringLiteral("0")},
+        {albers, entries(QStringLiteral("quimbel.pupil_entries('schema_ben')")), QString()},
+        {albers, figures.arg(QStringLiteral("7a")), QString()},
+    };
+    for (const auto& [teacher, statement, expected] : reads)
+        QCOMPARE(teacher + QLatin1Char(' ') + firstValueAs(teacher, school, statement), teacher + QLatin1Char(' ') + expected);
+
+    // The kept counts follow the school years.
+    QCOMPARE(firstValueAs(server::superuser, school, countsThatDisagree), QString());
+
+    // An assignment of an earlier school year, as every one is once 1 August has passed and the
+    // new lists are not imported yet, is no class of the teacher's.
+    QVERIFY(server::runAsSuperuser(school, {QStringLiteral(
+        "UPDATE quimbel.teacher_classes SET school_year = school_year - 1 WHERE teacher = 'schema_brandt'")}));
+    QCOMPARE(firstValueAs(brandt, school, QStringLiteral("SELECT count(*) FROM quimbel.my_classes()")), QStringLiteral("0"));
+    QCOMPARE(firstValueAs(brandt, school, entries(QStringLiteral("quimbel.class_entries('7a')"))), QString());
+    QCOMPARE(firstValueAs(brandt, school, figures.arg(QStringLiteral("7a"))), QString());
+}
+
 void ServerSchemaTest::entryCountsFollowEveryChange_data()
 {
     QTest::addColumn<QStringList>("statements");
@@ -1766,6 +1910,14 @@ void ServerSchemaTest::schemaTwoKeepsEveryEntry()
                                           "ON p.login = e.pupil WHERE e.made_in_class IS DISTINCT FROM p.class_name")));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), 0);
+        // Each entry in the school year of its moment in Berlin (seven months on from 1 August is
+        // 1 January); the infinite moment in the year it arrived in.
+        QVERIFY(query.exec(QStringLiteral(
+            "SELECT count(*) FROM quimbel.entries AS e WHERE e.school_year IS DISTINCT FROM extract(year FROM "
+            "(CASE WHEN isfinite(e.saved_at) THEN e.saved_at ELSE e.received_at END) AT TIME ZONE 'Europe/Berlin' "
+            "- interval '7 months')")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
         query.finish();
         admin.close();
     }
@@ -1888,8 +2040,9 @@ void ServerSchemaTest::schemaFiveKeepsEveryEntryAndReadsTheClass()
     // Schema 5 could not sum them up: the whole class stayed hidden from its teacher.
     QCOMPARE(readAsAlbers().problem, classview::ReadProblem::DataError);
 
+    // Every column an entry had before; the school year it was made in is added (see schema 7's test).
     const QString everything = QStringLiteral(
-        "SELECT string_agg(e::text, '|' ORDER BY e.pupil, e.id) FROM quimbel.entries AS e");
+        "SELECT string_agg((to_jsonb(e) - 'school_year')::text, '|' ORDER BY e.pupil, e.id) FROM quimbel.entries AS e");
     QString before;
     QString after;
     {
@@ -1958,6 +2111,65 @@ void ServerSchemaTest::schemaSixTeachersReadWhatTheyReadBefore()
     QCOMPARE(before.at(15).count(ben), 1);
     QCOMPARE(before.at(5).count(anna), 2);
     QVERIFY(!before.join(QLatin1Char(' ')).contains(cem));
+}
+
+void ServerSchemaTest::schemaSevenGivesEveryEntryItsSchoolYear()
+{
+    // A school on schema 7 with entries of several years, restored by the administrator: each
+    // gets the school year of its moment in Europe/Berlin, which begins on 1 August.
+    const QString old = QStringLiteral("schema_from_seven");
+    QVERIFY(makeSchool(old, 7));
+    const QString restore = QStringLiteral(
+        "INSERT INTO quimbel.entries (id, pupil, made_in_class, saved_at, right_1, right_2, right_3, right_4, wrong_1, "
+        "wrong_2, wrong_3, wrong_4, total, percentage, grade) VALUES (gen_random_uuid(), '%1', '%2', %3, "
+        "1, 0, 0, 0, 0, 0, 0, 0, 1, 100, 'sehr gut')");
+    QVERIFY(server::runAsSuperuser(old, QStringList{
+        restore.arg(QStringLiteral("schema_anna"), QStringLiteral("7a"), QStringLiteral("'2010-09-01 08:00:00+02'")),
+        restore.arg(QStringLiteral("schema_anna"), QStringLiteral("7a"), QStringLiteral("'2025-01-15 12:00:00+01'")),
+        // The last minutes of July in Berlin, and the first of August, which is still July in UTC.
+        restore.arg(QStringLiteral("schema_ben"), QStringLiteral("7a"), QStringLiteral("'2026-07-31 23:30:00+02'")),
+        restore.arg(QStringLiteral("schema_ben"), QStringLiteral("7a"), QStringLiteral("'2026-07-31 22:30:00+00'")),
+        restore.arg(QStringLiteral("schema_cem"), QStringLiteral("7b"), QStringLiteral("now()")),
+    } + uploadAs(QStringLiteral("schema_anna"))));
+
+    const QString everything = QStringLiteral(
+        "SELECT string_agg((to_jsonb(e) - 'school_year')::text, '|' ORDER BY e.pupil, e.id) FROM quimbel.entries AS e");
+    QString before;
+    {
+        QSqlDatabase admin = server::openConnection(QStringLiteral("update"), server::superuser, old);
+        QSqlQuery query(admin);
+        QVERIFY(query.exec(everything) && query.next());
+        before = query.value(0).toString();
+        const MigrationOutcome outcome = migrateSchema(admin);
+        QVERIFY2(outcome.status == MigrationStatus::Done, qPrintable(outcome.message));
+        QCOMPARE(outcome.fromVersion, 7);
+        QCOMPARE(outcome.toVersion, newestSchemaVersion());
+        query.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("update"));
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(firstValueAs(server::superuser, old, everything), before);
+    QCOMPARE(firstValueAs(server::superuser, old,
+                          QStringLiteral("SELECT string_agg(school_year::text, ' ' ORDER BY saved_at) FROM quimbel.entries "
+                                         "WHERE saved_at < '2027-01-01 00:00:00+00'")),
+             QStringLiteral("2010 2024 2025 2026"));
+    const int thisYear = firstValueAs(server::superuser, old, QStringLiteral("SELECT quimbel.current_school_year()")).toInt();
+    QVERIFY(thisYear >= 2026);
+    QCOMPARE(firstValueAs(server::superuser, old,
+                          QStringLiteral("SELECT count(*) FROM quimbel.entries WHERE saved_at > now() - interval '1 hour' "
+                                         "AND school_year <> quimbel.current_school_year()")),
+             QStringLiteral("0"));
+    QCOMPARE(firstValueAs(server::superuser, old, countsThatDisagree), QString());
+    // The teachers keep their classes, and read only this school year's entries.
+    QCOMPARE(firstValueAs(QStringLiteral("schema_albers"), old, QStringLiteral("SELECT string_agg(class_name, ', ') FROM quimbel.my_classes()")),
+             QStringLiteral("7a"));
+    QCOMPARE(firstValueAs(QStringLiteral("schema_albers"), old,
+                          QStringLiteral("SELECT count(*) FROM quimbel.pupil_entries('schema_anna')")),
+             QStringLiteral("1"));
+    QCOMPARE(firstValueAs(QStringLiteral("schema_brandt"), old,
+                          QStringLiteral("SELECT sum(entry_count) FROM quimbel.class_figures('7b', 0, 9000000000000)")),
+             QStringLiteral("1"));
 }
 
 void ServerSchemaTest::idleTransactionDoesNotHoldUpMigration()

@@ -133,6 +133,7 @@ int importLists(const QSqlDatabase& database, const QStringList& files, const Im
         err() << outcome.message << Qt::endl << nothingImportedText() << Qt::endl;
         return 1;
     case ImportStatus::Done:
+        out() << importSchoolYearText(schoolYearName(outcome.schoolYear)) << Qt::endl;
         out() << importDoneText(qint64(list.pupils.size()), qint64(list.teachers.size()), outcome.createdLogins,
                                 outcome.updatedLogins)
               << Qt::endl;
@@ -410,7 +411,11 @@ int main(int argc, char* argv[])
         QStringLiteral("Für loeschen: löscht ohne Rückfrage."));
     parser.addOptions({hostOption, portOption, databaseOption, userOption, passwordFileOption, fullListOption});
     parser.addOptions({withoutPasswordOption, probeOption, classOption, allOption});
-    parser.addOptions({beforeOption, confirmOption, schoolServerOption});
+    const QCommandLineOption schoolYearOption(QStringLiteral("schuljahr"),
+        QStringLiteral("Importiert in dieses Schuljahr (etwa 2027/28) und beginnt es, wenn es auf das laufende folgt: "
+                       "Lehrkräfte sehen dann nur noch, was in ihren Klassen dieses Schuljahres entsteht."),
+        QStringLiteral("schuljahr"));
+    parser.addOptions({beforeOption, confirmOption, schoolServerOption, schoolYearOption});
     parser.addPositionalArgument(QStringLiteral("befehl"),
                                  QStringLiteral("einrichten, importieren, passwoerter, zugangszettel, aufraeumen, auskunft "
                                                 "oder loeschen"));
@@ -444,6 +449,15 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    std::optional<int> schoolYear;
+    if (parser.isSet(schoolYearOption)) {
+        schoolYear = schoolYearFromName(parser.value(schoolYearOption));
+        if (!schoolYear) {
+            err() << unreadableSchoolYearText(parser.value(schoolYearOption)) << Qt::endl;
+            return 2;
+        }
+    }
+
     int exitCode = 1;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
@@ -472,6 +486,7 @@ int main(int argc, char* argv[])
                 options.fullList = parser.isSet(fullListOption);
                 options.passwordRequired = !parser.isSet(withoutPasswordOption);
                 options.probe = parser.isSet(probeOption);
+                options.schoolYear = schoolYear;
                 exitCode = importLists(database, arguments.mid(1), options);
             }
             database.close();
