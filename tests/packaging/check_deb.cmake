@@ -1,11 +1,17 @@
 # SPDX-FileCopyrightText: 2026 Quimbel 8 contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Builds the Debian package from the build folder and reads it back with dpkg-deb: its
-# files under /usr, its name, section, description and the dependencies on Qt, its copyright
-# file and changelog; then lintian judges it as a distribution would.
+# Builds the Debian packages from the build folder and reads each back with dpkg-deb: its files
+# under /usr (the expected list's part for it), its name, section, description and the
+# dependencies on Qt and on what its program loads at run time, its copyright file and
+# changelog; then lintian judges them as a distribution would.
 # -D BUILD_DIR= -D WORK_DIR= -D EXPECTED= -D CPACK= -D DPKG_DEB= -D LINTIAN= -D README= -D QT_VERSION=
-# -D APPSTREAMCLI=
+# -D APPSTREAMCLI= -D FC_MATCH= -D QTPATHS=
+# -D "LOADS_<package>=FILE,…": files the package's program loads at run time, "font:FAMILY" for
+# the font fontconfig gives for a family, "translation:NAME" and "plugin:PATH" for files of Qt's
+# translations and plugins; the
+# packages that hold them on this machine (dpkg -S) must be in its Depends.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}
@@ -13,47 +19,82 @@ execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake 
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cpack failed:\n${output}")
 endif()
-file(GLOB packages ${WORK_DIR}/quimbel8_*.deb)
-list(LENGTH packages count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one quimbel8_*.deb in ${WORK_DIR}, found: ${packages}\n${output}")
-endif()
-message(STATUS "built ${packages}")
 
-execute_process(COMMAND ${DPKG_DEB} -c ${packages} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "dpkg-deb -c failed")
-endif()
-string(REGEX MATCHALL "\\./[^ \n]*[^/ \n]\n" files "${listing}")
-string(REPLACE "\n" "" files "${files}")
-list(SORT files)
-file(STRINGS ${EXPECTED} expected REGEX "^[^#]")
-list(TRANSFORM expected PREPEND "./usr/")
-list(SORT expected)
-if(NOT files STREQUAL expected)
-  message(FATAL_ERROR "package contents:\n${listing}\nexpected files:\n${expected}")
+# The expected list: "## package" begins the files of one package.
+file(STRINGS ${EXPECTED} lines)
+set(packages)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## (.+)$")
+    set(package ${CMAKE_MATCH_1})
+    list(APPEND packages ${package})
+    set(expected_${package})
+  elseif(line MATCHES "^[^#]")
+    list(APPEND expected_${package} "./usr/${line}")
+  endif()
+endforeach()
+
+file(GLOB built RELATIVE ${WORK_DIR} ${WORK_DIR}/*.deb)
+list(LENGTH built built_count)
+list(LENGTH packages package_count)
+if(NOT built_count EQUAL package_count)
+  message(FATAL_ERROR "expected the packages ${packages} in ${WORK_DIR}, found: ${built}\n${output}")
 endif()
 
-function(expect_field field pattern)
-  execute_process(COMMAND ${DPKG_DEB} -f ${packages} ${field} OUTPUT_VARIABLE value)
+function(field deb name out)
+  execute_process(COMMAND ${DPKG_DEB} -f ${deb} ${name} OUTPUT_VARIABLE value)
+  string(STRIP "${value}" value)
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+function(expect_field deb name pattern)
+  execute_process(COMMAND ${DPKG_DEB} -f ${deb} ${name} OUTPUT_VARIABLE value)
   if(NOT value MATCHES "${pattern}")
-    message(FATAL_ERROR "${field}: \"${value}\" does not match \"${pattern}\"")
+    message(FATAL_ERROR "${deb}: ${name}: \"${value}\" does not match \"${pattern}\"")
   endif()
 endfunction()
-expect_field(Package "^quimbel8\n$")
-expect_field(Section "^education\n$")
-expect_field(Description "^Algebra der Klassen 7 und 8 üben\n Quimbel 8 [^\n]+\n [^\n]+\n .*Gleichungssysteme lösen")
-# From dpkg-shlibdeps: the Qt libraries the program links, with versions. Debian 13 renamed some
+# Depends as a list of its entries, each a list of alternatives without versions.
+function(dependency_names deb out)
+  field(${deb} Depends depends)
+  string(REPLACE ", " ";" entries "${depends}")
+  set(names)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE " *\\([^)]*\\)" "" entry "${entry}")
+    string(REPLACE " | " "," entry "${entry}")
+    list(APPEND names "${entry}")
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+function(expect_dependency deb package)
+  dependency_names(${deb} names)
+  foreach(entry IN LISTS names)
+    string(REPLACE "," ";" alternatives "${entry}")
+    if(package IN_LIST alternatives)
+      return()
+    endif()
+  endforeach()
+  field(${deb} Depends depends)
+  message(FATAL_ERROR "${deb}: Depends names no ${package}: ${depends}")
+endfunction()
+function(expect_no_dependency deb package)
+  dependency_names(${deb} names)
+  foreach(entry IN LISTS names)
+    string(REPLACE "," ";" alternatives "${entry}")
+    foreach(alternative IN LISTS alternatives)
+      if(alternative MATCHES "^${package}(t64)?$")
+        message(FATAL_ERROR "${deb}: Depends names ${alternative}, which its program does not need")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+# From dpkg-shlibdeps: a library the program links, with a least version. Debian 13 renamed some
 # libraries for 64-bit time (libqt6core6t64): what counts is the library, not its package name;
 # and Qt's core library at least in the build's minor version (Qt runs programs built against an
 # older minor version, not a newer one; patch releases of one minor version are interchangeable).
 string(REGEX MATCH "^[0-9]+\\.[0-9]+" qt_minor "${QT_VERSION}")
-execute_process(COMMAND ${DPKG_DEB} -f ${packages} Depends OUTPUT_VARIABLE depends)
-string(STRIP "${depends}" depends)
-string(REPLACE ", " ";" depends "${depends}")
-foreach(library libqt6widgets6 libqt6gui6 libqt6core6 libqt6sql6 libqt6printsupport6 libc6 libstdc++6)
+function(expect_library deb library)
+  field(${deb} Depends depends)
+  string(REPLACE ", " ";" entries "${depends}")
   set(found "")
-  foreach(dependency IN LISTS depends)
+  foreach(dependency IN LISTS entries)
     string(FIND "${dependency}" "${library} (" at)
     string(FIND "${dependency}" "${library}t64 (" at_t64)
     if(at EQUAL 0 OR at_t64 EQUAL 0)
@@ -61,84 +102,188 @@ foreach(library libqt6widgets6 libqt6gui6 libqt6core6 libqt6sql6 libqt6printsupp
     endif()
   endforeach()
   if(NOT found MATCHES "\\(>= ([0-9.]+)[^)]*\\)$")
-    message(FATAL_ERROR "Depends names no ${library} (or ${library}t64) with a least version: ${depends}")
+    message(FATAL_ERROR "${deb}: Depends names no ${library} (or ${library}t64) with a least version: ${depends}")
   endif()
   if(library STREQUAL "libqt6core6" AND CMAKE_MATCH_1 VERSION_LESS qt_minor)
-    message(FATAL_ERROR "Depends: ${found} allows a Qt older than the build's ${qt_minor}")
+    message(FATAL_ERROR "${deb}: Depends: ${found} allows a Qt older than the build's ${qt_minor}")
+  endif()
+endfunction()
+
+# What each package is for, its first line of the description, and the libraries its program links.
+set(summary_quimbel8 "Algebra der Klassen 7 und 8 üben")
+set(summary_quimbel8-klasse "Klassenübersicht für Lehrkräfte zu Quimbel 8")
+set(summary_quimbel8-schulserver "Schulserver für Quimbel 8 einrichten")
+set(summary_quimbel8-common "Symbol von Quimbel 8")
+set(window_libraries libqt6widgets6 libqt6gui6 libqt6core6 libqt6sql6 libqt6printsupport6 libc6 libstdc++6)
+set(libraries_quimbel8 ${window_libraries})
+set(libraries_quimbel8-klasse ${window_libraries})
+set(libraries_quimbel8-schulserver libqt6core6 libqt6sql6 libc6 libstdc++6)
+set(libraries_quimbel8-common)
+# The school server has no display: nothing of Qt's windows.
+set(unneeded_quimbel8-schulserver libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins)
+# The fonts by the families the programs ask for.
+foreach(family "Liberation Sans" "DejaVu Sans")
+  execute_process(COMMAND ${FC_MATCH} -f "%{file}" "${family}" OUTPUT_VARIABLE font RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT font MATCHES "/")
+    message(FATAL_ERROR "fc-match finds no \"${family}\"")
+  endif()
+  string(REPLACE " " "_" name "${family}")
+  set(font_${name} "${font}")
+endforeach()
+
+execute_process(COMMAND ${QTPATHS} --query QT_INSTALL_TRANSLATIONS OUTPUT_VARIABLE translations
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${QTPATHS} --query QT_INSTALL_PLUGINS OUTPUT_VARIABLE plugins
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+set(debs)
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE)
+foreach(package IN LISTS packages)
+  file(GLOB deb ${WORK_DIR}/${package}_*.deb)
+  list(LENGTH deb count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one ${package}_*.deb in ${WORK_DIR}, found: ${built}\n${output}")
+  endif()
+  list(APPEND debs ${deb})
+  message(STATUS "built ${deb}")
+
+  execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -c ${deb} failed")
+  endif()
+  string(REGEX MATCHALL "\\./[^ \n]*[^/ \n]\n" files "${listing}")
+  string(REPLACE "\n" "" files "${files}")
+  list(SORT files)
+  set(expected ${expected_${package}})
+  list(SORT expected)
+  if(NOT files STREQUAL expected)
+    string(REPLACE ";" "\n  " expected_lines "${expected}")
+    message(FATAL_ERROR "${package}: package contents:\n${listing}\nexpected files:\n  ${expected_lines}")
+  endif()
+
+  expect_field(${deb} Package "^${package}\n$")
+  expect_field(${deb} Section "^education\n$")
+  expect_field(${deb} Description "^${summary_${package}}\n Quimbel 8 [^\n]+\n [^\n]+\n .*Gleichungssysteme lösen")
+  # No home page: the project has none of its own to name.
+  field(${deb} Homepage homepage)
+  if(NOT homepage STREQUAL "")
+    message(FATAL_ERROR "${package}: Homepage: ${homepage}")
+  endif()
+  # The icon alone is the same on every architecture.
+  field(${deb} Architecture package_architecture)
+  if(package STREQUAL "quimbel8-common")
+    set(want all)
+  else()
+    set(want ${architecture})
+  endif()
+  if(NOT package_architecture STREQUAL want)
+    message(FATAL_ERROR "${package}: Architecture: ${package_architecture}, expected ${want}")
+  endif()
+
+  foreach(library IN LISTS libraries_${package})
+    expect_library(${deb} ${library})
+  endforeach()
+  foreach(unneeded IN LISTS unneeded_${package})
+    expect_no_dependency(${deb} ${unneeded})
+  endforeach()
+  # Loaded at run time, so named by hand: the package that holds each such file here.
+  string(REPLACE "," ";" loads "${LOADS_${package}}")
+  foreach(loaded IN LISTS loads)
+    if(loaded MATCHES "^font:(.*)$")
+      string(REPLACE " " "_" name "${CMAKE_MATCH_1}")
+      set(loaded "${font_${name}}")
+    elseif(loaded MATCHES "^translation:(.*)$")
+      set(loaded "${translations}/${CMAKE_MATCH_1}")
+    elseif(loaded MATCHES "^plugin:(.*)$")
+      set(loaded "${plugins}/${CMAKE_MATCH_1}")
+    endif()
+    execute_process(COMMAND dpkg-query -S ${loaded} OUTPUT_VARIABLE owner RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${package}: no installed package holds ${loaded}")
+    endif()
+    string(REGEX REPLACE "[:,].*" "" owner "${owner}")
+    expect_dependency(${deb} ${owner})
+  endforeach()
+  if(NOT package STREQUAL "quimbel8-schulserver" AND NOT package STREQUAL "quimbel8-common")
+    # Wayland's and the other platforms beside the X11 one that Qt's GUI package has.
+    expect_dependency(${deb} qt6-qpa-plugins)
+  endif()
+  # The menu entries' icon comes with the very version of the program.
+  if(package STREQUAL "quimbel8" OR package STREQUAL "quimbel8-klasse")
+    field(${deb} Version version)
+    expect_field(${deb} Depends "(^|, )quimbel8-common \\(= ${version}\\)(,|\n)")
+  endif()
+  execute_process(COMMAND ${DPKG_DEB} --info ${deb} OUTPUT_VARIABLE control)
+  message(STATUS "${control}")
+
+  # The copyright file says the program is GPL and its metainfo CC0, and the changelog's
+  # newest entry is the package's version.
+  set(root ${WORK_DIR}/root/${package})
+  file(MAKE_DIRECTORY ${root})
+  execute_process(COMMAND ${DPKG_DEB} -x ${deb} ${root} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -x ${deb} failed")
+  endif()
+  set(doc ${root}/usr/share/doc/${package})
+  file(READ ${doc}/copyright copyright)
+  foreach(pattern
+      "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\nUpstream-Name: Quimbel 8\n"
+      "\nFiles: \\*\nCopyright: [0-9]+ Quimbel 8 contributors\nLicense: GPL-3.0-or-later\n"
+      "\nFiles: [^\n]*packaging/de.quimbel.Quimbel8.metainfo.xml\nCopyright: [0-9]+ Quimbel 8 contributors\nLicense: CC0-1.0\n"
+      "\nLicense: GPL-3.0-or-later\n [^\n]*\n.*/usr/share/common-licenses/GPL-3"
+      "\nLicense: CC0-1.0\n [^\n]*\n.*/usr/share/common-licenses/CC0-1.0")
+    if(NOT copyright MATCHES "${pattern}")
+      message(FATAL_ERROR "${package}: the copyright file does not match \"${pattern}\":\n${copyright}")
+    endif()
+  endforeach()
+  execute_process(COMMAND gzip -dc ${doc}/changelog.Debian.gz OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
+  field(${deb} Version version)
+  if(NOT result EQUAL 0 OR NOT changelog MATCHES "^${package} \\(${version}\\) unstable; urgency=medium\n")
+    message(FATAL_ERROR "${package}: the changelog does not begin with version ${version}:\n${changelog}")
   endif()
 endforeach()
-# Loaded at run time, so named by hand.
-expect_field(Depends "(^|, )qt6-translations-l10n(,|\n)")
-expect_field(Depends "(^|, )qt6-qpa-plugins(,|\n)")
-foreach(package libqt6sql6-sqlite libqt6sql6-psql fonts-liberation2 fonts-dejavu-core)
-  expect_field(Depends "(^|, )${package}(,|\n)")
-endforeach()
-execute_process(COMMAND ${DPKG_DEB} --info ${packages} OUTPUT_VARIABLE control)
-message(STATUS "${control}")
 
-# No home page: the project has none of its own to name.
-execute_process(COMMAND ${DPKG_DEB} -f ${packages} Homepage OUTPUT_VARIABLE homepage OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT homepage STREQUAL "")
-  message(FATAL_ERROR "Homepage: ${homepage}")
-endif()
-
-# The copyright file says the program is GPL and its metainfo CC0, and the changelog's
-# newest entry is the package's version.
-set(root ${WORK_DIR}/root)
-execute_process(COMMAND ${DPKG_DEB} -x ${packages} ${root} RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "dpkg-deb -x failed")
-endif()
-set(doc ${root}/usr/share/doc/quimbel8)
-file(READ ${doc}/copyright copyright)
-foreach(pattern
-    "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\nUpstream-Name: Quimbel 8\n"
-    "\nFiles: \\*\nCopyright: [0-9]+ Quimbel 8 contributors\nLicense: GPL-3.0-or-later\n"
-    "\nFiles: [^\n]*packaging/de.quimbel.Quimbel8.metainfo.xml\nCopyright: [0-9]+ Quimbel 8 contributors\nLicense: CC0-1.0\n"
-    "\nLicense: GPL-3.0-or-later\n [^\n]*\n.*/usr/share/common-licenses/GPL-3"
-    "\nLicense: CC0-1.0\n [^\n]*\n.*/usr/share/common-licenses/CC0-1.0")
-  if(NOT copyright MATCHES "${pattern}")
-    message(FATAL_ERROR "the copyright file does not match \"${pattern}\":\n${copyright}")
-  endif()
-endforeach()
-execute_process(COMMAND gzip -dc ${doc}/changelog.Debian.gz OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
-execute_process(COMMAND ${DPKG_DEB} -f ${packages} Version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT result EQUAL 0 OR NOT changelog MATCHES "^quimbel8 \\(${version}\\) unstable; urgency=medium\n")
-  message(FATAL_ERROR "the changelog does not begin with version ${version}:\n${changelog}")
-endif()
-
-# Nothing above the informational level; every informational tag left, and every tag the
+# Nothing above the informational level; every informational tag left, and every tag a
 # package overrides, has its reason in the README, where it is named in backquotes.
-execute_process(COMMAND ${LINTIAN} --fail-on error --display-info --tag-display-limit 0 ${packages}
+execute_process(COMMAND ${LINTIAN} --fail-on error --display-info --tag-display-limit 0 ${debs}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message(STATUS "lintian:\n${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lintian failed (${result}):\n${output}${errors}")
 endif()
-string(REGEX MATCHALL "(^|\n)W: quimbel8: [a-z0-9-]+" warnings "${output}")
-list(TRANSFORM warnings REPLACE ".*: " "")
+string(REGEX MATCHALL "(^|\n)W: [a-z0-9-]+: [a-z0-9-]+" warnings "${output}")
+list(TRANSFORM warnings REPLACE "^\n" "")
 list(REMOVE_DUPLICATES warnings)
-foreach(tag IN LISTS warnings)
+foreach(warning IN LISTS warnings)
+  string(REGEX REPLACE "^W: ([a-z0-9-]+): ([a-z0-9-]+)$" "\\1;\\2" warning "${warning}")
+  list(GET warning 0 package)
+  list(GET warning 1 tag)
   # Lintian of Debian 13 passes on AppStream 1.0's warnings. The one allowed is the missing home
   # page (the README says why): validated again, the package's files show no other.
   if(tag STREQUAL "appstream-metadata-validation-failed")
-    execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --no-color ${root}
+    execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --no-color ${WORK_DIR}/root/${package}
       OUTPUT_VARIABLE appstream ERROR_VARIABLE appstream)
     string(REGEX MATCHALL "(^|\n)[WE]: [^\n]*" problems "${appstream}")
     list(FILTER problems EXCLUDE REGEX ": url-homepage-missing$")
     if(problems OR NOT appstream MATCHES "url-homepage-missing")
-      message(FATAL_ERROR "lintian: ${tag}, and AppStream says:\n${appstream}")
+      message(FATAL_ERROR "lintian: ${package}: ${tag}, and AppStream says:\n${appstream}")
     endif()
   else()
-    message(FATAL_ERROR "lintian warns ${tag}:\n${output}")
+    message(FATAL_ERROR "lintian warns ${package}: ${tag}:\n${output}")
   endif()
 endforeach()
 file(READ ${README} readme)
-string(REGEX MATCHALL "(^|\n)I: quimbel8: [a-z0-9-]+" informational "${output}")
+string(REGEX MATCHALL "(^|\n)I: [a-z0-9-]+: [a-z0-9-]+" informational "${output}")
 list(TRANSFORM informational REPLACE ".*: " "")
 # An override that no longer matches is itself an informational tag (unused-override).
-file(STRINGS ${root}/usr/share/lintian/overrides/quimbel8 overridden REGEX "^[a-z0-9]")
-list(TRANSFORM overridden REPLACE " .*" "")
+set(overridden)
+foreach(package IN LISTS packages)
+  file(STRINGS ${WORK_DIR}/root/${package}/usr/share/lintian/overrides/${package} tags REGEX "^[a-z0-9]")
+  list(TRANSFORM tags REPLACE " .*" "")
+  list(APPEND overridden ${tags})
+endforeach()
+list(REMOVE_DUPLICATES informational)
+list(REMOVE_DUPLICATES overridden)
 foreach(tag IN LISTS informational overridden)
   string(FIND "${readme}" "`${tag}`" position)
   if(position EQUAL -1)
