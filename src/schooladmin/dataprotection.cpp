@@ -3,6 +3,7 @@
 
 #include "dataprotection.h"
 
+#include "classimport.h"
 #include "commandreport.h"
 #include "csvwriter.h"
 #include "passwordfile.h"
@@ -224,7 +225,7 @@ DeletionPlan readPlan(const QSqlDatabase& database, Statements& statements, cons
 QStringList entryHeadings()
 {
     QStringList headings{QStringLiteral("Kennung"), QStringLiteral("Gespeichert am"), QStringLiteral("Angekommen am"),
-                         QStringLiteral("Klasse")};
+                         QStringLiteral("Klasse"), QStringLiteral("Schuljahr")};
     for (const QString& kind : scoreboard::exerciseKindNames())
         headings << kind + QStringLiteral(" richtig") << kind + QStringLiteral(" falsch");
     headings << QStringLiteral("Gesamtpunktzahl") << QStringLiteral("Prozent") << QStringLiteral("Note");
@@ -341,7 +342,7 @@ InformationOutcome writePupilInformation(const QSqlDatabase& database, const QSt
     text += csvLine({login, outcome.displayName, className, hasRole ? QStringLiteral("ja") : QStringLiteral("nein"),
                      !hasRole ? QString() : canLogIn ? QStringLiteral("nein") : QStringLiteral("ja")});
 
-    if (!statements.run(QStringLiteral("SELECT id::text, saved_at, received_at, coalesce(made_in_class, ''), "
+    if (!statements.run(QStringLiteral("SELECT id::text, saved_at, received_at, coalesce(made_in_class, ''), school_year, "
                                        "right_1, wrong_1, right_2, wrong_2, right_3, wrong_3, right_4, wrong_4, "
                                        "total, percentage, grade FROM quimbel.entries WHERE pupil = ? ORDER BY saved_at, id"),
                         {login}))
@@ -349,23 +350,25 @@ InformationOutcome writePupilInformation(const QSqlDatabase& database, const QSt
     text += QStringLiteral("\r\n") + csvLine({QStringLiteral("Einträge")}) + csvLine(entryHeadings());
     while (query.next()) {
         QStringList fields{query.value(0).toString(), momentText(query.value(1)), momentText(query.value(2)),
-                           query.value(3).toString()};
-        for (int column = 4; column < 13; ++column)
+                           query.value(3).toString(), schoolYearName(query.value(4).toInt())};
+        for (int column = 5; column < 14; ++column)
             fields << QString::number(query.value(column).toLongLong());
-        fields << csvPercentageText(query.value(13).toDouble()) << query.value(14).toString();
+        fields << csvPercentageText(query.value(14).toDouble()) << query.value(15).toString();
         text += csvLine(fields);
         ++outcome.entries;
     }
 
-    if (!statements.run(QStringLiteral("SELECT made_in_class, entry_count, last_saved FROM quimbel.entry_counts "
-                                       "WHERE pupil = ? ORDER BY made_in_class"),
+    if (!statements.run(QStringLiteral("SELECT made_in_class, school_year, entry_count, last_saved FROM quimbel.entry_counts "
+                                       "WHERE pupil = ? ORDER BY school_year, made_in_class"),
                         {login}))
         return failed(statements.message());
-    text += QStringLiteral("\r\n") + csvLine({QStringLiteral("Anzahl der Einträge je Klasse")});
-    text += csvLine({QStringLiteral("Klasse"), QStringLiteral("Einträge"), QStringLiteral("Letzter Eintrag")});
+    text += QStringLiteral("\r\n") + csvLine({QStringLiteral("Anzahl der Einträge je Klasse und Schuljahr")});
+    text += csvLine({QStringLiteral("Klasse"), QStringLiteral("Schuljahr"), QStringLiteral("Einträge"),
+                     QStringLiteral("Letzter Eintrag")});
     qint64 counted = 0;
     while (query.next()) {
-        text += csvLine({query.value(0).toString(), query.value(1).toString(), momentText(query.value(2))});
+        text += csvLine({query.value(0).toString(), schoolYearName(query.value(1).toInt()), query.value(2).toString(),
+                         momentText(query.value(3))});
         ++counted;
     }
 
@@ -379,10 +382,12 @@ InformationOutcome writePupilInformation(const QSqlDatabase& database, const QSt
         ++days;
     }
 
-    // Who reads the entries: the teachers of the pupil's class, each those made in their classes.
+    // Who reads the entries: the teachers of the pupil's class in the current school year, each
+    // those made in their classes in that year.
     if (!statements.run(QStringLiteral("SELECT c.class_name, t.display_name FROM quimbel.teacher_classes AS c "
                                        "JOIN quimbel.teachers AS t ON t.login = c.teacher "
                                        "WHERE c.class_name = (SELECT p.class_name FROM quimbel.pupils AS p WHERE p.login = ?) "
+                                       "AND c.school_year = quimbel.current_school_year() "
                                        "ORDER BY 1, 2"),
                         {login}))
         return failed(statements.message());

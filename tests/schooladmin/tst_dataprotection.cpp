@@ -410,7 +410,7 @@ void DataProtectionTest::informationHoldsEverythingTheServerKeeps()
     const QList<QStringList> entries = section(rows, QStringLiteral("Einträge"));
     QCOMPARE(entries.size(), 4);
     QCOMPARE(entries.at(0), (QStringList{QStringLiteral("Kennung"), QStringLiteral("Gespeichert am"), QStringLiteral("Angekommen am"),
-                                         QStringLiteral("Klasse"), QStringLiteral("Graph zeichnen richtig"),
+                                         QStringLiteral("Klasse"), QStringLiteral("Schuljahr"), QStringLiteral("Graph zeichnen richtig"),
                                          QStringLiteral("Graph zeichnen falsch"), QStringLiteral("Funktionsgleichung richtig"),
                                          QStringLiteral("Funktionsgleichung falsch"), QStringLiteral("Steigung richtig"),
                                          QStringLiteral("Steigung falsch"), QStringLiteral("y-Achsenabschnitt richtig"),
@@ -423,22 +423,28 @@ void DataProtectionTest::informationHoldsEverythingTheServerKeeps()
                                                                 "'YYYY-MM-DD HH24:MI:SS') FROM quimbel.entries "
                                                                 "WHERE pupil = 'dp_ben' ORDER BY saved_at"))
                                      .split(QLatin1Char(','));
+    // Entries restored or inserted without a school year are the server's current one: the school
+    // year of today in German time, begun on 1 August.
+    const QDate today = QDate::currentDate();
+    const int firstYear = today.month() >= 8 ? today.year() : today.year() - 1;
+    const QString year = QStringLiteral("%1/%2").arg(firstYear).arg((firstYear + 1) % 100, 2, 10, QLatin1Char('0'));
     const QList<QStringList> expected{
-        {ids.value(0), QStringLiteral("2025-05-05 08:00:00"), arrivals.value(0), QStringLiteral("7a"), QStringLiteral("1"), QStringLiteral("0"),
+        {ids.value(0), QStringLiteral("2025-05-05 08:00:00"), arrivals.value(0), QStringLiteral("7a"), year, QStringLiteral("1"), QStringLiteral("0"),
          QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("0"),
          QStringLiteral("10"), QStringLiteral("100,00"), QStringLiteral("sehr gut")},
-        {ids.value(1), QStringLiteral("2026-12-16 05:10:00"), arrivals.value(1), QStringLiteral("7a"), QStringLiteral("3"), QStringLiteral("1"),
+        {ids.value(1), QStringLiteral("2026-12-16 05:10:00"), arrivals.value(1), QStringLiteral("7a"), year, QStringLiteral("3"), QStringLiteral("1"),
          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
          QStringLiteral("3"), QStringLiteral("75,00"), QStringLiteral("gut-")},
-        {ids.value(2), QStringLiteral("2026-12-17 14:00:00"), arrivals.value(2), QStringLiteral("7a"), QStringLiteral("0"), QStringLiteral("0"),
+        {ids.value(2), QStringLiteral("2026-12-17 14:00:00"), arrivals.value(2), QStringLiteral("7a"), year, QStringLiteral("0"), QStringLiteral("0"),
          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
          QStringLiteral("0"), QStringLiteral("0,00"), QStringLiteral("ungenügend")},
     };
     QCOMPARE(entries.mid(1), expected);
 
-    QCOMPARE(section(rows, QStringLiteral("Anzahl der Einträge je Klasse")),
-             (QList<QStringList>{{QStringLiteral("Klasse"), QStringLiteral("Einträge"), QStringLiteral("Letzter Eintrag")},
-                                 {QStringLiteral("7a"), QStringLiteral("3"), QStringLiteral("2026-12-17 14:00:00")}}));
+    QCOMPARE(section(rows, QStringLiteral("Anzahl der Einträge je Klasse und Schuljahr")),
+             (QList<QStringList>{{QStringLiteral("Klasse"), QStringLiteral("Schuljahr"), QStringLiteral("Einträge"),
+                                  QStringLiteral("Letzter Eintrag")},
+                                 {QStringLiteral("7a"), year, QStringLiteral("3"), QStringLiteral("2026-12-17 14:00:00")}}));
     QCOMPARE(section(rows, QStringLiteral("Hochgeladene Einträge je Tag (für die Tagesgrenze, UTC)")),
              (QList<QStringList>{{QStringLiteral("Tag"), QStringLiteral("Einträge")},
                                  {QStringLiteral("2026-12-16"), QStringLiteral("5")}}));
