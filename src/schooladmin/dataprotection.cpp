@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimeZone>
 #include <QVariant>
 
@@ -137,38 +138,48 @@ bool readRoleKeepers(const QSqlDatabase& database, Statements& statements, const
         others << query.value(0).toString();
     static std::atomic<int> connectionCount = 0;
     for (const QString& other : others) {
-        const QString name = QStringLiteral("quimbel-other-database-%1").arg(connectionCount.fetch_add(1));
         bool checked = false;
         bool listed = false;
-        {
-            QSqlDatabase connection = QSqlDatabase::cloneDatabase(database, name);
-            connection.setDatabaseName(other);
-            if (connection.open()) {
-                {
-                    QSqlQuery look(connection);
-                    if (look.exec(QStringLiteral("SELECT pg_catalog.to_regclass('quimbel.pupils') IS NOT NULL")) && look.next()) {
-                        checked = !look.value(0).toBool();
-                        if (!checked && look.prepare(QStringLiteral(
-                                            "SELECT EXISTS (SELECT FROM quimbel.pupils WHERE login = ?) "
-                                            "    OR EXISTS (SELECT FROM quimbel.teachers WHERE login = ?) "
-                                            "    OR EXISTS (SELECT FROM quimbel.entries WHERE pupil = ?)"))) {
-                            look.bindValue(0, login);
-                            look.bindValue(1, login);
-                            look.bindValue(2, login);
-                            checked = look.exec() && look.next();
-                            listed = checked && look.value(0).toBool();
+        bool exists = true;
+        // A database dropped and made anew while the list was read refuses the first connection:
+        // the new one is asked again, a few times.
+        for (int attempt = 0; attempt < 3 && !checked && exists; ++attempt) {
+            const QString name = QStringLiteral("quimbel-other-database-%1").arg(connectionCount.fetch_add(1));
+            {
+                QSqlDatabase connection = QSqlDatabase::cloneDatabase(database, name);
+                connection.setDatabaseName(other);
+                if (connection.open()) {
+                    {
+                        QSqlQuery look(connection);
+                        if (look.exec(QStringLiteral("SELECT pg_catalog.to_regclass('quimbel.pupils') IS NOT NULL")) && look.next()) {
+                            checked = !look.value(0).toBool();
+                            if (!checked && look.prepare(QStringLiteral(
+                                                "SELECT EXISTS (SELECT FROM quimbel.pupils WHERE login = ?) "
+                                                "    OR EXISTS (SELECT FROM quimbel.teachers WHERE login = ?) "
+                                                "    OR EXISTS (SELECT FROM quimbel.entries WHERE pupil = ?)"))) {
+                                look.bindValue(0, login);
+                                look.bindValue(1, login);
+                                look.bindValue(2, login);
+                                checked = look.exec() && look.next();
+                                listed = checked && look.value(0).toBool();
+                            }
                         }
                     }
+                    connection.close();
                 }
-                connection.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            // A database dropped meanwhile holds nobody.
+            if (!checked) {
+                if (!statements.run(QStringLiteral("SELECT EXISTS (SELECT FROM pg_catalog.pg_database WHERE datname = ?)"), {other})
+                    || !query.next())
+                    return false;
+                exists = query.value(0).toBool();
+                if (exists && attempt < 2)
+                    QThread::msleep(200);
             }
         }
-        QSqlDatabase::removeDatabase(name);
-        // A database dropped meanwhile holds nobody.
-        if (!checked && (!statements.run(QStringLiteral("SELECT EXISTS (SELECT FROM pg_catalog.pg_database WHERE datname = ?)"), {other})
-                         || !query.next()))
-            return false;
-        if (!checked && !query.value(0).toBool())
+        if (!checked && !exists)
             continue;
         if (!checked)
             reasons << QStringLiteral("die Datenbank %1 lässt sich nicht prüfen").arg(quotedText(other));
