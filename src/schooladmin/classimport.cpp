@@ -3,6 +3,7 @@
 
 #include "classimport.h"
 
+#include "boundstatement.h"
 #include "commandreport.h"
 #include "passwordfile.h"
 #include "scramverifier.h"
@@ -392,17 +393,12 @@ private:
 
     bool execute(const QString& statement, const QVariantList& values)
     {
-        if (!query_.prepare(statement)) {
+        const StatementStep step = runBound(query_, statement, values);
+        if (step == StatementStep::NotPrepared)
             fail(QStringLiteral("Eine Anweisung lässt sich nicht vorbereiten"), query_.lastError());
-            return false;
-        }
-        for (qsizetype index = 0; index < values.size(); ++index)
-            query_.bindValue(int(index), values.at(index));
-        if (!query_.exec()) {
+        else if (step == StatementStep::Refused)
             fail(QStringLiteral("Der Server hat den Import abgelehnt"), query_.lastError());
-            return false;
-        }
-        return true;
+        return step == StatementStep::Done;
     }
 
     ImportOutcome fail(const QString& what, const QSqlError& error)
@@ -412,8 +408,8 @@ private:
         outcome_.updatedLogins = 0;
         outcome_.changes.clear();
         // The server's message may quote a name from the list.
-        outcome_.message = sentenceWithReason(what, error.databaseText()) + QLatin1Char(' ')
-            + serverRefusalNextStep(error.nativeErrorCode(), QStringLiteral("importieren"));
+        outcome_.message =
+            serverRefusalText(what, error.databaseText(), error.nativeErrorCode(), QStringLiteral("importieren"));
         return outcome_;
     }
 

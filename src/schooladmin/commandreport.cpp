@@ -75,6 +75,11 @@ QString sentenceWithReason(const QString& what, const QString& reason)
     return QStringLiteral("%1: %2%3").arg(what, shown, shown.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
 }
 
+QString serverRefusalText(const QString& what, const QString& reason, const QString& sqlState, const QString& command)
+{
+    return sentenceWithReason(what, reason) + QLatin1Char(' ') + serverRefusalNextStep(sqlState, command);
+}
+
 QString unreadableListText(const QString& path, const QString& reason)
 {
     return sentenceWithReason(QStringLiteral("Die Datei %1 lässt sich nicht lesen").arg(visibleText(path)), reason)

@@ -31,6 +31,10 @@ QString serverRefusalNextStep(const QString& sqlState, const QString& command);
 // the lists) made visible, and without it only "What failed.".
 QString sentenceWithReason(const QString& what, const QString& reason);
 
+// A statement the server refused: what failed with the server's reason, then the next step for
+// `command` by the SQLSTATE.
+QString serverRefusalText(const QString& what, const QString& reason, const QString& sqlState, const QString& command);
+
 // A list file that cannot be read, with the system's reason.
 QString unreadableListText(const QString& path, const QString& reason);
 // The connection to the database server failed, with libpq's reason.

@@ -3,6 +3,7 @@
 
 #include "dataprotection.h"
 
+#include "boundstatement.h"
 #include "classimport.h"
 #include "commandreport.h"
 #include "csvwriter.h"
@@ -40,19 +41,13 @@ public:
     {
         if (values.isEmpty())
             return query_.exec(statement) || fail(query_.lastError());
-        if (!query_.prepare(statement))
-            return fail(query_.lastError());
-        for (qsizetype index = 0; index < values.size(); ++index)
-            query_.bindValue(int(index), values.at(index));
-        if (!query_.exec())
-            return fail(query_.lastError());
-        return true;
+        return runBound(query_, statement, values) == StatementStep::Done || fail(query_.lastError());
     }
 
     bool fail(const QSqlError& error)
     {
-        message_ = sentenceWithReason(QStringLiteral("Der Server hat „%1“ abgelehnt").arg(command_), error.databaseText())
-            + QLatin1Char(' ') + serverRefusalNextStep(error.nativeErrorCode(), command_);
+        message_ = serverRefusalText(QStringLiteral("Der Server hat „%1“ abgelehnt").arg(command_), error.databaseText(),
+                                     error.nativeErrorCode(), command_);
         return false;
     }
 

@@ -3,6 +3,7 @@
 
 #include "passwordchange.h"
 
+#include "boundstatement.h"
 #include "classimport.h"
 #include "commandreport.h"
 #include "passwordfile.h"
@@ -143,17 +144,12 @@ private:
 
     bool execute(const QString& statement, const QVariantList& values)
     {
-        if (!query_.prepare(statement)) {
+        const StatementStep step = runBound(query_, statement, values);
+        if (step == StatementStep::NotPrepared)
             fail(QStringLiteral("Eine Anweisung lässt sich nicht vorbereiten"), query_.lastError());
-            return false;
-        }
-        for (qsizetype index = 0; index < values.size(); ++index)
-            query_.bindValue(int(index), values.at(index));
-        if (!query_.exec()) {
+        else if (step == StatementStep::Refused)
             fail(QStringLiteral("Der Server hat die neuen Passwörter abgelehnt"), query_.lastError());
-            return false;
-        }
-        return true;
+        return step == StatementStep::Done;
     }
 
     PasswordChangeOutcome refuse(const QString& message)
@@ -166,8 +162,8 @@ private:
     PasswordChangeOutcome fail(const QString& what, const QSqlError& error)
     {
         // The server's message may quote a login from the command line.
-        return refuse(sentenceWithReason(what, error.databaseText()) + QLatin1Char(' ')
-                      + serverRefusalNextStep(error.nativeErrorCode(), QStringLiteral("passwoerter")));
+        return refuse(
+            serverRefusalText(what, error.databaseText(), error.nativeErrorCode(), QStringLiteral("passwoerter")));
     }
 
     QSqlDatabase connection_;
