@@ -423,11 +423,8 @@ void DataProtectionTest::informationHoldsEverythingTheServerKeeps()
                                                                 "'YYYY-MM-DD HH24:MI:SS') FROM quimbel.entries "
                                                                 "WHERE pupil = 'dp_ben' ORDER BY saved_at"))
                                      .split(QLatin1Char(','));
-    // Entries restored or inserted without a school year are the server's current one: the school
-    // year of today in German time, begun on 1 August.
-    const QDate today = QDate::currentDate();
-    const int firstYear = today.month() >= 8 ? today.year() : today.year() - 1;
-    const QString year = QStringLiteral("%1/%2").arg(firstYear).arg((firstYear + 1) % 100, 2, 10, QLatin1Char('0'));
+    // Entries restored or inserted without a school year are the server's current one.
+    const QString year = server::schoolYearAhead();
     const QList<QStringList> expected{
         {ids.value(0), QStringLiteral("2025-05-05 08:00:00"), arrivals.value(0), QStringLiteral("7a"), year, QStringLiteral("1"), QStringLiteral("0"),
          QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("0"),

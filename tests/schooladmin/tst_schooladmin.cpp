@@ -186,19 +186,10 @@ bool logsInWith(const QString& role, const QString& password)
     return open;
 }
 
-// The school year a school's server is in today, by the date in Europe/Berlin (it begins on
-// 1 August), `later` years on: "2026/27".
-QString schoolYearAhead(int later = 0)
-{
-    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin"))).date();
-    const int firstYear = (today.month() >= 8 ? today.year() : today.year() - 1) + later;
-    return QStringLiteral("%1/%2").arg(firstYear).arg((firstYear + 1) % 100, 2, 10, QLatin1Char('0'));
-}
-
 // The import's first line.
 QString importYearLine(int later = 0)
 {
-    return QStringLiteral("Import in das Schuljahr %1.\n").arg(schoolYearAhead(later));
+    return QStringLiteral("Import in das Schuljahr %1.\n").arg(server::schoolYearAhead(later));
 }
 
 } // namespace
@@ -454,12 +445,12 @@ void SchoolAdminTest::yearlyImportStartsTheNextSchoolYear()
     QCOMPARE(runCommand({QStringLiteral("einrichten")}, school).exitCode, 0);
 
     // The school year of the date may be named as well.
-    Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), schoolYearAhead(), pupils, teachers},
+    Run run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), server::schoolYearAhead(), pupils, teachers},
                          school);
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(importYearLine()), qPrintable(run.out));
 
-    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), schoolYearAhead(1),
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), server::schoolYearAhead(1),
                       QStringLiteral("--vollstaendig"), nextYear, nextYearsTeachers},
                      school);
     QCOMPARE(run.exitCode, 0);
@@ -472,14 +463,14 @@ void SchoolAdminTest::yearlyImportStartsTheNextSchoolYear()
              QStringLiteral("8a"));
 
     // The year begun stays; going back is refused and changes nothing.
-    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), schoolYearAhead(), pupils, teachers},
+    run = runCommand({QStringLiteral("importieren"), QStringLiteral("--schuljahr"), server::schoolYearAhead(), pupils, teachers},
                      school);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, QStringLiteral("Das Schuljahr %1 ist älter als das laufende Schuljahr %2 des Servers. Rufen Sie "
                                      "„importieren“ ohne --schuljahr auf, um in das Schuljahr %2 zu importieren.\n"
                                      "Nichts importiert.\n")
-                          .arg(schoolYearAhead(), schoolYearAhead(1)));
+                          .arg(server::schoolYearAhead(), server::schoolYearAhead(1)));
     QCOMPARE(answerAs(QStringLiteral("command_brandt"), school, QStringLiteral("SELECT string_agg(class_name, ',') FROM quimbel.my_classes()")).value,
              QStringLiteral("8a"));
     run = runCommand({QStringLiteral("importieren"), nextYear, nextYearsTeachers}, school);

@@ -3,11 +3,13 @@
 
 #include "testserver.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QtDebug>
 
 #include <fcntl.h>
@@ -225,6 +227,13 @@ void ConnectionCounter::relay()
     }
     for (const auto& [descriptor, peer] : peers)
         ::close(descriptor);
+}
+
+QString schoolYearAhead(int later)
+{
+    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin"))).date();
+    const int firstYear = (today.month() >= 8 ? today.year() : today.year() - 1) + later;
+    return QStringLiteral("%1/%2").arg(firstYear).arg((firstYear + 1) % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace quimbel::schoolserver::test

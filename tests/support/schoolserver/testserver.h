@@ -74,4 +74,8 @@ private:
 // to it, each noted in the version table, in one transaction. For tests of a later step.
 bool migrateToVersion(const QString& database, int version);
 
+// The school year a school's server is in today, by the date in Europe/Berlin (it begins on
+// 1 August), `later` years on: "2026/27". Worked out here apart from the server, as its reference.
+QString schoolYearAhead(int later = 0);
+
 } // namespace quimbel::schoolserver::test
