@@ -454,28 +454,20 @@ void HistoryWindowTest::previewSavesTheSheetAsPdfByKeyboard()
     window_->reload();
     window_->show();
     const QString path = QDir(folder_->path()).filePath(QStringLiteral("Blatt.pdf"));
-    // Keys go where the keyboard is, once the dialog has it.
-    const auto pressIn = [](QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QVERIFY(QTest::qWaitFor([window] {
-            return QApplication::activeWindow() == window && QApplication::focusWidget()
-                   && QApplication::focusWidget()->window() == window;
-        }));
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    };
     QString title;
     QString suggested;
     bool asked = false;
     const bool opened = quimbel::test::runInModal(
         [this] { QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton); },
         [&](QDialog* preview) {
-            asked = quimbel::test::runInModal([&] { pressIn(preview, Qt::Key_S, Qt::ControlModifier); },
+            asked = quimbel::test::runInModal([&] { quimbel::test::pressKey(preview, Qt::Key_S, Qt::ControlModifier); },
                                               [&](QDialog* dialog) {
                                                   title = dialog->windowTitle();
                                                   if (auto* files = qobject_cast<QFileDialog*>(dialog))
                                                       suggested = files->selectedFiles().value(0);
-                                                  pressIn(dialog, Qt::Key_A, Qt::ControlModifier);
+                                                  quimbel::test::pressKey(dialog, Qt::Key_A, Qt::ControlModifier);
                                                   QTest::keyClicks(QApplication::focusWidget(), path);
-                                                  pressIn(dialog, Qt::Key_Return);
+                                                  quimbel::test::pressKey(dialog, Qt::Key_Return);
                                               });
         });
     QVERIFY(opened);

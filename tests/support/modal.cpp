@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 namespace quimbel::test {
@@ -32,6 +33,21 @@ bool runInModal(const std::function<void()>& open, const std::function<void(QDia
     open();
     poll.stop();
     return seen;
+}
+
+bool hasTheKeyboard(QWidget* window)
+{
+    return QTest::qWaitFor([window] {
+        return QApplication::activeWindow() == window && QApplication::focusWidget()
+               && QApplication::focusWidget()->window() == window;
+    });
+}
+
+void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers)
+{
+    static_cast<void>(hasTheKeyboard(window));
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
 } // namespace quimbel::test

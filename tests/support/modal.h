@@ -14,4 +14,10 @@ namespace quimbel::test {
 // dialog appeared (and so the steps ran).
 bool runInModal(const std::function<void()>& open, const std::function<void(QDialog*)>& steps);
 
+// Whether `window` becomes the active window with its focus inside, as a key press needs.
+bool hasTheKeyboard(QWidget* window);
+
+// Presses `key` where the keyboard is, once `window` has it (a dialog just opened may not yet).
+void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 } // namespace quimbel::test

@@ -41,15 +41,6 @@ quimbel::PagePainter numberedPages(int pages)
 const quimbel::PdfSaving pdfSaving{QStringLiteral("Probe als PDF speichern"), QStringLiteral("Probe.pdf"),
                                    QStringLiteral("Probe")};
 
-// Keys go to the window in front once it is active and one of its controls has the focus.
-bool hasTheKeyboard(QWidget* window)
-{
-    return QTest::qWaitFor([window] {
-        return QApplication::activeWindow() == window && QApplication::focusWidget()
-               && QApplication::focusWidget()->window() == window;
-    });
-}
-
 // Opens the preview as a window of the program does and runs `steps` in it once it is up.
 bool inPreview(int pages, const std::optional<quimbel::PdfSaving>& pdf, const std::function<void(PrintPreviewWindow&)>& steps)
 {
@@ -58,15 +49,9 @@ bool inPreview(int pages, const std::optional<quimbel::PdfSaving>& pdf, const st
         [&](QDialog* dialog) {
             auto* preview = qobject_cast<PrintPreviewWindow*>(dialog);
             QVERIFY(preview);
-            QVERIFY(hasTheKeyboard(preview));
+            QVERIFY(quimbel::test::hasTheKeyboard(preview));
             steps(*preview);
         });
-}
-
-void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
 QString accessibleText(QWidget* widget, QAccessible::Text kind)
@@ -164,7 +149,7 @@ void PrintPreviewTest::tabReachesEveryControlByName()
                 caption = field->text();
             if (!accessibleText(at, QAccessible::Name).contains(caption))
                 captionsMissing << caption;
-            press(&window, Qt::Key_Tab);
+            quimbel::test::pressKey(&window, Qt::Key_Tab);
             at = QApplication::focusWidget();
         } while (QApplication::focusWidget() != first && heard.size() <= expected.size());
         // The zoom fits the page to the window, whatever percentage that makes.
@@ -210,12 +195,12 @@ void PrintPreviewTest::zoomKeysChangeWhatIsHeard()
         QCOMPARE(zoomHeard(window), qRound(preview->zoomFactor() * 100.0));
         fitted = zoomHeard(window);
         for (int key : keys)
-            press(&window, key, Qt::ControlModifier);
+            quimbel::test::pressKey(&window, key, Qt::ControlModifier);
         if (!typed.isEmpty()) {
             window.findChild<QWidget*>(QStringLiteral("zoomField"))->setFocus();
-            press(&window, Qt::Key_A, Qt::ControlModifier);
+            quimbel::test::pressKey(&window, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(QApplication::focusWidget(), typed);
-            press(&window, Qt::Key_Return);
+            quimbel::test::pressKey(&window, Qt::Key_Return);
             QVERIFY(window.isVisible());
         }
         zoomed = zoomHeard(window);
@@ -263,15 +248,15 @@ void PrintPreviewTest::pagesTurnByKeys()
         buttonsShown = window.findChild<QWidget*>(QStringLiteral("previousPageButton"))->isVisible()
                        && window.findChild<QWidget*>(QStringLiteral("nextPageButton"))->isVisible();
         for (int key : keys) {
-            press(&window, key, Qt::ControlModifier);
+            quimbel::test::pressKey(&window, key, Qt::ControlModifier);
             turned << pageHeard(window);
         }
         // A page number typed into the field goes to that page.
         auto* field = window.findChild<QSpinBox*>(QStringLiteral("pageField"));
         field->setFocus();
-        press(&window, Qt::Key_A, Qt::ControlModifier);
+        quimbel::test::pressKey(&window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("1"));
-        press(&window, Qt::Key_Return);
+        quimbel::test::pressKey(&window, Qt::Key_Return);
         typed = pageHeard(window);
         auto* preview = window.findChild<QPrintPreviewWidget*>();
         QCOMPARE(preview->currentPage(), 1);
@@ -279,7 +264,7 @@ void PrintPreviewTest::pagesTurnByKeys()
         // Scrolling the pages by keys moves the page field along.
         preview->findChild<QAbstractScrollArea*>()->setFocus();
         for (int step = 0; step < 20 && preview->currentPage() < pages; ++step)
-            press(&window, Qt::Key_PageDown);
+            quimbel::test::pressKey(&window, Qt::Key_PageDown);
         scrolled = pageHeard(window);
     });
     QVERIFY(opened);
@@ -299,16 +284,16 @@ void PrintPreviewTest::ctrlSSavesThePagesAsPdf()
     QString suggested;
     bool stillOpen = false;
     const bool opened = inPreview(2, pdfSaving, [&](PrintPreviewWindow& window) {
-        const bool asked = quimbel::test::runInModal([&] { press(&window, Qt::Key_S, Qt::ControlModifier); },
+        const bool asked = quimbel::test::runInModal([&] { quimbel::test::pressKey(&window, Qt::Key_S, Qt::ControlModifier); },
                                                      [&](QDialog* dialog) {
-                                                         QVERIFY(hasTheKeyboard(dialog));
+                                                         QVERIFY(quimbel::test::hasTheKeyboard(dialog));
                                                          title = dialog->windowTitle();
                                                          if (auto* files = qobject_cast<QFileDialog*>(dialog))
                                                              suggested = files->selectedFiles().value(0);
                                                          // The file name field has the focus: a new name, then Enter.
-                                                         press(dialog, Qt::Key_A, Qt::ControlModifier);
+                                                         quimbel::test::pressKey(dialog, Qt::Key_A, Qt::ControlModifier);
                                                          QTest::keyClicks(QApplication::focusWidget(), path);
-                                                         press(dialog, Qt::Key_Return);
+                                                         quimbel::test::pressKey(dialog, Qt::Key_Return);
                                                      });
         QVERIFY(asked);
         stillOpen = window.isVisible();
@@ -330,7 +315,7 @@ void PrintPreviewTest::withoutPdfSavingThereIsNoPdfButton()
     bool asked = true;
     const bool opened = inPreview(1, std::nullopt, [&](PrintPreviewWindow& window) {
         buttonShown = window.findChild<QWidget*>(QStringLiteral("pdfButton"))->isVisible();
-        asked = quimbel::test::runInModal([&] { press(&window, Qt::Key_S, Qt::ControlModifier); },
+        asked = quimbel::test::runInModal([&] { quimbel::test::pressKey(&window, Qt::Key_S, Qt::ControlModifier); },
                                           [](QDialog*) {});
     });
     QVERIFY(opened);
@@ -359,12 +344,12 @@ void PrintPreviewTest::ctrlPOpensThePrintDialog()
     const bool opened = inPreview(2, pdfSaving, [&](PrintPreviewWindow& window) {
         window.printer()->setOutputFormat(QPrinter::PdfFormat);
         window.printer()->setOutputFileName(path);
-        const bool asked = quimbel::test::runInModal([&] { press(&window, Qt::Key_P, Qt::ControlModifier); },
+        const bool asked = quimbel::test::runInModal([&] { quimbel::test::pressKey(&window, Qt::Key_P, Qt::ControlModifier); },
                                                      [&](QDialog* dialog) {
-                                                         QVERIFY(hasTheKeyboard(dialog));
+                                                         QVERIFY(quimbel::test::hasTheKeyboard(dialog));
                                                          if (qobject_cast<QPrintDialog*>(dialog))
                                                              dialogClass = QStringLiteral("QPrintDialog");
-                                                         press(dialog, key);
+                                                         quimbel::test::pressKey(dialog, key);
                                                      });
         QVERIFY(asked);
         previewOpen = window.isVisible();
@@ -400,7 +385,7 @@ void PrintPreviewTest::escapeCloses()
         QVERIFY(target);
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
-        press(&window, Qt::Key_Escape);
+        quimbel::test::pressKey(&window, Qt::Key_Escape);
         closed = !window.isVisible();
         result = window.result();
     });
